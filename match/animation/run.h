@@ -1,0 +1,10 @@
+// The run play animation, in the form of the team in Possession.
+#pragma once
+
+#include "match/state.h"
+
+namespace match {
+
+void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float& end_y, float& yards);
+
+}  // namespace match

@@ -1,0 +1,11 @@
+// Punt resolution: distance, returns, fair catches, touchbacks, uncaught punts.
+#pragma once
+
+#include "match/state.h"
+
+namespace match {
+
+void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, float& ball_new_y,
+              float& punt_distance, float& return_yards, float kicking_team, float receiving_team);
+
+}  // namespace match

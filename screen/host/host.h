@@ -1,0 +1,65 @@
+// The seam between the services and the outside world. Everything that depends on a window,
+// an audio device or a real clock sits behind this interface; the services own the emulated
+// screen, the tone queue model, the key script and the trace, and talk to a host only here.
+//
+// Two implementations: the window host (SDL2) and the headless host (no window, no audio,
+// optionally a virtual clock). Hosts never draw from the game's random numbers.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "screen/surface/surface.h"
+
+namespace screen {
+
+struct KeyEvent {
+  enum class Kind { Char, Function, Quit };
+  Kind kind = Kind::Char;
+  char ch = 0;        // Kind::Char: the character ('\r' Enter, '\b' Backspace, '\x1b' Escape)
+  int function = 0;   // Kind::Function: 1..10
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Program time in seconds since the host was made. Real clock: monotonic, never the time of
+  // day. Virtual clock: moves only when the services wait (WaitUntil).
+  virtual double Now() = 0;
+
+  // Called when the program waits and the surface changed since the last call (and at the end
+  // of a program). The host copies what it needs; the surface stays owned by the services.
+  virtual void Present(const Surface& surface) = 0;
+
+  // Waits until program time until_s, or until a live key event is available when wake_on_key
+  // is true. Sleeps on the event queue (waking for the blink of text characters); never spins.
+  // Virtual clock: advances Now() to until_s at once.
+  virtual void WaitUntil(double until_s, bool wake_on_key) = 0;
+
+  // The next live key event, if one is waiting (never blocks). Headless hosts have none.
+  virtual std::optional<KeyEvent> PollKey() = 0;
+
+  // True when live keys can arrive (a window); false headless, where a used-up key script
+  // ends the program.
+  virtual bool HasLiveKeyboard() const = 0;
+
+  // Appends a square-wave tone to the host's audio queue; tones play back to back. Headless
+  // hosts ignore it (the services keep the timing model).
+  virtual void QueueTone(float frequency_hz, double duration_s) = 0;
+
+  // Caps Lock / Num Lock emulation for live keys (letters as capitals, keypad as digits).
+  virtual void SetLockKeys(bool on) = 0;
+
+  // The program has ended on its own: a window keeps the last picture up until a key is
+  // pressed or the window is closed; headless returns at once.
+  virtual void HoldFinalPicture(const Surface& surface) = 0;
+};
+
+// Makes the window host (SDL2); nullptr with a message in error when no window can be opened.
+std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string& error);
+// Makes the headless host.
+std::unique_ptr<Host> MakeHeadlessHost(bool virtual_clock);
+
+}  // namespace screen
