@@ -1,0 +1,4 @@
+#include "match/game.h"
+#include "screen/program.h"
+
+int main() { return screen::RunProgram("game", match::RunGame); }
