@@ -1,0 +1,7 @@
+#include "setup/team_setup.h"
+
+namespace setup {
+
+void RunTeamSetup() {}
+
+}  // namespace setup
