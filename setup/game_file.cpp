@@ -1,34 +1,291 @@
 #include "setup/game_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "screen/numeric.h"
+#include "setup/team_data.h"
 
 namespace setup {
 
-const char* RatingName(int) { return ""; }
-bool RatingOnScale(int, float) { return true; }
-const char* RatingScaleText(int) { return ""; }
-GameDat ReadGameDat(const std::string& path) { screen::Fatal(path + ": not read yet"); }
-std::string GameDatBytes(const GameDat&) { return {}; }
-void WriteGameDat(const std::string& path, const GameDat&) { screen::Fatal(path + ": not written yet"); }
-std::string ShortestNumber(float) { return "0"; }
-bool WriteFileAtomically(const std::string&, const std::string&, std::string* error) {
-  if (error) *error = "not written yet";
-  return false;
-}
-bool ParseNumber(std::string_view, float*) { return false; }
+// ---------------------------------------------------------------- writing a file safely
 
-ItemFile ItemFile::Read(const std::string& path, const std::string&) { return ItemFile(path, {}); }
-ItemFile::ItemFile(std::string name, std::string_view) : name_(std::move(name)) {}
-int ItemFile::items(int) const { return 0; }
-void ItemFile::ExpectLines(int) const {}
-void ItemFile::ExpectItems(int, int) const {}
-float ItemFile::Number(int, int) const { return 0; }
-float ItemFile::Number(int, int, float, float) const { return 0; }
-float ItemFile::WholeNumber(int, int, int, int) const { return 0; }
+namespace {
+
+std::string Cause(int err) { return std::strerror(err); }
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = path + ": " + what;
+    return false;
+  };
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail("cannot create a temporary file beside it (" + Cause(errno) + "); nothing was written");
+  auto abandon = [&](const std::string& what, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(what + " (" + Cause(err) + "); the old file, if any, is unchanged");
+  };
+  // mkstemp makes the file private; give it the usual permissions of a new file.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0) return abandon("cannot set the permissions of " + temp, errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon("cannot write " + temp, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("cannot close " + temp, errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp + " over it", errno);
+  // Make the rename itself durable; a failure here loses nothing already written.
+  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- items
+
+namespace {
+
+// An item as a message shows it: quoted, unprintable bytes as \xNN, long texts cut.
+std::string Show(std::string_view text) {
+  std::string shown = ShowName(text.substr(0, 24));
+  if (text.size() > 24) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+}  // namespace
+
+ItemFile ItemFile::Read(const std::string& path, const std::string& missing_message) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (errno == ENOENT) screen::Fatal(missing_message);
+    screen::Fatal(path + ": cannot be opened (" + Cause(errno) + ")");
+  }
+  constexpr std::size_t kLimit = 1 << 20;  // the files are a few hundred bytes
+  std::string bytes;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    bytes.append(buf, n);
+    if (bytes.size() > kLimit) {
+      std::fclose(f);
+      screen::Fatal(path + ": too large to be this file");
+    }
+  }
+  bool bad = std::ferror(f) != 0;
+  int err = errno;
+  std::fclose(f);
+  if (bad) screen::Fatal(path + ": cannot be read (" + Cause(err) + ")");
+  return ItemFile(path, bytes);
+}
+
+ItemFile::ItemFile(std::string name, std::string_view bytes) : name_(std::move(name)) {
+  // One end-of-file byte, as DOS editors leave it, ends the text.
+  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    start = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.emplace_back();
+    int number = static_cast<int>(lines_.size());
+    std::vector<Item>& items = lines_.back();
+    std::size_t i = 0;
+    while (!line.empty()) {
+      Item item;
+      if (i < line.size() && line[i] == '"') {
+        std::size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) {
+          Fail(number, static_cast<int>(items.size()) + 1, "broken quoting: no closing quote");
+        }
+        item.text = std::string(line.substr(i + 1, close - i - 1));
+        item.quoted = true;
+        i = close + 1;
+        if (i < line.size() && line[i] != ',') {
+          Fail(number, static_cast<int>(items.size()) + 1, "broken quoting: text after the closing quote");
+        }
+      } else {
+        std::size_t comma = line.find(',', i);
+        std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
+        item.text = std::string(line.substr(i, stop - i));
+        if (item.text.find('"') != std::string::npos) {
+          Fail(number, static_cast<int>(items.size()) + 1, "broken quoting in " + Show(item.text));
+        }
+        i = stop;
+      }
+      items.push_back(std::move(item));
+      if (i >= line.size()) break;
+      ++i;  // the comma; a comma at the end of the line leaves one empty item after it
+      if (i == line.size()) {
+        items.push_back(Item{});
+        break;
+      }
+    }
+  }
+}
+
+int ItemFile::items(int line) const {
+  if (line < 1 || line > lines()) return 0;
+  return static_cast<int>(lines_[static_cast<std::size_t>(line - 1)].size());
+}
+
+void ItemFile::ExpectLines(int n) const {
+  if (lines() != n) {
+    Fail(0, 0, "has " + std::to_string(lines()) + " lines, expected " + std::to_string(n));
+  }
+}
+
+void ItemFile::ExpectItems(int line, int n) const {
+  if (line > lines()) Fail(line, 0, "missing (the file has " + std::to_string(lines()) + " lines)");
+  if (items(line) != n) {
+    Fail(line, 0, "has " + std::to_string(items(line)) + " items, expected " + std::to_string(n));
+  }
+}
+
+const ItemFile::Item& ItemFile::At(int line, int item) const {
+  if (line < 1 || line > lines()) Fail(line, 0, "missing (the file has " + std::to_string(lines()) + " lines)");
+  if (item < 1 || item > items(line)) {
+    Fail(line, item, "missing (the line has " + std::to_string(items(line)) + " items)");
+  }
+  return lines_[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(item - 1)];
+}
+
+float ItemFile::Number(int line, int item) const {
+  const Item& it = At(line, item);
+  if (it.quoted) Fail(line, item, Show(it.text) + " is a quoted text, not a number");
+  if (it.text.empty()) Fail(line, item, "empty, expected a number");
+  float v = 0.0f;
+  if (!ParseNumber(it.text, &v)) Fail(line, item, Show(it.text) + " is not a number a float can hold");
+  return v;
+}
+
+float ItemFile::Number(int line, int item, float lo, float hi) const {
+  float v = Number(line, item);
+  if (!(v >= lo && v <= hi)) {
+    Fail(line, item, At(line, item).text + " is outside " + ShortestNumber(lo) + " to " + ShortestNumber(hi));
+  }
+  return v;
+}
+
+float ItemFile::WholeNumber(int line, int item, int lo, int hi) const {
+  float v = Number(line, item);
+  if (!(v >= static_cast<float>(lo) && v <= static_cast<float>(hi)) || std::floor(v) != v) {
+    Fail(line, item,
+         At(line, item).text + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  }
+  return v;
+}
+
 const std::string& ItemFile::Text(int line, int item) const { return At(line, item).text; }
-const std::string& ItemFile::Name(int line, int item, int) const { return At(line, item).text; }
-bool ItemFile::Quoted(int, int) const { return false; }
-void ItemFile::Fail(int, int, const std::string& what) const { screen::Fatal(name_ + ": " + what); }
-const ItemFile::Item& ItemFile::At(int, int) const { Fail(0, 0, "no items"); }
+
+const std::string& ItemFile::Name(int line, int item, int length) const {
+  const std::string& text = At(line, item).text;
+  bool ok = static_cast<int>(text.size()) == length;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E || c == '"') ok = false;
+  }
+  if (!ok) {
+    Fail(line, item, Show(text) + " is not a name of " + std::to_string(length) + " printable characters");
+  }
+  return text;
+}
+
+bool ItemFile::Quoted(int line, int item) const { return At(line, item).quoted; }
+
+void ItemFile::Fail(int line, int item, const std::string& what) const {
+  std::string where = name_;
+  if (line > 0) where += " line " + std::to_string(line);
+  if (item > 0) where += " item " + std::to_string(item);
+  screen::Fatal(where + ": " + what);
+}
+
+// ---------------------------------------------------------------- GAME.DAT
+
+GameDat ReadGameDat(const std::string& path) {
+  ItemFile f = ItemFile::Read(path, path + " not found: run teamsetup first");
+  // Fix: the items must stand on their lines; a reader taking items across lines would turn
+  // a damaged file into shifted ratings.
+  f.ExpectLines(1 + kRatings);
+  f.ExpectItems(1, 5);
+  GameDat game;
+  f.Number(1, 1);
+  game.name1 = f.Name(1, 2, kNameBytes);
+  game.code1 = f.WholeNumber(1, 3, 1, kClubs);
+  game.name2 = f.Name(1, 4, kNameBytes);
+  game.code2 = f.WholeNumber(1, 5, 1, kClubs);
+  for (int k = 1; k <= kRatings; ++k) {
+    f.ExpectItems(k + 1, 2);
+    for (int team = 1; team <= 2; ++team) {
+      float v = f.Number(k + 1, team);
+      if (!RatingOnScale(k, v)) {
+        f.Fail(k + 1, team,
+               std::string(RatingName(k)) + " " + f.Text(k + 1, team) + " is off its scale " + RatingScaleText(k));
+      }
+      game.rating[team - 1][k - 1] = v;
+    }
+  }
+  return game;
+}
+
+std::string GameDatBytes(const GameDat& game) {
+  std::string out = "0,\"" + game.name1 + "\"," + ShortestNumber(game.code1) + ",\"" + game.name2 + "\"," +
+                    ShortestNumber(game.code2) + "\r\n";
+  for (int k = 0; k < kRatings; ++k) {
+    out += ShortestNumber(game.rating[0][k]) + "," + ShortestNumber(game.rating[1][k]) + "\r\n";
+  }
+  return out;
+}
+
+void WriteGameDat(const std::string& path, const GameDat& game) {
+  // Never write a file the reader would refuse: the match would stop on it later.
+  const std::string* names[2] = {&game.name1, &game.name2};
+  const float codes[2] = {game.code1, game.code2};
+  for (int t = 0; t < 2; ++t) {
+    if (!ValidTeamName(*names[t])) {
+      screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " name \"" + ShowName(*names[t]) +
+                    "\" is not 3 printable characters without a quote or comma");
+    }
+    if (!(codes[t] >= 1.0f && codes[t] <= static_cast<float>(kClubs)) || std::floor(codes[t]) != codes[t]) {
+      screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " record " + ShortestNumber(codes[t]) +
+                    " is not a whole number from 1 to 30");
+    }
+    for (int k = 1; k <= kRatings; ++k) {
+      float v = game.rating[t][k - 1];
+      if (!RatingOnScale(k, v)) {
+        screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " " + RatingName(k) + " " +
+                      (std::isfinite(v) ? ShortestNumber(v) : std::string(std::isnan(v) ? "NaN" : "infinite")) +
+                      " is off its scale " + RatingScaleText(k));
+      }
+    }
+  }
+  std::string error;
+  if (!WriteFileAtomically(path, GameDatBytes(game), &error)) screen::Fatal(error);
+}
 
 }  // namespace setup

@@ -1,0 +1,75 @@
+// Number texts of the comma-separated files: the shortest text that gives a float back, and the
+// parse of every number form the files may hold. No screen services here: the build-time
+// converter links this file too.
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "setup/game_file.h"
+
+namespace setup {
+
+std::string ShortestNumber(float value) {
+  if (value == 0.0f) return "0";  // also negative zero
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (ec != std::errc()) return "0";  // cannot happen: 64 bytes hold every fixed float
+  return std::string(buf, end);
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Sign, digits with an optional point (at least one digit), optional exponent.
+bool WellFormed(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view text, float* value) {
+  if (!WellFormed(text)) return false;
+  bool negative = text[0] == '-';
+  std::string_view body = text;
+  if (body[0] == '+' || body[0] == '-') body.remove_prefix(1);
+  float v = 0.0f;
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large or too small for a float: decide which from the wider type.
+    double d = 0.0;
+    auto [p2, ec2] = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
+    if (ec2 == std::errc()) {
+      if (std::fabs(d) >= 1.0) return false;
+      v = static_cast<float>(d);
+    } else {
+      std::size_t e = body.find_first_of("eE");
+      if (e == std::string_view::npos || e + 1 >= body.size() || body[e + 1] != '-') return false;
+      v = 0.0f;
+    }
+  } else if (ec != std::errc() || ptr != body.data() + body.size()) {
+    return false;
+  }
+  if (!std::isfinite(v)) return false;
+  *value = negative ? -v : v;
+  return true;
+}
+
+}  // namespace setup
