@@ -1,9 +1,115 @@
 // Player figures and the movement primitives the animations share.
+//
+// How an animation is built (decide, then show):
+//   1. Decide: make every random draw of the animation in its order, compute every end spot and
+//      outcome, and write them to the match state. Run the movement on a Squad copy of the
+//      positions with no Stage (Motion(plan, squad, nullptr)), so the committed positions come
+//      out exactly as the frames would leave them, and store the squad back (Squad::Store).
+//   2. Show (only when screen::DrawingEnabled()): run the same movement code on a copy of the
+//      starting squad with a Stage, which puts the frames through the display ledger, waits,
+//      sounds and prints. The show step takes the state as const: it never draws from Rnd and
+//      never writes a match value, so a match with drawing off gives exactly the same results.
+// A frame is Stage::Frame(squad, look): every figure the look shows is put at its squad place in
+// its pose, the ball likewise; whatever the ledger showed before is moved or taken away, so a
+// frame needs no separate erase and no image is ever left behind.
+//
+// The named routines below (DrawAllFigures ... RunDownAndTackle) are the classic primitives on
+// the match state; their puts go through the ledger as toggles, so a balanced pair of calls
+// draws and erases exactly as plain exclusive-or putting would.
 #pragma once
 
+#include <string_view>
+
+#include "match/field/images.h"
 #include "match/state.h"
 
 namespace match {
+
+// ---------------------------------------------------------------- positions
+
+// The fourteen figures' current and start positions and the ball sprite, indexed team 1..2,
+// slot 1..7 (an index out of range is fatal).
+struct Squad {
+  float px[2][7] = {}, py[2][7] = {}, sx[2][7] = {}, sy[2][7] = {};
+  float ball_x = 0, ball_y = 0;
+
+  float& X(float team, float slot);
+  float& Y(float team, float slot);
+  float& StartX(float team, float slot);
+  float& StartY(float team, float slot);
+  float X(float team, float slot) const;
+  float Y(float team, float slot) const;
+  float StartX(float team, float slot) const;
+  float StartY(float team, float slot) const;
+  // Sets the current position.
+  void Set(float team, float slot, float x, float y);
+  // start + c * (target - start) / n for one figure (n of 0 or less means "at the target").
+  void Lerp(float team, float slot, float tx, float ty, float c, float n);
+  // start + (dx, dy).
+  void Offset(float team, float slot, float dx, float dy);
+  // Start := current for every figure.
+  void Commit();
+
+  static Squad From(const MatchState& m);
+  // Writes PlayerX/Y, StartX/Y and the ball sprite back.
+  void Store(MatchState& m) const;
+};
+
+// The interpolation fraction of a movement loop: c / n, or 1 when n is 0 or less.
+float Fraction(float c, float n);
+
+// ---------------------------------------------------------------- looks and the stage
+
+// What one frame shows: a pose per figure (or nothing), and the ball.
+struct Look {
+  bool shown[2][7];
+  Pose pose[2][7];
+  ImageId ball = ImageId::kNone;
+  float ball_x = 0, ball_y = 0;
+
+  // All fourteen figures in FigureA, no ball.
+  Look();
+  static Look Nobody();
+  Look& Put(float team, float slot, Pose p);
+  Look& Leave(float team, float slot);
+  Look& Ball(ImageId image, float x, float y);
+};
+
+// The show side of an animation: frames through the ledger, waits, tones and texts.
+class Stage {
+ public:
+  explicit Stage(const MatchState& m, DisplayLedger& ledger) : m_(m), ledger_(ledger) {}
+  // Puts the frame: every item as the look says, the rest of the figures and the ball taken off.
+  void Frame(const Squad& squad, const Look& look);
+  // The frame, then a wait.
+  void FrameWait(const Squad& squad, const Look& look, float seconds);
+  void Wait(float seconds);
+  // Frequency, and duration in units of SoundLength (tones scale with it; 0 = silent).
+  void Tone(float frequency_hz, float length_units);
+  // A tone of a fixed duration in seconds (such as the 0.05 s tackle).
+  void ToneSeconds(float frequency_hz, float seconds);
+  void Print(int row, int column, int colour, std::string_view text);
+  // A single item (ball, flag, marker) outside the figure frame.
+  void ShowItem(int item, ImageId image, float x, float y);
+  void HideItem(int item);
+  const MatchState& state() const { return m_; }
+  DisplayLedger& ledger() { return ledger_; }
+
+ private:
+  const MatchState& m_;
+  DisplayLedger& ledger_;
+};
+
+// Loop helper: calls body(c) for c = 0, step, 2 step, ... while c <= limit. A step of 0 or less
+// is taken as 1 and a non-finite limit runs no frame, so every loop ends.
+template <typename Body>
+void CountTo(float limit, float step, Body body) {
+  if (!(step > 0)) step = 1;
+  if (!(limit == limit) || limit > 1.0e6f) return;
+  for (float c = 0; c <= limit; c += step) body(c);
+}
+
+// ---------------------------------------------------------------- classic primitives
 
 void DrawAllFigures(MatchState& m);
 void DrawFiguresTeam2Carries(MatchState& m);
@@ -15,7 +121,34 @@ void GlideToFormation(MatchState& m, float step, float steps);
 void LineSurge(MatchState& m, float t);
 void RunFrame(MatchState& m);
 void PreSnapMotion(MatchState& m);
+// endX, endY by value: the routine limits its own copies and returns the spot it ended at
+// through the figures' positions.
 void RunDownAndTackle(MatchState& m, float snap_x, float snap_y, float end_x, float end_y,
                       float steps, float slot2, float slot1);
+
+// Explicit forms for callers that know what they want.
+void ShowAllFigures(MatchState& m);   // every figure in FigureA at PlayerX/Y
+void HideAllFigures(MatchState& m);   // every figure off the field
+
+// ---------------------------------------------------------------- squad forms for the animations
+
+// The line surge on a squad: `carrier` is the team that carries the ball.
+void LineSurge(Squad& s, float carrier, float t);
+
+// The pre-snap motion on a squad for the team `offense`, shown on the stage when given.
+void PreSnapMotion(Squad& s, float offense, Stage* stage);
+
+// The run-down-and-tackle on a squad. The end y draw (RND, unless out of bounds) is made by
+// RunDownEndY in the decide step and passed in; `possession` is the carrying team.
+struct RunDown {
+  float end_x = 0, end_y = 0;  // after the limits
+  float steps = 10;            // after the minimum of 10
+  float slot2 = 1, slot1 = 1;  // team 2's and team 1's figure
+  float possession = 1;
+};
+// Makes the draw and applies the limits, in the classic order.
+RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, float slot2,
+                    float slot1, float possession);
+void RunDownMotion(Squad& s, const RunDown& r, Stage* stage);
 
 }  // namespace match

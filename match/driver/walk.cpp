@@ -1,0 +1,5 @@
+#include "match/driver/walk.h"
+
+namespace match {
+void WalkToLineUp(MatchState&, float, float) {}
+}  // namespace match
