@@ -1,9 +1,408 @@
 #include "match/driver/save_game.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "match/driver/startup.h"
+#include "screen/services.h"
+#include "setup/game_file.h"
+
 namespace match {
 
-// Stand-in bodies so the match program links; the file format follows.
-void SaveGame(MatchState&) {}
-void RestoreGame(MatchState&) {}
+namespace {
+
+constexpr const char* kSaveFile = "GAM17.STS";
+
+// What an item may hold. The reader refuses anything else with one line naming the item; the
+// writer checks the same rules, so it never writes a file the reader would refuse.
+enum class Rule {
+  Any,          // any finite number
+  Team,         // 1 or 2
+  Name,         // 3 printable characters
+  Text,         // printable characters, no double quote (SpareText)
+  Record,       // a whole number 1..30
+  NonNegative,  // a score: 0 or more
+  Quarter,      // a whole number, at least 1
+  Down,         // a whole number 1..5
+  TimeOuts,     // a whole number 0..3
+  Clock,        // 0..15 minutes
+  ScreenX,      // 0..639
+  BallY,        // 100..259
+  ChartY,       // 265..354
+  Flag,         // 0 or 1
+};
+
+// The file's contents, item for item, as plain values.
+struct Saved {
+  float Possession = 0, Defense = 0;
+  std::string TeamName1, TeamName2, SpareText;
+  float Team1Code = 0, Team2Code = 0;
+  Arr2<float, 1, 2, 1, 25> TeamStats{"TeamStats"};
+  Arr2<float, 1, 2, 1, 4> TeamScore{"TeamScore"};
+  float Total1 = 0, Total2 = 0, Quarter = 0;
+  bool over = false;  // a finished game: lines 31 and 32 are left out
+  float Down = 0, YardsToGo = 0, TimeOuts1 = 0, TimeOuts2 = 0, YardsToGoal = 0, DrivePlays = 0;
+  float DriveTime = 0, DriveYards = 0, ClockMinutes = 0, BallNewY = 0, BallNewX = 0;
+  float FirstDownX = 0, KickoffPending = 0, FirstDownMarkerShown = 0, DriveChartY = 0;
+  float BallMarkerX = 0;
+};
+
+bool GameOver(float quarter, float total1, float total2) { return quarter > 4 && total1 != total2; }
+
+// Calls v.Number(line, item, label, value, rule) and v.Text(line, item, label, text, rule) for
+// every item of the file, in file order. `S` is Saved or const Saved.
+template <typename S, typename V>
+void ForEachItem(S& s, V& v) {
+  v.Number(1, 1, "Possession", s.Possession, Rule::Team);
+  v.Number(1, 2, "Defense", s.Defense, Rule::Team);
+  v.Text(1, 3, "TeamName(1)", s.TeamName1, Rule::Name);
+  v.Number(1, 4, "Team1Code", s.Team1Code, Rule::Record);
+  v.Text(1, 5, "TeamName(2)", s.TeamName2, Rule::Name);
+  v.Number(1, 6, "Team2Code", s.Team2Code, Rule::Record);
+  v.Text(1, 7, "SpareText", s.SpareText, Rule::Text);
+  for (int k = 1; k <= 25; ++k) {
+    // Lines 2..24 hold k = 1..23; line 25 holds k = 24 and 25 (two items each).
+    const int line = k <= 23 ? k + 1 : 25;
+    const int first = k == 25 ? 3 : 1;
+    for (int team = 1; team <= 2; ++team) {
+      v.Number(line, first + team - 1,
+               "TeamStats(" + std::to_string(team) + ", " + std::to_string(k) + ")",
+               s.TeamStats(team, k), Rule::Any);
+    }
+  }
+  for (int p = 1; p <= 4; ++p) {
+    for (int team = 1; team <= 2; ++team) {
+      v.Number(p + 25, team, "TeamScore(" + std::to_string(team) + ", " + std::to_string(p) + ")",
+               s.TeamScore(team, p), Rule::NonNegative);
+    }
+  }
+  v.Number(30, 1, "TeamScore(1, 7)", s.Total1, Rule::NonNegative);
+  v.Number(30, 2, "TeamScore(2, 7)", s.Total2, Rule::NonNegative);
+  v.Number(30, 3, "Quarter", s.Quarter, Rule::Quarter);
+  if (s.over) return;
+  v.Number(31, 1, "Down", s.Down, Rule::Down);
+  v.Number(31, 2, "YardsToGo", s.YardsToGo, Rule::Any);
+  v.Number(31, 3, "TimeOuts1", s.TimeOuts1, Rule::TimeOuts);
+  v.Number(31, 4, "TimeOuts2", s.TimeOuts2, Rule::TimeOuts);
+  v.Number(31, 5, "YardsToGoal", s.YardsToGoal, Rule::Any);
+  v.Number(31, 6, "DrivePlays", s.DrivePlays, Rule::Any);
+  v.Number(32, 1, "DriveTime", s.DriveTime, Rule::Any);
+  v.Number(32, 2, "DriveYards", s.DriveYards, Rule::Any);
+  v.Number(32, 3, "ClockMinutes", s.ClockMinutes, Rule::Clock);
+  v.Number(32, 4, "BallNewY", s.BallNewY, Rule::BallY);
+  v.Number(32, 5, "BallNewX", s.BallNewX, Rule::ScreenX);
+  v.Number(32, 6, "FirstDownX", s.FirstDownX, Rule::ScreenX);
+  v.Number(32, 7, "KickoffPending", s.KickoffPending, Rule::Flag);
+  v.Number(32, 8, "FirstDownMarkerShown", s.FirstDownMarkerShown, Rule::Flag);
+  v.Number(32, 9, "DriveChartY", s.DriveChartY, Rule::ChartY);
+  v.Number(32, 10, "BallMarkerX", s.BallMarkerX, Rule::ScreenX);
+}
+
+// Items on each line (index 1..32).
+constexpr int kItemsOnLine[33] = {0, 7, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+                                  2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 3, 6, 10};
+
+bool Whole(float v) { return std::isfinite(v) && std::nearbyint(v) == v; }
+
+std::string Shown(float v) {
+  if (std::isnan(v)) return "not a number";
+  if (std::isinf(v)) return v > 0 ? "infinite" : "-infinite";
+  return setup::ShortestNumber(v);
+}
+
+// Empty when the number keeps its rule, else what is wrong ("is 7, not a whole number 1 to 5").
+std::string NumberProblem(float v, Rule rule) {
+  const std::string is = "is " + Shown(v) + ", ";
+  if (!std::isfinite(v)) return "is " + Shown(v);
+  switch (rule) {
+    case Rule::Any: return "";
+    case Rule::Team: return v == 1 || v == 2 ? "" : is + "not 1 or 2";
+    case Rule::Record: return Whole(v) && v >= 1 && v <= 30 ? "" : is + "not a whole number from 1 to 30";
+    case Rule::NonNegative: return v >= 0 ? "" : is + "a negative score";
+    case Rule::Quarter: return Whole(v) && v >= 1 ? "" : is + "not a whole number of at least 1";
+    case Rule::Down: return Whole(v) && v >= 1 && v <= 5 ? "" : is + "not a whole number from 1 to 5";
+    case Rule::TimeOuts: return Whole(v) && v >= 0 && v <= 3 ? "" : is + "not a whole number from 0 to 3";
+    case Rule::Clock: return v >= 0 && v <= 15 ? "" : is + "outside 0 to 15 minutes";
+    case Rule::ScreenX: return v >= 0 && v <= 639 ? "" : is + "off the screen (0 to 639)";
+    case Rule::BallY: return v >= 100 && v <= 259 ? "" : is + "off the field (100 to 259)";
+    case Rule::ChartY: return v >= 265 && v <= 354 ? "" : is + "off the drive chart (265 to 354)";
+    case Rule::Flag: return v == 0 || v == 1 ? "" : is + "not 0 or 1";
+    case Rule::Name:
+    case Rule::Text: return "";
+  }
+  return "";
+}
+
+std::string TextProblem(const std::string& text, Rule rule) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"') return "\"" + text + "\" holds a character that is not printable";
+  }
+  if (rule == Rule::Name && text.size() != 3) return "\"" + text + "\" is not 3 characters";
+  return "";
+}
+
+// Finds the first item that breaks its rule.
+struct Checker {
+  explicit Checker(const Saved& saved) : s(saved) {}
+  const Saved& s;
+  int line = 0, item = 0;
+  std::string problem;
+
+  void Note(int l, int i, const std::string& label, const std::string& what) {
+    if (!problem.empty() || what.empty()) return;
+    line = l;
+    item = i;
+    problem = label + " " + what;
+  }
+  void Number(int l, int i, const std::string& label, float v, Rule rule) {
+    Note(l, i, label, NumberProblem(v, rule));
+    if (label == "Defense" && v != 3 - s.Possession && s.Possession != 0) {
+      Note(l, i, label, "is " + Shown(v) + ", not the other team of Possession " + Shown(s.Possession));
+    }
+  }
+  void Text(int l, int i, const std::string& label, const std::string& text, Rule rule) {
+    Note(l, i, label, TextProblem(text, rule));
+  }
+};
+
+// The lines of the file, items joined by commas, each line ended by CR LF.
+struct Writer {
+  std::vector<std::vector<std::string>> lines = std::vector<std::vector<std::string>>(33);
+  void Number(int l, int, const std::string&, float v, Rule) { lines[static_cast<size_t>(l)].push_back(setup::ShortestNumber(v)); }
+  void Text(int l, int, const std::string&, const std::string& text, Rule) {
+    lines[static_cast<size_t>(l)].push_back("\"" + text + "\"");
+  }
+  std::string Bytes(int last) const {
+    std::string out;
+    for (int l = 1; l <= last; ++l) {
+      const auto& items = lines[static_cast<size_t>(l)];
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ',';
+        out += items[i];
+      }
+      out += "\r\n";
+    }
+    return out;
+  }
+};
+
+// Reads the items of the file into Saved; the item reader refuses what is not a number or not
+// a quoted text, the rules are checked afterwards.
+struct Reader {
+  const setup::ItemFile& f;
+  void Number(int l, int i, const std::string& label, float& v, Rule) {
+    if (f.Quoted(l, i)) f.Fail(l, i, label + " is a text, not a number");
+    v = f.Number(l, i);
+  }
+  void Text(int l, int i, const std::string& label, std::string& text, Rule) {
+    if (!f.Quoted(l, i)) f.Fail(l, i, label + " is not in double quotes");
+    text = f.Text(l, i);
+  }
+};
+
+// int items of the file: the value rounded half-even (a value too large to need it stays).
+float RoundedItem(float v) {
+  if (!std::isfinite(v) || std::fabs(v) >= 8388608.0f) return v;
+  return static_cast<float>(screen::Round(v, "TeamStats"));
+}
+
+// A kick-off that is already played leaves KickoffPending at 1 until the next snap set-up.
+// At the snap check after it (where an F9 save is taken) the flag is stale: KickoffInPlay
+// is still 1 and no point-after or good field goal came since. A period end that puts a
+// kick-off before the next period (after a point-after or good kick at 0:00, or at
+// half-time) is a real one and is saved as it stands.
+bool KickoffAlreadyPlayed(const MatchState& m) {
+  return m.KickoffPending == 1 && m.SaveKey == 1 && m.KickoffInPlay == 1 && m.PatTry != 1 &&
+         m.KickGood != 1;
+}
+
+Saved FromMatch(const MatchState& m) {
+  Saved s;
+  s.Possession = m.Possession;
+  s.Defense = m.Defense;
+  s.TeamName1 = m.TeamName(1);
+  s.Team1Code = m.Team1Code;
+  s.TeamName2 = m.TeamName(2);
+  s.Team2Code = m.Team2Code;
+  s.SpareText = m.SpareText;
+  for (int team = 1; team <= 2; ++team) {
+    for (int k = 1; k <= 25; ++k) {
+      // Time of possession (24) keeps its fraction; the other statistics are whole.
+      s.TeamStats(team, k) = k == kTimeOfPossession ? m.TeamStats(team, k) : RoundedItem(m.TeamStats(team, k));
+    }
+    for (int p = 1; p <= 4; ++p) s.TeamScore(team, p) = m.TeamScore(team, p);
+  }
+  s.Total1 = m.TeamScore(1, 7);
+  s.Total2 = m.TeamScore(2, 7);
+  s.Quarter = m.Quarter;
+  s.over = GameOver(s.Quarter, s.Total1, s.Total2);
+  s.Down = m.Down;
+  s.YardsToGo = m.YardsToGo;
+  if (s.YardsToGo < 0) {
+    // The last play made a first down and its new series is not set up yet: the file says
+    // first and 10. Fix: only the file; the running match goes on to its new series (first
+    // down booked, chain markers moved) as if nothing had been saved.
+    s.YardsToGo = 10;
+    s.Down = 1;
+  }
+  s.TimeOuts1 = m.TimeOuts1;
+  s.TimeOuts2 = m.TimeOuts2;
+  s.YardsToGoal = m.YardsToGoal;
+  s.DrivePlays = m.DrivePlays;
+  s.DriveTime = m.DriveTime;
+  s.DriveYards = m.DriveYards;
+  s.ClockMinutes = m.ClockMinutes;
+  s.BallNewY = m.BallNewY;
+  s.BallNewX = m.BallNewX;
+  s.FirstDownX = m.FirstDownX;
+  // Fix: a restart from a stale 1 would kick off a second time, with the possession flipped.
+  s.KickoffPending = KickoffAlreadyPlayed(m) ? 0 : m.KickoffPending;
+  s.FirstDownMarkerShown = m.FirstDownMarkerShown;
+  s.DriveChartY = m.DriveChartY;
+  s.BallMarkerX = m.BallMarkerX;
+  return s;
+}
+
+void ToMatch(const Saved& s, MatchState& m) {
+  m.Possession = s.Possession;
+  m.Defense = s.Defense;
+  m.TeamName(1) = s.TeamName1;
+  m.Team1Code = s.Team1Code;
+  m.TeamName(2) = s.TeamName2;
+  m.Team2Code = s.Team2Code;
+  m.SpareText = s.SpareText;
+  for (int team = 1; team <= 2; ++team) {
+    for (int k = 1; k <= 25; ++k) m.TeamStats(team, k) = s.TeamStats(team, k);
+    for (int p = 1; p <= 4; ++p) m.TeamScore(team, p) = s.TeamScore(team, p);
+  }
+  // Quirk: overtime periods (cells 5 and 6) are not in the file; their points are only in the
+  // totals.
+  m.TeamScore(1, 7) = s.Total1;
+  m.TeamScore(2, 7) = s.Total2;
+  m.Quarter = s.Quarter;
+  m.Down = s.Down;
+  m.YardsToGo = s.YardsToGo;
+  m.TimeOuts1 = s.TimeOuts1;
+  m.TimeOuts2 = s.TimeOuts2;
+  m.YardsToGoal = s.YardsToGoal;
+  m.DrivePlays = s.DrivePlays;
+  m.DriveTime = s.DriveTime;
+  m.DriveYards = s.DriveYards;
+  m.ClockMinutes = s.ClockMinutes;
+  m.BallNewY = s.BallNewY;
+  m.BallNewX = s.BallNewX;
+  m.FirstDownX = s.FirstDownX;
+  m.KickoffPending = s.KickoffPending;
+  m.FirstDownMarkerShown = s.FirstDownMarkerShown;
+  m.DriveChartY = s.DriveChartY;
+  m.BallMarkerX = s.BallMarkerX;
+}
+
+// A save that failed: the old file stays, the player sees a short notice on the message line,
+// the match goes on, and the next save tries again.
+void SaveFailed(const std::string& why) {
+  const std::string line = std::string(kSaveFile) + " not saved: " + why + "; the previous saved game is kept";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  screen::Warn(line);
+  screen::Locate(7, 28);
+  screen::SetColor(12);
+  screen::PrintText(" SAVE FAILED");
+  screen::SetColor(15);
+  screen::Delay(2);
+}
+
+// The new-game values (those of a game started without a restart).
+void NewGameValues(MatchState& m) {
+  m.ClockMinutes = 15;
+  m.Quarter = 1;
+  m.Down = 1;
+  m.YardsToGo = 10;
+  m.TimeOuts1 = 3;
+  m.TimeOuts2 = 3;
+  m.YardsToGoal = 65;
+  m.TwoMinuteMode = 0;
+  m.KickoffPenaltyYards = 0;
+  m.KickoffPending = 1;
+  m.FirstDownMarkerShown = 0;
+  m.BallOnYardLine = 35;
+  m.BallMarkerX = 320;
+  m.RestartAnswer = "N";
+}
+
+}  // namespace
+
+std::string SavedGameBytes(const MatchState& m, std::string* problem) {
+  const Saved s = FromMatch(m);
+  Checker check(s);
+  ForEachItem(s, check);
+  if (!check.problem.empty()) {
+    if (problem) {
+      *problem = "line " + std::to_string(check.line) + " item " + std::to_string(check.item) + ": " + check.problem;
+    }
+    return {};
+  }
+  Writer w;
+  ForEachItem(s, w);
+  return w.Bytes(s.over ? 30 : 32);
+}
+
+bool SaveGameTo(const MatchState& m, const std::string& path, std::string* error) {
+  std::string problem;
+  const std::string bytes = SavedGameBytes(m, &problem);
+  if (bytes.empty()) {
+    if (error) *error = problem;
+    return false;
+  }
+  return setup::WriteFileAtomically(path, bytes, error);
+}
+
+void SaveGame(MatchState& m) {
+  // Fix: the file is written to a temporary name, flushed and renamed over the old one, so a
+  // crash, a kill or a full disk never leaves a torn GAM17.STS; a save that fails keeps the old
+  // file and the match goes on (stopping would lose it).
+  std::string error;
+  if (!SaveGameTo(m, kSaveFile, &error)) SaveFailed(error);
+}
+
+SavedGameKind ReadSavedGame(MatchState& m, const std::string& path) {
+  const setup::ItemFile f = setup::ItemFile::Read(
+      path, path + " not found: there is no saved game to restart (answer N for a new game)");
+  // Fix: the reader is strict (the items are read line by line, each checked), so a damaged
+  // file stops the program with one line instead of a half-restored match.
+  if (f.lines() != 30 && f.lines() != 32) {
+    screen::Fatal(path + " has " + std::to_string(f.lines()) + " lines, not 32 (30 for a finished game)");
+  }
+  for (int l = 1; l <= f.lines(); ++l) f.ExpectItems(l, kItemsOnLine[l]);
+  Saved s;
+  s.over = f.lines() == 30;
+  Reader r{f};
+  ForEachItem(s, r);
+  Checker check(s);
+  ForEachItem(s, check);
+  if (!check.problem.empty()) f.Fail(check.line, check.item, check.problem);
+  if (s.over) {
+    if (!GameOver(s.Quarter, s.Total1, s.Total2)) {
+      screen::Fatal(path + " ends after line 30 but its game is not over (lines 31 and 32 are missing)");
+    }
+    return SavedGameKind::Finished;
+  }
+  ToMatch(s, m);
+  return SavedGameKind::Resumable;
+}
+
+void RestoreGame(MatchState& m) {
+  if (ReadSavedGame(m, kSaveFile) == SavedGameKind::Resumable) return;
+  // Fix: the file of a finished game has no situation to continue from (the reader would run
+  // out of items): a short notice, then a new game with the new-game values and the coin toss.
+  screen::SetColor(12);
+  screen::Locate(14, 21);
+  screen::PrintText("The saved game is over: a new game starts");
+  screen::SetColor(15);
+  screen::Delay(2);
+  NewGameValues(m);
+  CoinToss(m);
+}
 
 }  // namespace match
