@@ -54,6 +54,8 @@ struct MatchState {
   float TwoMinuteMode = 0, QuickMode = 0, SlowDown = 0;
   float HuddleSeconds = 0, HuddleClockPhase = 0;
   float TimeOuts1 = 0, TimeOuts2 = 0, DriveTime = 0;
+  // The team the time-out menu chose last (0 none): an unknown key there keeps it.
+  float TimeOutChoice = 0;
 
   // ---- possession, ball and series
   float Possession = 0, Defense = 0, Down = 0, YardsToGo = 0, YardsToGoal = 0;
