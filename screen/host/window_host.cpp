@@ -1,14 +1,536 @@
-// The SDL2 window host (being built).
+// The SDL2 window host: the emulated monitor in a resizable window, the keyboard, a square-wave
+// tone generator and the real clock. SDL stays inside this file and window_audio.
+//
+// Picture: the 640x350 frame is shown with the 4:3 shape of the monitor it was made for, so its
+// pixels are taller than wide. To keep it crisp at any size it is first enlarged by whole
+// factors with nearest-neighbour sampling to just above the shown size, then scaled down the
+// rest of the way with bilinear filtering: every emulated pixel keeps its size and only its
+// edges are softened by less than one window pixel. Black bars fill the rest of the window.
+//
+// Waiting sleeps in SDL_WaitEventTimeout until the wait is over, an event arrives or blinking
+// text is due to change phase; nothing spins.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screen/host/host.h"
+#include "screen/host/window_audio.h"
 
 namespace screen {
+namespace {
 
-std::unique_ptr<Host> MakeWindowHost(bool /*virtual_clock*/, std::string& error) {
-  error = "the window host is not available in this build";
-  return nullptr;
+// The EGA blink: 16 frames shown, 16 hidden at 60 frames a second (1.875 blinks a second).
+constexpr double kBlinkHalfPeriodS = 16.0 / 60.0;
+// Live keys waiting to be read; the BIOS kept fewer, more would only replay a held key forever.
+constexpr std::size_t kMaxPendingKeys = 64;
+// Longest single sleep; the loops wake this often at most when nothing happens.
+constexpr int kMaxSleepMs = 1000;
+// PollKey pumps the event queue at most this often (it is called at every service call).
+constexpr double kPumpIntervalS = 0.005;
+// A wait at least this long counts as "until a key comes".
+constexpr double kForeverS = 1.0e9;
+
+class SteadyClock {
+ public:
+  SteadyClock() : start_(std::chrono::steady_clock::now()) {}
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+bool IsModifier(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_APPLICATION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character a keypad key types with Num Lock on, or 0.
+char KeypadDigit(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_KP_0: return '0';
+    case SDL_SCANCODE_KP_1: return '1';
+    case SDL_SCANCODE_KP_2: return '2';
+    case SDL_SCANCODE_KP_3: return '3';
+    case SDL_SCANCODE_KP_4: return '4';
+    case SDL_SCANCODE_KP_5: return '5';
+    case SDL_SCANCODE_KP_6: return '6';
+    case SDL_SCANCODE_KP_7: return '7';
+    case SDL_SCANCODE_KP_8: return '8';
+    case SDL_SCANCODE_KP_9: return '9';
+    case SDL_SCANCODE_KP_PERIOD: return '.';
+    default: return 0;
+  }
+}
+
+// The first free name fieldcall-NNN.png in the current directory.
+std::string ScreenshotName() {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "fieldcall-%03d.png", n);
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec) && !ec) return name;
+    if (n > 99999) return "fieldcall-last.png";
+  }
+}
+
+class WindowHost final : public Host {
+ public:
+  WindowHost(bool virtual_clock) : virtual_clock_(virtual_clock) {}
+  ~WindowHost() override;
+
+  bool Open(std::string& error);
+
+  double Now() override { return virtual_clock_ ? virtual_now_s_ : clock_.Seconds(); }
+  void Present(const Surface& surface) override;
+  void WaitUntil(double until_s, bool wake_on_key) override;
+  std::optional<KeyEvent> PollKey() override;
+  bool HasLiveKeyboard() const override { return true; }
+  void QueueTone(float frequency_hz, double duration_s) override;
+  void SetLockKeys(bool on) override { lock_keys_ = on; }
+  void HoldFinalPicture(const Surface& surface) override;
+
+ private:
+  void OpenAudio();
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleText(const char* text);
+  void PushKey(const KeyEvent& key);
+  void PushChar(char c) { PushKey(KeyEvent{KeyEvent::Kind::Char, c, 0}); }
+  void CloseRequested();
+  void ToggleFullScreen();
+  void Screenshot();
+  bool BlinkVisibleAt(double real_s) const {
+    return static_cast<long long>(std::floor(real_s / kBlinkHalfPeriodS)) % 2 == 0;
+  }
+  double NextBlinkChange(double real_s) const {
+    return (std::floor(real_s / kBlinkHalfPeriodS) + 1.0) * kBlinkHalfPeriodS;
+  }
+  void UpdateBlink();
+  // Sleeps on the event queue until real time deadline_s at most and handles what wakes it.
+  void SleepUntilReal(double deadline_s);
+  void UploadPicture();
+  void Redraw();
+
+  const bool virtual_clock_;
+  SteadyClock clock_;
+  double virtual_now_s_ = 0.0;
+  double last_pump_s_ = -1.0;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;   // 640x350, nearest-neighbour
+  SDL_Texture* enlarged_ = nullptr;  // whole-factor enlargement, bilinear
+  int enlarged_x_ = 0, enlarged_y_ = 0;
+  bool enlarged_stale_ = true;
+  bool targets_ = false;
+
+  SDL_AudioDeviceID audio_ = 0;
+  std::unique_ptr<ToneSynth> synth_;
+
+  std::unique_ptr<Surface> shown_ = std::make_unique<Surface>();
+  bool have_picture_ = false;
+  bool has_blink_ = false;
+  bool blink_visible_ = true;
+  std::vector<std::uint32_t> rgb_ = std::vector<std::uint32_t>(kWidth * kHeight);
+
+  std::deque<KeyEvent> keys_;
+  bool quit_ = false;
+  bool lock_keys_ = false;
+  // Set when a key ended the final picture: its typed character must not reach the next program.
+  bool swallow_text_ = false;
+  // Counts key presses that can end the final picture.
+  unsigned long long key_presses_ = 0;
+};
+
+WindowHost::~WindowHost() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  if (picture_) SDL_DestroyTexture(picture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool WindowHost::Open(std::string& error) {
+  // The program handles Ctrl+C itself through SDL's quit event (the window closes).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // A default size that is 4:3 and fits the desktop with room to spare.
+  int w = 960, h = 720;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    static const int kSizes[][2] = {{1600, 1200}, {1440, 1080}, {1280, 960}, {1024, 768},
+                                    {960, 720},   {800, 600},   {640, 480}};
+    for (const auto& s : kSizes) {
+      w = s[0];
+      h = s[1];
+      if (w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10) break;
+    }
+  }
+  window_ = SDL_CreateWindow("FIELDCALL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               kWidth, kHeight);
+  if (!picture_) {
+    error = std::string("cannot make the picture texture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  SDL_StartTextInput();
+  OpenAudio();
+  Redraw();
+  return true;
+}
+
+void WindowHost::OpenAudio() {
+  // Without a sound device the programs run silently.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = [](void* self, Uint8* stream, int len) {
+    static_cast<ToneSynth*>(self)->Fill(reinterpret_cast<float*>(stream),
+                                        static_cast<std::size_t>(len) / sizeof(float));
+  };
+  // The synthesiser must exist before the callback can run; its rate is fixed here and SDL
+  // converts if the device wants another.
+  synth_ = std::make_unique<ToneSynth>(want.freq);
+  want.userdata = synth_.get();
+  SDL_AudioSpec have{};
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audio_ == 0) {
+    synth_.reset();
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void WindowHost::QueueTone(float frequency_hz, double duration_s) {
+  if (synth_) synth_->Queue(frequency_hz, duration_s);
+}
+
+void WindowHost::PushKey(const KeyEvent& key) {
+  if (keys_.size() < kMaxPendingKeys) keys_.push_back(key);
+}
+
+void WindowHost::CloseRequested() {
+  // The program ends at once: every later read and wait sees the Quit.
+  quit_ = true;
+  if (window_) SDL_HideWindow(window_);
+  if (synth_) synth_->Clear();
+}
+
+void WindowHost::ToggleFullScreen() {
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  enlarged_stale_ = true;
+  Redraw();
+}
+
+void WindowHost::Screenshot() {
+  std::string name = ScreenshotName();
+  if (WritePng(*shown_, name.c_str())) {
+    std::printf("screenshot written: %s\n", name.c_str());
+  } else {
+    std::fprintf(stderr, "screenshot %s could not be written\n", name.c_str());
+  }
+  std::fflush(stdout);
+}
+
+void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  SDL_Keycode sym = key.keysym.sym;
+  SDL_Scancode sc = key.keysym.scancode;
+  Uint16 mod = key.keysym.mod;
+  bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (enter && (mod & KMOD_ALT)) {
+    if (!key.repeat) ToggleFullScreen();
+    return;
+  }
+  if (sym == SDLK_F12) {
+    if (!key.repeat) Screenshot();
+    return;
+  }
+  if (!key.repeat && !IsModifier(sc)) ++key_presses_;
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    // A held function key toggles its mode once, not at the typematic rate.
+    if (!key.repeat) PushKey(KeyEvent{KeyEvent::Kind::Function, 0, static_cast<int>(sym - SDLK_F1) + 1});
+    return;
+  }
+  if (enter) return PushChar('\r');
+  if (sym == SDLK_BACKSPACE) return PushChar('\b');
+  if (sym == SDLK_ESCAPE) return PushChar('\x1b');
+  if (sym == SDLK_TAB) return PushChar('\t');
+  if (char digit = KeypadDigit(sc)) {
+    // With Num Lock on (the system's or ours) the keypad types its digit. The system's Num
+    // Lock also sends the digit as text right behind this event: that copy is dropped.
+    if (lock_keys_ || (mod & KMOD_NUM)) {
+      PushChar(digit);
+      SDL_Event next;
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
+          next.text.text[0] == digit && next.text.text[1] == 0) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+      }
+    }
+  }
+}
+
+void WindowHost::HandleText(const char* text) {
+  if (swallow_text_) return;
+  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    unsigned char c = *p;
+    if (c < 32 || c > 126) continue;  // the programs read plain ASCII only
+    if (lock_keys_ && std::isalpha(c)) {
+      // Caps Lock: capitals, and Shift gives the small letter.
+      c = static_cast<unsigned char>(shift ? std::tolower(c) : std::toupper(c));
+    }
+    PushChar(static_cast<char>(c));
+  }
+}
+
+void WindowHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseRequested();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          CloseRequested();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          enlarged_stale_ = true;
+          Redraw();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          Redraw();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      enlarged_stale_ = true;
+      if (have_picture_) UploadPicture();
+      Redraw();
+      break;
+    case SDL_KEYDOWN:
+      swallow_text_ = false;
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      swallow_text_ = false;
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  last_pump_s_ = clock_.Seconds();
+}
+
+void WindowHost::UploadPicture() {
+  Render(*shown_, blink_visible_, rgb_.data());
+  SDL_UpdateTexture(picture_, nullptr, rgb_.data(), kWidth * static_cast<int>(sizeof(std::uint32_t)));
+  enlarged_stale_ = true;
+}
+
+void WindowHost::Redraw() {
+  if (!renderer_ || quit_) return;
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (have_picture_ && out_w > 0 && out_h > 0) {
+    // The largest 4:3 rectangle in the window, centred.
+    SDL_Rect dst;
+    if (static_cast<long long>(out_w) * 3 > static_cast<long long>(out_h) * 4) {
+      dst.h = out_h;
+      dst.w = out_h * 4 / 3;
+    } else {
+      dst.w = out_w;
+      dst.h = out_w * 3 / 4;
+    }
+    dst.x = (out_w - dst.w) / 2;
+    dst.y = (out_h - dst.h) / 2;
+    int fx = std::max(1, (dst.w + kWidth - 1) / kWidth);
+    int fy = std::max(1, (dst.h + kHeight - 1) / kHeight);
+    bool exact = dst.w == kWidth * fx && dst.h == kHeight * fy;
+    if (!targets_ || exact) {
+      SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+    } else {
+      if (!enlarged_ || enlarged_x_ != fx || enlarged_y_ != fy) {
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
+        enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      kWidth * fx, kHeight * fy);
+        enlarged_x_ = fx;
+        enlarged_y_ = fy;
+        enlarged_stale_ = true;
+        if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+      }
+      if (enlarged_ && enlarged_stale_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+        SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        enlarged_stale_ = false;
+      }
+      SDL_RenderCopy(renderer_, enlarged_ ? enlarged_ : picture_, nullptr, &dst);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::Present(const Surface& surface) {
+  *shown_ = surface;
+  have_picture_ = true;
+  has_blink_ = false;
+  if (surface.mode == 0) {
+    for (const Cell& cell : surface.cells) {
+      if (cell.blink) {
+        has_blink_ = true;
+        break;
+      }
+    }
+  }
+  blink_visible_ = BlinkVisibleAt(clock_.Seconds());
+  UploadPicture();
+  Redraw();
+}
+
+void WindowHost::UpdateBlink() {
+  if (!has_blink_ || !have_picture_) return;
+  bool visible = BlinkVisibleAt(clock_.Seconds());
+  if (visible == blink_visible_) return;
+  blink_visible_ = visible;
+  UploadPicture();
+  Redraw();
+}
+
+void WindowHost::SleepUntilReal(double deadline_s) {
+  double now = clock_.Seconds();
+  if (has_blink_) deadline_s = std::min(deadline_s, NextBlinkChange(now));
+  double ms = std::ceil((deadline_s - now) * 1000.0);
+  int timeout = ms <= 0.0 ? 0 : ms >= kMaxSleepMs ? kMaxSleepMs : static_cast<int>(ms);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
+  PumpEvents();
+  UpdateBlink();
+}
+
+void WindowHost::WaitUntil(double until_s, bool wake_on_key) {
+  bool forever = !(until_s < kForeverS);
+  double start_real = clock_.Seconds();
+  double start_virtual = virtual_now_s_;
+  PumpEvents();
+  UpdateBlink();
+  for (;;) {
+    if (quit_) return;
+    if (wake_on_key && !keys_.empty()) return;
+    double real = clock_.Seconds();
+    if (virtual_clock_) {
+      // Program time jumps to the end of the wait; only a wait for a key passes real time
+      // (else a program polling for keys would spin), and the key then stops program time.
+      if (!wake_on_key) {
+        if (!forever && until_s > virtual_now_s_) virtual_now_s_ = until_s;
+        if (!forever) return;
+        SleepUntilReal(real + kMaxSleepMs / 1000.0);
+        continue;
+      }
+      double reached = start_virtual + (real - start_real);
+      if (!forever && reached >= until_s) {
+        virtual_now_s_ = std::max(virtual_now_s_, until_s);
+        return;
+      }
+      virtual_now_s_ = std::max(virtual_now_s_, reached);
+      SleepUntilReal(forever ? real + kMaxSleepMs / 1000.0 : real + (until_s - virtual_now_s_));
+      continue;
+    }
+    if (!forever && real >= until_s) return;
+    SleepUntilReal(forever ? real + kMaxSleepMs / 1000.0 : until_s);
+  }
+}
+
+std::optional<KeyEvent> WindowHost::PollKey() {
+  if (quit_) return KeyEvent{KeyEvent::Kind::Quit, 0, 0};
+  if (keys_.empty() && clock_.Seconds() - last_pump_s_ >= kPumpIntervalS) {
+    PumpEvents();
+    UpdateBlink();
+    if (quit_) return KeyEvent{KeyEvent::Kind::Quit, 0, 0};
+  }
+  if (keys_.empty()) return std::nullopt;
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void WindowHost::HoldFinalPicture(const Surface& surface) {
+  if (quit_) return;
+  Present(surface);
+  PumpEvents();
+  // Keys typed before the end do not dismiss the picture: only a fresh press does.
+  keys_.clear();
+  unsigned long long presses = key_presses_;
+  while (!quit_ && key_presses_ == presses) {
+    SleepUntilReal(clock_.Seconds() + kMaxSleepMs / 1000.0);
+  }
+  keys_.clear();
+  swallow_text_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string& error) {
+  auto host = std::make_unique<WindowHost>(virtual_clock);
+  if (!host->Open(error)) return nullptr;
+  return host;
 }
 
 }  // namespace screen

@@ -1,0 +1,4 @@
+#include "screen/program.h"
+#include "title/title.h"
+
+int main() { return screen::RunProgram("title", title::RunTitle); }
