@@ -1,55 +1,390 @@
 #include "match/animation/figures.h"
 
+#include <string>
+
+#include "screen/services.h"
+
 namespace match {
 
-float Fraction(float c, float n) { return n > 0 ? c / n : 1.0f; }
-float& Squad::X(float t, float s) { return px[int(t) - 1][int(s) - 1]; }
-float& Squad::Y(float t, float s) { return py[int(t) - 1][int(s) - 1]; }
-float& Squad::StartX(float t, float s) { return sx[int(t) - 1][int(s) - 1]; }
-float& Squad::StartY(float t, float s) { return sy[int(t) - 1][int(s) - 1]; }
-float Squad::X(float t, float s) const { return px[int(t) - 1][int(s) - 1]; }
-float Squad::Y(float t, float s) const { return py[int(t) - 1][int(s) - 1]; }
-float Squad::StartX(float t, float s) const { return sx[int(t) - 1][int(s) - 1]; }
-float Squad::StartY(float t, float s) const { return sy[int(t) - 1][int(s) - 1]; }
-void Squad::Set(float t, float s, float x, float y) { X(t, s) = x; Y(t, s) = y; }
-void Squad::Lerp(float, float, float, float, float, float) {}
-void Squad::Offset(float, float, float, float) {}
-void Squad::Commit() {}
-Squad Squad::From(const MatchState&) { return Squad{}; }
-void Squad::Store(MatchState&) const {}
-Look::Look() {
-  for (auto& r : shown) for (bool& b : r) b = true;
-  for (auto& r : pose) for (Pose& p : r) p = Pose::kA;
-}
-Look Look::Nobody() { Look l; for (auto& r : l.shown) for (bool& b : r) b = false; return l; }
-Look& Look::Put(float, float, Pose) { return *this; }
-Look& Look::Leave(float, float) { return *this; }
-Look& Look::Ball(ImageId image, float x, float y) { ball = image; ball_x = x; ball_y = y; return *this; }
-void Stage::Frame(const Squad&, const Look&) {}
-void Stage::FrameWait(const Squad&, const Look&, float) {}
-void Stage::Wait(float) {}
-void Stage::Tone(float, float) {}
-void Stage::ToneSeconds(float, float) {}
-void Stage::Print(int, int, int, std::string_view) {}
-void Stage::ShowItem(int, ImageId, float, float) {}
-void Stage::HideItem(int) {}
+namespace {
 
-void DrawAllFigures(MatchState&) {}
-void DrawFiguresTeam2Carries(MatchState&) {}
-void DrawFiguresTeam1Carries(MatchState&) {}
-void DrawBacksAndEnds(MatchState&) {}
-void DrawLinemen(MatchState&) {}
-void CommitPositions(MatchState&) {}
-void GlideToFormation(MatchState&, float, float) {}
-void LineSurge(MatchState&, float) {}
-void RunFrame(MatchState&) {}
-void PreSnapMotion(MatchState&) {}
-void RunDownAndTackle(MatchState&, float, float, float, float, float, float, float) {}
-void ShowAllFigures(MatchState&) {}
-void HideAllFigures(MatchState&) {}
-void LineSurge(Squad&, float, float) {}
-void PreSnapMotion(Squad&, float, Stage*) {}
-RunDown PlanRunDown(const MatchState&, float, float, float, float, float, float) { return RunDown{}; }
-void RunDownMotion(Squad&, const RunDown&, Stage*) {}
+int TeamIndex(float team) {
+  int t = screen::Round(team, "Squad team");
+  if (t < 1 || t > 2) screen::Fatal("Squad: team " + std::to_string(t) + " out of range 1..2");
+  return t - 1;
+}
+
+int SlotIndex(float slot) {
+  int s = screen::Round(slot, "Squad slot");
+  if (s < 1 || s > 7) screen::Fatal("Squad: slot " + std::to_string(s) + " out of range 1..7");
+  return s - 1;
+}
+
+// One clock tick of the tone generator is 1/18.2 s.
+constexpr float kTicksPerSecond = 18.2f;
+
+}  // namespace
+
+float Fraction(float c, float n) { return n > 0 ? c / n : 1.0f; }
+
+float& Squad::X(float t, float s) { return px[TeamIndex(t)][SlotIndex(s)]; }
+float& Squad::Y(float t, float s) { return py[TeamIndex(t)][SlotIndex(s)]; }
+float& Squad::StartX(float t, float s) { return sx[TeamIndex(t)][SlotIndex(s)]; }
+float& Squad::StartY(float t, float s) { return sy[TeamIndex(t)][SlotIndex(s)]; }
+float Squad::X(float t, float s) const { return px[TeamIndex(t)][SlotIndex(s)]; }
+float Squad::Y(float t, float s) const { return py[TeamIndex(t)][SlotIndex(s)]; }
+float Squad::StartX(float t, float s) const { return sx[TeamIndex(t)][SlotIndex(s)]; }
+float Squad::StartY(float t, float s) const { return sy[TeamIndex(t)][SlotIndex(s)]; }
+
+void Squad::Set(float t, float s, float x, float y) {
+  X(t, s) = x;
+  Y(t, s) = y;
+}
+
+void Squad::Lerp(float t, float s, float tx, float ty, float c, float n) {
+  float x0 = StartX(t, s), y0 = StartY(t, s);
+  if (n > 0) {
+    X(t, s) = x0 + c * (tx - x0) / n;
+    Y(t, s) = y0 + c * (ty - y0) / n;
+  } else {
+    X(t, s) = tx;
+    Y(t, s) = ty;
+  }
+}
+
+void Squad::Offset(float t, float s, float dx, float dy) {
+  X(t, s) = StartX(t, s) + dx;
+  Y(t, s) = StartY(t, s) + dy;
+}
+
+void Squad::Commit() {
+  for (int t = 0; t < 2; ++t) {
+    for (int s = 0; s < 7; ++s) {
+      sx[t][s] = px[t][s];
+      sy[t][s] = py[t][s];
+    }
+  }
+}
+
+Squad Squad::From(const MatchState& m) {
+  Squad q;
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      q.px[t - 1][s - 1] = m.PlayerX(t, s);
+      q.py[t - 1][s - 1] = m.PlayerY(t, s);
+      q.sx[t - 1][s - 1] = m.StartX(t, s);
+      q.sy[t - 1][s - 1] = m.StartY(t, s);
+    }
+  }
+  q.ball_x = m.BallSpriteX;
+  q.ball_y = m.BallSpriteY;
+  return q;
+}
+
+void Squad::Store(MatchState& m) const {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      m.PlayerX(t, s) = px[t - 1][s - 1];
+      m.PlayerY(t, s) = py[t - 1][s - 1];
+      m.StartX(t, s) = sx[t - 1][s - 1];
+      m.StartY(t, s) = sy[t - 1][s - 1];
+    }
+  }
+  m.BallSpriteX = ball_x;
+  m.BallSpriteY = ball_y;
+}
+
+// ---------------------------------------------------------------- looks and the stage
+
+Look::Look() {
+  for (auto& row : shown) for (bool& b : row) b = true;
+  for (auto& row : pose) for (Pose& p : row) p = Pose::kA;
+}
+
+Look Look::Nobody() {
+  Look l;
+  for (auto& row : l.shown) for (bool& b : row) b = false;
+  return l;
+}
+
+Look& Look::Put(float team, float slot, Pose p) {
+  shown[TeamIndex(team)][SlotIndex(slot)] = true;
+  pose[TeamIndex(team)][SlotIndex(slot)] = p;
+  return *this;
+}
+
+Look& Look::Leave(float team, float slot) {
+  shown[TeamIndex(team)][SlotIndex(slot)] = false;
+  return *this;
+}
+
+Look& Look::Ball(ImageId image, float x, float y) {
+  ball = image;
+  ball_x = x;
+  ball_y = y;
+  return *this;
+}
+
+void Stage::Frame(const Squad& squad, const Look& look) {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      int item = FigureItem(static_cast<float>(t), static_cast<float>(s));
+      if (look.shown[t - 1][s - 1]) {
+        Show(ledger_, m_.Images, item, FigureImage(static_cast<float>(t), look.pose[t - 1][s - 1]),
+             squad.px[t - 1][s - 1], squad.py[t - 1][s - 1]);
+      } else {
+        Hide(ledger_, m_.Images, item);
+      }
+    }
+  }
+  if (look.ball == ImageId::kNone) {
+    Hide(ledger_, m_.Images, kBallItem);
+  } else {
+    Show(ledger_, m_.Images, kBallItem, look.ball, look.ball_x, look.ball_y);
+  }
+}
+
+void Stage::FrameWait(const Squad& squad, const Look& look, float seconds) {
+  Frame(squad, look);
+  Wait(seconds);
+}
+
+void Stage::Wait(float seconds) { screen::Delay(seconds); }
+
+void Stage::Tone(float frequency_hz, float length_units) {
+  screen::Sound(frequency_hz, length_units * m_.SoundLength);
+}
+
+void Stage::ToneSeconds(float frequency_hz, float seconds) {
+  screen::Sound(frequency_hz, m_.SoundLength > 0 ? seconds * kTicksPerSecond : 0.0f);
+}
+
+void Stage::Print(int row, int column, int colour, std::string_view text) {
+  screen::SetColor(colour);
+  screen::Locate(row, column);
+  screen::PrintText(text);
+  screen::SetColor(15);
+}
+
+void Stage::ShowItem(int item, ImageId image, float x, float y) {
+  Show(ledger_, m_.Images, item, image, x, y);
+}
+
+void Stage::HideItem(int item) { Hide(ledger_, m_.Images, item); }
+
+// ---------------------------------------------------------------- classic primitives
+
+namespace {
+
+void ToggleFigure(MatchState& m, int team, int slot) {
+  Toggle(m, FigureItem(static_cast<float>(team), static_cast<float>(slot)),
+         FigureImage(static_cast<float>(team), Pose::kA), m.PlayerX(team, slot), m.PlayerY(team, slot));
+}
+
+void ToggleSlots(MatchState& m, int team, std::initializer_list<int> slots) {
+  for (int s : slots) ToggleFigure(m, team, s);
+}
+
+}  // namespace
+
+void DrawAllFigures(MatchState& m) {
+  ToggleSlots(m, 1, {1, 2, 3, 4, 5, 6, 7});
+  ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
+}
+
+void DrawFiguresTeam2Carries(MatchState& m) {
+  ToggleSlots(m, 2, {2, 3, 4, 5, 6, 7});
+  ToggleSlots(m, 1, {1, 2, 3, 4, 5, 6, 7});
+}
+
+void DrawFiguresTeam1Carries(MatchState& m) {
+  ToggleSlots(m, 1, {2, 3, 4, 5, 6, 7});
+  ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
+}
+
+void DrawBacksAndEnds(MatchState& m) {
+  ToggleSlots(m, 2, {2, 3, 7});
+  ToggleSlots(m, 1, {1, 2, 3, 7});
+}
+
+void DrawLinemen(MatchState& m) {
+  ToggleSlots(m, 2, {4, 5, 6});
+  ToggleSlots(m, 1, {4, 5, 6});
+}
+
+void ShowAllFigures(MatchState& m) {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      Show(m, FigureItem(static_cast<float>(t), static_cast<float>(s)),
+           FigureImage(static_cast<float>(t), Pose::kA), m.PlayerX(t, s), m.PlayerY(t, s));
+    }
+  }
+}
+
+void HideAllFigures(MatchState& m) {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) Hide(m, FigureItem(static_cast<float>(t), static_cast<float>(s)));
+  }
+}
+
+void CommitPositions(MatchState& m) {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      m.StartX(t, s) = m.PlayerX(t, s);
+      m.StartY(t, s) = m.PlayerY(t, s);
+    }
+  }
+}
+
+void GlideToFormation(MatchState& m, float step, float steps) {
+  for (int t = 1; t <= 2; ++t) {
+    for (int s = 1; s <= 7; ++s) {
+      if (steps > 0) {
+        m.PlayerX(t, s) = m.StartX(t, s) + step * (m.FormX(t, s) - m.StartX(t, s)) / steps;
+        m.PlayerY(t, s) = m.StartY(t, s) + step * (m.FormY(t, s) - m.StartY(t, s)) / steps;
+      } else {
+        m.PlayerX(t, s) = m.FormX(t, s);
+        m.PlayerY(t, s) = m.FormY(t, s);
+      }
+    }
+  }
+}
+
+void LineSurge(Squad& q, float carrier, float t) {
+  if (screen::Round(carrier, "LineSurge carrier") == 1) {
+    q.Offset(1, 4, 2 * t / 10, -t / 10);
+    q.Offset(1, 5, 3 * t / 10, 0);
+    q.Offset(1, 6, 2 * t / 10, t / 10);
+    q.Offset(2, 4, -2 * t / 10, t / 10);
+    q.Offset(2, 5, -2 * t / 10, 0);
+    q.Offset(2, 6, -2 * t / 10, -t / 10);
+  } else {
+    q.Offset(2, 6, -2 * t / 20, -5 * t / 20);
+    q.Offset(2, 5, -5 * t / 20, 0);
+    q.Offset(2, 4, -2 * t / 20, 5 * t / 20);
+    q.Offset(1, 6, 3 * t / 20, 5 * t / 20);
+    q.Offset(1, 5, 4 * t / 20, 0);
+    q.Offset(1, 4, 3 * t / 20, -5 * t / 20);
+  }
+}
+
+void LineSurge(MatchState& m, float t) {
+  Squad q = Squad::From(m);
+  LineSurge(q, m.Possession, t);
+  q.Store(m);
+}
+
+void RunFrame(MatchState& m) {
+  if (!screen::DrawingEnabled()) return;
+  int carrier = screen::Round(m.Possession, "RunFrame Possession");
+  auto draw = [&] {
+    Toggle(m, kBallItem, ImageId::kBallImage, m.BallSpriteX, m.BallSpriteY);
+    if (carrier == 2) {
+      DrawFiguresTeam2Carries(m);
+    } else {
+      DrawFiguresTeam1Carries(m);
+    }
+    if (m.OffensePlay == 27) ToggleFigure(m, carrier, 1);
+  };
+  draw();
+  screen::Delay(0.055f);
+  draw();
+}
+
+void PreSnapMotion(Squad& q, float offense, Stage* stage) {
+  const bool team1 = screen::Round(offense, "PreSnapMotion offense") == 1;
+  const Pose motion_pose = team1 ? Pose::kC : Pose::kB;
+  if (stage) {
+    stage->Wait(0.5f);
+    stage->Frame(q, Look().Put(1, 3, motion_pose).Put(2, 3, motion_pose));
+    stage->Wait(team1 ? 1.0f : 0.5f);
+  }
+  auto place = [&](float d, float shade) {
+    if (team1) {
+      q.Offset(1, 3, 0, -d);
+      q.Offset(2, 3, 0, -d);
+      q.Offset(2, 1, shade, shade);
+      q.Offset(2, 2, 0, shade);
+    } else {
+      q.Offset(1, 3, 0, d);
+      q.Offset(2, 3, 0, d);
+      q.Offset(1, 2, 0, -shade);
+      q.Offset(1, 1, -shade, -shade);
+    }
+  };
+  CountTo(70, 2, [&](float d) {
+    place(d, d / 8);
+    if (stage) stage->FrameWait(q, Look().Put(1, 3, motion_pose).Put(2, 3, motion_pose), 0.05f);
+  });
+  // Quirk: the frames stop at 70 but the figures are left at the full offset of 72 (9 for the
+  // shading defenders), a small jump in the last picture.
+  place(72, 9);
+  if (stage) {
+    stage->Frame(q, Look());
+    stage->Wait(0.5f);
+  }
+  q.Commit();
+}
+
+void PreSnapMotion(MatchState& m) {
+  Squad q = Squad::From(m);
+  Stage stage(m, m.Ledger);
+  PreSnapMotion(q, m.Possession, screen::DrawingEnabled() ? &stage : nullptr);
+  q.Store(m);
+}
+
+RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, float slot2,
+                    float slot1, float possession) {
+  RunDown r;
+  r.steps = steps < 10 ? 10 : steps;
+  float y = end_y;
+  if (m.WentOutOfBounds != 1) y = end_y + (screen::Rnd() - 0.5f) * 20;
+  // Quirk: below 105 is raised to 105, but above 255 is set to 252 (and 253..255 stay).
+  if (y < 105) y = 105;
+  if (y > 255) y = 252;
+  r.end_y = y;
+  r.end_x = end_x < 79 ? 79 : (end_x > 559 ? 559 : end_x);
+  r.slot2 = slot2;
+  r.slot1 = slot1;
+  r.possession = possession;
+  return r;
+}
+
+void RunDownMotion(Squad& q, const RunDown& r, Stage* stage) {
+  const bool team2 = screen::Round(r.possession, "RunDownAndTackle Possession") == 2;
+  const float carrier_team = team2 ? 2.0f : 1.0f, carrier_slot = team2 ? r.slot2 : r.slot1;
+  const float tackler_team = team2 ? 1.0f : 2.0f, tackler_slot = team2 ? r.slot1 : r.slot2;
+  float tackler_x;
+  if (team2) {
+    tackler_x = r.end_x < 119 ? r.end_x + 10 : r.end_x + 2;
+  } else {
+    tackler_x = r.end_x > 519 ? r.end_x - 10 : r.end_x - 2;
+  }
+  const float tackler_y = r.end_y + 2;
+  CountTo(r.steps, 4, [&](float c) {
+    q.Lerp(carrier_team, carrier_slot, r.end_x, r.end_y, c, r.steps);
+    q.Lerp(tackler_team, tackler_slot, tackler_x, tackler_y, c, r.steps);
+    float cx = q.X(carrier_team, carrier_slot), cy = q.Y(carrier_team, carrier_slot);
+    q.ball_x = team2 ? cx : cx + 2;
+    q.ball_y = team2 ? cy : cy + 4;
+    if (stage) {
+      Look look;
+      look.Put(tackler_team, tackler_slot, Pose::kD).Ball(ImageId::kBallImage, q.ball_x, q.ball_y);
+      stage->FrameWait(q, look, 0.075f);
+    }
+  });
+  if (stage) stage->Frame(q, Look());
+}
+
+void RunDownAndTackle(MatchState& m, float snap_x, float snap_y, float end_x, float end_y,
+                      float steps, float slot2, float slot1) {
+  (void)snap_x;  // accepted and not used
+  (void)snap_y;
+  RunDown r = PlanRunDown(m, end_x, end_y, steps, slot2, slot1, m.Possession);
+  Squad q = Squad::From(m);
+  Stage stage(m, m.Ledger);
+  RunDownMotion(q, r, screen::DrawingEnabled() ? &stage : nullptr);
+  q.Store(m);
+}
 
 }  // namespace match
