@@ -1,9 +1,5 @@
 #include "setup/game_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,56 +11,11 @@
 
 namespace setup {
 
-// ---------------------------------------------------------------- writing a file safely
-
 namespace {
 
 std::string Cause(int err) { return std::strerror(err); }
 
 }  // namespace
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = path + ": " + what;
-    return false;
-  };
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail("cannot create a temporary file beside it (" + Cause(errno) + "); nothing was written");
-  auto abandon = [&](const std::string& what, int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(what + " (" + Cause(err) + "); the old file, if any, is unchanged");
-  };
-  // mkstemp makes the file private; give it the usual permissions of a new file.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return abandon("cannot set the permissions of " + temp, errno);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon("cannot write " + temp, errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
-  int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon("cannot close " + temp, errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp + " over it", errno);
-  // Make the rename itself durable; a failure here loses nothing already written.
-  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------- items
 

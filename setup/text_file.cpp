@@ -1,7 +1,13 @@
-// Number texts of the comma-separated files: the shortest text that gives a float back, and the
-// parse of every number form the files may hold. No screen services here: the build-time
-// converter links this file too.
+// The pieces of the text files that need no screen services (the build-time converter links
+// this file too): the shortest text that gives a float back, the parse of every number form
+// the files may hold, and the write that never leaves a half-written file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -69,6 +75,54 @@ bool ParseNumber(std::string_view text, float* value) {
   }
   if (!std::isfinite(v)) return false;
   *value = negative ? -v : v;
+  return true;
+}
+
+// ---------------------------------------------------------------- writing a file safely
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = path + ": " + what;
+    return false;
+  };
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    return fail("cannot create a temporary file beside it (" + std::string(std::strerror(errno)) +
+                "); nothing was written");
+  }
+  auto abandon = [&](const std::string& what, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(what + " (" + std::strerror(err) + "); the old file, if any, is unchanged");
+  };
+  // mkstemp makes the file private; give it the usual permissions of a new file.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0) return abandon("cannot set the permissions of " + temp, errno);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon("cannot write " + temp, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("cannot close " + temp, errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp + " over it", errno);
+  // Make the rename itself durable; a failure here loses nothing already written.
+  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
   return true;
 }
 
