@@ -115,6 +115,9 @@ struct MatchState {
   Arr2<float, 1, 2, 1, 7> StartX{"StartX"}, StartY{"StartY"};
   Arr2<float, 1, 2, 1, 7> FormX{"FormX"}, FormY{"FormY"};
   float BallSpriteX = 0, BallSpriteY = 0;
+  // The defence alignment of the last line-up, per defending team (offsets from the ball); a
+  // defensive code without an alignment of its own keeps it.
+  Arr2<float, 1, 2, 1, 7> DefenseAlignX{"DefenseAlignX"}, DefenseAlignY{"DefenseAlignY"};
 
   // ---- display: the images made at start-up and the record of what is on the field
   FieldImages Images;
