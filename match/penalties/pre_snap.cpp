@@ -1,0 +1,46 @@
+// The pre-snap foul check: a false start or an encroachment stops the play.
+#include "match/field/field.h"
+#include "match/field/ledger.h"
+#include "match/penalties/foul_kind.h"
+#include "match/penalties/penalties.h"
+#include "screen/services.h"
+
+namespace match {
+
+void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, float& penalty_yards) {
+  m.OffensePenalty = 0;
+  m.DefensePenalty = 0;
+  penalty_yards = 0;
+  m.PreSnapPenalty = 0;
+  // Fix: every value of the last foul is cleared here, so that a false start after a grounding
+  // does not cost a down and no old text or interference call is carried into this snap.
+  m.LossOfDown = 0;
+  m.InterferenceCall = 0;
+  m.PenaltyYardsCalled = 0;
+  m.PenaltyText.clear();
+  m.OffsettingPenalties = 0;
+  m.AutoFirstDown = 0;
+  m.PenaltyAfterPlay = 0;
+
+  // Fix: two independent draws, one for each side.
+  const bool offense_fouls = screen::Rnd() < 0.2f * fouls::PenaltyRate(m, offense);
+  const bool defense_fouls = screen::Rnd() < 0.2f * fouls::PenaltyRate(m, defense);
+  if (offense_fouls == defense_fouls) return;  // nobody, or both: no pre-snap foul
+  m.OffensePenalty = offense_fouls ? 1.0f : 0.0f;
+  m.DefensePenalty = defense_fouls ? 1.0f : 0.0f;
+
+  penalty_yards = 5;
+  m.PreSnapPenalty = 1;
+  PutPenaltyFlag(m, ball_x);
+  m.PenaltyFlagX = ball_x;
+  PenaltySignal(m, offense, ball_x, m.OffensePenalty, m.DefensePenalty);
+  screen::Delay(1);
+  screen::Locate(7, 42);
+  screen::PrintText(offense_fouls ? " FLSE START" : " ENCROACHES ");
+  // The play is stopped: the ball at the spot and the flag go.
+  Hide(m, kBallItem);
+  Hide(m, kWalkBallItem);
+  PutPenaltyFlag(m, m.PenaltyFlagX);
+}
+
+}  // namespace match
