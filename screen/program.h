@@ -24,10 +24,23 @@ Settings ReadSettings();
 // The settings of the running program.
 const Settings& CurrentSettings();
 
-// Runs one program: makes the host chosen by the settings, runs entry, and returns the exit
-// status: 0 after a normal end (EndProgram or return), 1 after a fatal error (one line on
-// stderr, END 1 in the trace), 3 when a headless key script ran out. Writes the screenshot and
-// the END line of the trace.
+// Exit statuses of RunProgram (and of the programs).
+constexpr int kStatusOk = 0;         // ended normally (EndProgram, or entry returned)
+constexpr int kStatusFatal = 1;      // a fatal error: one line on stderr, END 1 in the trace
+constexpr int kStatusClosed = 2;     // the user closed the window: start no further program
+constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a key was awaited
+
+// Runs one program: reads the settings, makes the host they choose (once per process: the
+// window stays open from one program to the next), runs entry, and returns its exit status.
+// Writes the screenshot and the END line of the trace; in a window, a program that ended on
+// its own (or fatally: the error line shows on row 25) keeps its picture until a key.
+//
+// Several programs may run one after another in one process (the launcher): the emulated
+// screen, its mode, colours and cursor persist, as a real monitor's did; traps, typed keys not
+// yet read, tones and random numbers start afresh. The key script goes on where the last
+// program left it (a script key is handed over only when read, so none is in flight between
+// programs). The trace file stays open and collects every program's lines.
+// A status other than kStatusOk means the launcher must stop.
 int RunProgram(const std::string& name, const std::function<void()>& entry);
 
 }  // namespace screen

@@ -1,0 +1,55 @@
+// The trace: one event a line, tab-separated, the first field the program time in seconds
+// with three decimals:
+//   PRINT row col colour text   each printed text where it was printed (a text that wraps gives
+//                               one line per row); colour: text screen the foreground as set
+//                               (0..31, 16..31 blinking), graphics the colour drawn (0..15)
+//   KEY text                    each key the program read: the character, or {Enter} {Esc}
+//                               {Backspace} {Tab} {F1}..{F10} (a trapped function key)
+//   TONE frequency ticks        each tone queued (ticks of 1/18.2 s, at least one)
+//   MODE n                      a screen mode set
+//   CLS                         the screen cleared
+//   WARN text                   something the program survived that a test should see
+//   END status                  the program's end and exit status
+// Characters above 127 are written as their Unicode equivalents of code page 437, in UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace screen {
+
+class Trace {
+ public:
+  Trace() = default;
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+  ~Trace();
+
+  // Opens the file (truncating it, or appending when append); false with error on failure.
+  bool Open(const std::string& path, bool append, std::string& error);
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // Also keeps every line in memory (tests read them with lines()).
+  void set_capture(bool on) { capture_ = on; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  void clear_lines() { lines_.clear(); }
+
+  // One event line; fields are joined by tabs (tabs and line ends inside a field become blanks).
+  void Write(double time_s, std::string_view event, std::initializer_list<std::string_view> fields);
+  void Flush();
+
+  // Code page 437 text as UTF-8.
+  static std::string Utf8(std::string_view cp437);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  bool capture_ = false;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace screen

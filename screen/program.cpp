@@ -1,0 +1,138 @@
+// RunProgram: one program's life on the services.
+#include "screen/program.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "screen/host/host.h"
+#include "screen/services.h"
+#include "screen/services/runtime.h"
+
+namespace screen {
+namespace {
+
+// What outlives a program inside one process: the host (one window for all programs), the
+// emulated screen and the trace file.
+struct Process {
+  std::unique_ptr<Host> host;
+  bool headless = false;
+  bool virtual_clock = false;
+  Surface surface;
+  Trace trace;
+  detail::Runtime runtime;
+};
+
+Process& TheProcess() {
+  static std::unique_ptr<Process> p = std::make_unique<Process>();
+  return *p;
+}
+
+void Start(Process& p) {
+  detail::Runtime& r = p.runtime;
+  r.settings = ReadSettings();
+  const Settings& s = r.settings;
+  if (!p.host || p.headless != s.headless || p.virtual_clock != s.virtual_clock) {
+    r.host = nullptr;
+    p.host.reset();
+    if (s.headless) {
+      p.host = MakeHeadlessHost(s.virtual_clock);
+    } else {
+      std::string error;
+      p.host = MakeWindowHost(s.virtual_clock, error);
+      if (!p.host) Fatal(error + " (FIELDCALL_VIDEO=headless runs without a window)");
+    }
+    p.headless = s.headless;
+    p.virtual_clock = s.virtual_clock;
+    r.presented_version = ~0ull;
+  }
+  r.host = p.host.get();
+  if (s.trace_path.empty()) {
+    p.trace.Close();
+  } else if (s.trace_path != p.trace.path()) {
+    std::string error;
+    if (!p.trace.Open(s.trace_path, false, error)) Fatal("FIELDCALL_TRACE: " + error);
+  }
+  detail::ResetProgramState(r, s.keys);
+  if (r.lock_keys) {
+    r.lock_keys = false;
+    r.host->SetLockKeys(false);
+  }
+}
+
+// The error line on the bottom row, in white on red, for a window.
+void ShowError(detail::Runtime& r, const std::string& line) {
+  int fg = r.foreground, bg = r.background;
+  bool graphics = r.surface->mode == 9;
+  r.foreground = 15;
+  r.background = graphics ? 0 : 4;
+  r.row = kRows;
+  r.column = 1;
+  detail::Put(line.substr(0, kColumns), false);
+  r.foreground = fg;
+  r.background = bg;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& name, const std::function<void()>& entry) {
+  Process& p = TheProcess();
+  detail::Runtime& r = p.runtime;
+  r.surface = &p.surface;
+  r.trace = &p.trace;
+  detail::Runtime* previous = detail::SetCurrent(&r);
+  r.catching = true;
+  int status = kStatusOk;
+  std::string message;
+  try {
+    Start(p);
+    entry();
+  } catch (const detail::ProgramStop& stop) {
+    switch (stop.why) {
+      case detail::ProgramStop::Why::End: status = kStatusOk; break;
+      case detail::ProgramStop::Why::Fatal: status = kStatusFatal; message = name + ": " + stop.message; break;
+      case detail::ProgramStop::Why::Exhausted: status = kStatusExhausted; message = stop.message; break;
+      case detail::ProgramStop::Why::Quit: status = kStatusClosed; break;
+    }
+  } catch (const std::bad_alloc&) {
+    status = kStatusFatal;
+    message = name + ": out of memory";
+  } catch (const std::exception& e) {
+    status = kStatusFatal;
+    message = name + ": " + e.what();
+  }
+  r.catching = false;
+  if (!message.empty()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+  }
+  // The end: nothing here may throw or stop the process.
+  try {
+    r.in_handler = false;
+    if (r.host != nullptr) {
+      if (status == kStatusFatal && r.host->HasLiveKeyboard()) ShowError(r, message);
+      detail::PresentIfChanged();
+    }
+    if (!r.settings.screenshot_path.empty() && status != kStatusClosed) {
+      if (!WritePng(p.surface, r.settings.screenshot_path.c_str())) {
+        std::fprintf(stderr, "%s: FIELDCALL_SCREENSHOT: cannot write %s\n", name.c_str(),
+                     r.settings.screenshot_path.c_str());
+        if (status == kStatusOk) status = kStatusFatal;
+      }
+    }
+    if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard()) {
+      r.host->HoldFinalPicture(p.surface);
+      std::optional<KeyEvent> after = r.host->PollKey();
+      if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
+    }
+    p.trace.Write(detail::Now(), "END", {std::to_string(status)});
+    p.trace.Flush();
+  } catch (...) {
+    if (status == kStatusOk) status = kStatusFatal;
+  }
+  detail::SetCurrent(previous);
+  return status;
+}
+
+}  // namespace screen

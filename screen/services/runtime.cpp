@@ -1,0 +1,310 @@
+// The current runtime, check points, waits and key delivery, and the ways a program ends.
+#include "screen/services/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/numeric.h"
+#include "screen/services.h"
+
+namespace screen::detail {
+namespace {
+
+Runtime* g_current = nullptr;
+
+// The runtime of service calls made outside any program or test session.
+Runtime& Default() {
+  static Surface surface;
+  static std::unique_ptr<Host> host = MakeHeadlessHost(true);
+  static Trace trace;
+  static Runtime runtime = [] {
+    Runtime r;
+    r.host = host.get();
+    r.surface = &surface;
+    r.trace = &trace;
+    r.settings.headless = true;
+    r.settings.virtual_clock = true;
+    return r;
+  }();
+  return runtime;
+}
+
+constexpr std::size_t kMaxTypeahead = 64;
+
+// Ends the program: to the RunProgram or test session that catches it, else the process.
+[[noreturn]] void Stop(ProgramStop::Why why, const std::string& message) {
+  if (R().catching) throw ProgramStop{why, message};
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(why == ProgramStop::Why::Exhausted ? 3 : why == ProgramStop::Why::Quit ? kStatusClosed : 0);
+}
+
+// True while script keys remain, or a trailing {wait} has not yet passed.
+bool ScriptActive(Runtime& r) { return r.script_pos < r.script.size() || Now() < r.hold_until; }
+
+// Folds the waits at the head of the script into the time the next key arrives.
+void AbsorbWaits(Runtime& r) {
+  double total = 0.0;
+  while (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Wait) {
+    total += r.script[r.script_pos].seconds;
+    ++r.script_pos;
+  }
+  if (total > 0.0) r.hold_until = Now() + total;
+}
+
+void Advance(Runtime& r) {
+  ++r.script_pos;
+  AbsorbWaits(r);
+}
+
+bool HeadArrived(Runtime& r) { return r.script_pos < r.script.size() && Now() >= r.hold_until; }
+
+void TraceKey(const std::string& name) { R().trace->Write(Now(), "KEY", {Trace::Utf8(name)}); }
+
+void RunHandler(Runtime& r, int n) {
+  // Copied: a handler may replace itself with OnKey.
+  std::function<void()> handler = r.traps[static_cast<std::size_t>(n)].handler;
+  TraceKey(FunctionKeyName(n));
+  r.in_handler = true;
+  struct Release {
+    Runtime& r;
+    ~Release() { r.in_handler = false; }
+  } release{r};
+  handler();
+}
+
+// A function key has arrived: its handler runs now, or after the running handler returns;
+// a key without an armed trap is dropped.
+void DeliverFunction(Runtime& r, int n) {
+  Trap& t = r.traps[static_cast<std::size_t>(n)];
+  if (!t.armed || !t.handler) return;
+  if (r.in_handler) {
+    t.pending = true;
+    return;
+  }
+  RunHandler(r, n);
+}
+
+void ServePending(Runtime& r) {
+  for (int n = 1; n <= 10 && !r.in_handler; ++n) {
+    Trap& t = r.traps[static_cast<std::size_t>(n)];
+    if (!t.pending) continue;
+    t.pending = false;
+    if (t.armed && t.handler) RunHandler(r, n);
+  }
+}
+
+// Takes the live keyboard's events; closing the window ends the program at once.
+void PollLive(Runtime& r) {
+  while (std::optional<KeyEvent> ev = r.host->PollKey()) {
+    if (ev->kind == KeyEvent::Kind::Quit) Stop(ProgramStop::Why::Quit, "the window was closed");
+    if (ScriptActive(r)) continue;  // the script types; the keyboard waits its turn
+    if (ev->kind == KeyEvent::Kind::Char) {
+      if (r.typeahead.size() < kMaxTypeahead) r.typeahead.push_back(ev->ch);
+    } else if (ev->function >= 1 && ev->function <= 10) {
+      r.live_functions.push_back(ev->function);
+    }
+  }
+}
+
+}  // namespace
+
+void Random::Seed(std::uint64_t seed) {
+  // splitmix64 of the seed, so nearby seeds give unrelated sequences.
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  state_ = z ^ (z >> 31);
+}
+
+std::uint32_t Random::Bits24() {
+  // splitmix64 step: a full-period 64-bit generator; the top 24 bits are taken.
+  state_ += 0x9E3779B97F4A7C15ull;
+  std::uint64_t z = state_;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<std::uint32_t>(z >> 40);
+}
+
+Runtime& R() { return g_current != nullptr ? *g_current : Default(); }
+
+Runtime* SetCurrent(Runtime* r) {
+  Runtime* old = g_current;
+  g_current = r;
+  return old;
+}
+
+double Now() {
+  Runtime& r = R();
+  return r.host != nullptr ? r.host->Now() : 0.0;
+}
+
+void TraceLine(const std::string& line) { R().trace->Write(Now(), line, {}); }
+
+void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
+  for (Trap& t : r.traps) t = Trap{};
+  r.in_handler = false;
+  if (keys != r.script_text || r.script_text == std::nullopt) {
+    r.script.clear();
+    r.script_text = keys;
+    if (keys) {
+      std::string error;
+      if (!ParseKeyScript(*keys, r.script, error)) Fatal("key script: " + error);
+    }
+    r.script_pos = 0;
+    r.hold_until = 0.0;
+    AbsorbWaits(r);
+  }
+  r.typeahead.clear();
+  r.live_functions.clear();
+  r.tone_ends.clear();
+  r.rnd_scripted = false;
+  r.scripted_rnd.clear();
+  r.scripted_pos = 0;
+  r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
+  r.draw_colour.reset();
+}
+
+void CheckPoint() {
+  Runtime& r = R();
+  PollLive(r);
+  // One script key at a time: a function key at the head is taken at this check.
+  if (HeadArrived(r) && r.script[r.script_pos].kind == ScriptKey::Kind::Function) {
+    int n = r.script[r.script_pos].function;
+    Advance(r);
+    DeliverFunction(r, n);
+  }
+  while (!r.live_functions.empty()) {
+    int n = r.live_functions.front();
+    r.live_functions.pop_front();
+    DeliverFunction(r, n);
+  }
+  ServePending(r);
+}
+
+void PresentIfChanged() {
+  Runtime& r = R();
+  if (r.surface->version != r.presented_version) {
+    r.host->Present(*r.surface);
+    r.presented_version = r.surface->version;
+  }
+}
+
+void WaitServing(double until_s) {
+  Runtime& r = R();
+  for (;;) {
+    CheckPoint();
+    double now = Now();
+    if (now >= until_s) return;
+    PresentIfChanged();
+    double next = until_s;
+    // A script function key held by {wait} is served when it arrives, inside the wait.
+    if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
+        r.hold_until > now) {
+      next = std::min(next, r.hold_until);
+    }
+    r.host->WaitUntil(next, r.host->HasLiveKeyboard());
+  }
+}
+
+char NextChar() {
+  Runtime& r = R();
+  for (;;) {
+    CheckPoint();
+    double now = Now();
+    if (r.script_pos < r.script.size()) {
+      if (now >= r.hold_until) {
+        const ScriptKey& key = r.script[r.script_pos];
+        if (key.kind == ScriptKey::Kind::Char) {
+          char c = key.ch;
+          Advance(r);
+          TraceKey(KeyName(c));
+          return c;
+        }
+        continue;  // a function key: the next check point serves it
+      }
+      PresentIfChanged();
+      r.host->WaitUntil(r.hold_until, false);
+      continue;
+    }
+    if (now < r.hold_until) {
+      PresentIfChanged();
+      r.host->WaitUntil(r.hold_until, false);
+      continue;
+    }
+    if (!r.typeahead.empty()) {
+      char c = r.typeahead.front();
+      r.typeahead.pop_front();
+      TraceKey(KeyName(c));
+      return c;
+    }
+    if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
+    PresentIfChanged();
+    r.host->WaitUntil(now + 1.0, true);
+  }
+}
+
+void RequireGraphics(const char* routine) {
+  if (R().surface->mode != 9) Fatal(std::string(routine) + ": graphics operation on the text screen");
+}
+
+int GraphicsColour(int colour, const char* routine) {
+  if (colour < 0 || colour > 15) {
+    Fatal(std::string(routine) + ": colour " + std::to_string(colour) + " out of range 0..15");
+  }
+  return colour;
+}
+
+int Px(float v, const char* routine) {
+  if (!std::isfinite(v)) Fatal(std::string(routine) + ": coordinate " + std::to_string(v) + " is not a number");
+  // Far outside the screen every point is clipped anyway; the limit keeps line walks short.
+  v = std::clamp(v, -100000.0f, 100000.0f);
+  return Round(v, routine);
+}
+
+}  // namespace screen::detail
+
+namespace screen {
+
+using detail::ProgramStop;
+using detail::R;
+
+void Fatal(const std::string& message) {
+  if (R().catching) throw ProgramStop{ProgramStop::Why::Fatal, message};
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+void EndProgram() {
+  if (R().catching) throw ProgramStop{ProgramStop::Why::End, ""};
+  std::exit(0);
+}
+
+void Warn(const std::string& message) { R().trace->Write(detail::Now(), "WARN", {message}); }
+
+bool DrawingEnabled() {
+  const Settings& s = R().settings;
+  return !(s.headless && !s.draw);
+}
+
+namespace detail {
+
+void IndexFault(const char* name, int i, int lo, int hi) {
+  Fatal(std::string(name) + "(" + std::to_string(i) + "): index " + std::to_string(i) + " out of range " +
+        std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+void IndexFault2(const char* name, int i, int j, int lo1, int hi1, int lo2, int hi2) {
+  std::string where = std::string(name) + "(" + std::to_string(i) + ", " + std::to_string(j) + "): ";
+  if (i < lo1 || i > hi1) {
+    Fatal(where + "index " + std::to_string(i) + " out of range " + std::to_string(lo1) + ".." + std::to_string(hi1));
+  }
+  Fatal(where + "index " + std::to_string(j) + " out of range " + std::to_string(lo2) + ".." + std::to_string(hi2));
+}
+
+}  // namespace detail
+}  // namespace screen

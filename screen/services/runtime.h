@@ -1,0 +1,120 @@
+// The state behind the services: one Runtime is current while a program (or a test session)
+// runs. Internal to screen/; programs use services.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/host/host.h"
+#include "screen/host/key_script.h"
+#include "screen/host/trace.h"
+#include "screen/program.h"
+#include "screen/surface/surface.h"
+
+namespace screen::detail {
+
+// Thrown to end the running program; caught by RunProgram and by test sessions. Program code
+// must let it pass (no catch (...) that swallows it).
+struct ProgramStop {
+  enum class Why { End, Fatal, Exhausted, Quit };
+  Why why = Why::End;
+  std::string message;
+};
+
+struct Trap {
+  std::function<void()> handler;
+  bool armed = false;
+  bool pending = false;  // arrived while a handler ran; served when it returns
+};
+
+// The random generator: splitmix64 for seeding, xoshiro-style state stepping.
+class Random {
+ public:
+  void Seed(std::uint64_t seed);
+  std::uint32_t Bits24();  // 24 uniform bits
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+struct Runtime {
+  Host* host = nullptr;
+  Surface* surface = nullptr;
+  Settings settings;
+  Trace* trace = nullptr;      // never null while current
+  bool catching = false;       // a RunProgram or test session catches ProgramStop
+
+  // Screen state.
+  int foreground = 7;          // text: 0..31 as set; graphics: 0..255 as set (used modulo 16)
+  int background = 0;          // text: 0..15 as set (low three bits used)
+  int row = 1;
+  int column = 1;              // 81: the row is full; the next character wraps
+  float pen_x = 320.0f;
+  float pen_y = 175.0f;
+  std::optional<int> draw_colour;  // Draw's C n; unset: the foreground
+  std::uint64_t presented_version = ~0ull;
+
+  // Keys.
+  std::array<Trap, 11> traps;  // 1..10
+  bool in_handler = false;
+  KeyScript script;
+  std::optional<std::string> script_text;  // the text the script was parsed from
+  std::size_t script_pos = 0;
+  double hold_until = 0.0;     // the next script key arrives at this program time
+  std::deque<char> typeahead;  // live characters not yet read
+  std::deque<int> live_functions;
+
+  // Sound: end times of the queued tones.
+  std::deque<double> tone_ends;
+
+  // Random numbers.
+  Random random;
+  std::vector<float> scripted_rnd;  // tests: values Rnd returns in turn
+  std::size_t scripted_pos = 0;
+  bool rnd_scripted = false;
+
+  bool lock_keys = false;
+};
+
+// The current runtime. Outside a program or a test session the services still work on a
+// default headless runtime (virtual clock, no keys) so a stray call never crashes.
+Runtime& R();
+Runtime* SetCurrent(Runtime* r);  // returns the previous one
+
+// Resets the program state of a runtime (traps, typed keys, tones, random numbers), keeping the
+// screen state, for the start of a program. The key script starts from its beginning when its
+// text differs from the one loaded; the same text goes on where the last program left it (the
+// launcher's programs share one script).
+void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
+
+// Every service call starts here: serves trapped function keys that have arrived.
+void CheckPoint();
+// Presents the surface when it changed since the last present.
+void PresentIfChanged();
+// Waits until program time until_s, serving traps and waking for script function keys.
+void WaitServing(double until_s);
+// The next typed character; waits for it. Ends the program when a headless script is used up.
+char NextChar();
+// Writes text at the cursor (no check point, no trace).
+void Put(std::string_view text, bool line_end);
+// Graphics operations refuse to run on the text screen.
+void RequireGraphics(const char* routine);
+// A colour number 0..15 for a graphics operation.
+int GraphicsColour(int colour, const char* routine);
+// The whole pixel for a float coordinate.
+int Px(float v, const char* routine);
+inline void Touch() { ++R().surface->version; }
+inline bool OnScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+void PlotLine(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style);
+
+// Trace helpers.
+double Now();
+void TraceLine(const std::string& line);
+
+}  // namespace screen::detail

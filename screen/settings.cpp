@@ -1,0 +1,114 @@
+// The FIELDCALL_* settings. The programs take no command-line arguments; these environment
+// variables choose the host and feed automation. An empty value counts as unset.
+//
+// variable              values                      meaning
+// FIELDCALL_VIDEO       window (default), headless  where the picture goes
+// FIELDCALL_CLOCK       real, virtual               program time; default virtual when
+//                                                   headless, real in a window. Virtual time
+//                                                   passes at once on every wait.
+// FIELDCALL_SEED        a whole number              seeds the random numbers (Randomize then
+//                                                   ignores its argument)
+// FIELDCALL_KEYS        a key script                typed into the program (syntax in
+//                                                   host/key_script.h)
+// FIELDCALL_KEYS_FILE   a file path                 the key script read from that file (only one
+//                                                   of the two may be set)
+// FIELDCALL_TRACE       a file path                 the trace (format in host/trace.h)
+// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture
+// FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
+//                                                   drawing and waiting (same results)
+// FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
+//
+// A bad value is a fatal error naming the variable and the value.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "screen/host/key_script.h"
+#include "screen/numeric.h"
+#include "screen/program.h"
+#include "screen/services/runtime.h"
+
+namespace screen {
+namespace {
+
+std::optional<std::string> Get(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::string(v);
+}
+
+[[noreturn]] void Bad(const char* name, const std::string& value, const std::string& expected) {
+  Fatal(std::string(name) + "=\"" + value + "\" is not valid: " + expected);
+}
+
+std::string ReadKeysFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fatal("FIELDCALL_KEYS_FILE=\"" + path + "\": cannot read the file: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  // A file's final line end is not a key; {Enter} names Enter.
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+Settings ReadSettings() {
+  Settings s;
+  if (auto v = Get("FIELDCALL_VIDEO")) {
+    if (*v == "headless") {
+      s.headless = true;
+    } else if (*v != "window") {
+      Bad("FIELDCALL_VIDEO", *v, "use window or headless");
+    }
+  }
+  s.virtual_clock = s.headless;
+  if (auto v = Get("FIELDCALL_CLOCK")) {
+    if (*v == "virtual") {
+      s.virtual_clock = true;
+    } else if (*v == "real") {
+      s.virtual_clock = false;
+    } else {
+      Bad("FIELDCALL_CLOCK", *v, "use real or virtual");
+    }
+  }
+  if (auto v = Get("FIELDCALL_SEED")) {
+    errno = 0;
+    char* end = nullptr;
+    long long seed = std::strtoll(v->c_str(), &end, 10);
+    if (errno != 0 || end == v->c_str() || *end != '\0') Bad("FIELDCALL_SEED", *v, "use a whole number");
+    s.seed = seed;
+  }
+  auto keys = Get("FIELDCALL_KEYS");
+  auto keys_file = Get("FIELDCALL_KEYS_FILE");
+  if (keys && keys_file) Fatal("FIELDCALL_KEYS and FIELDCALL_KEYS_FILE are both set: use one");
+  const char* keys_name = "FIELDCALL_KEYS";
+  if (keys_file) {
+    keys = ReadKeysFile(*keys_file);
+    keys_name = "FIELDCALL_KEYS_FILE";
+  }
+  if (keys) {
+    KeyScript script;
+    std::string error;
+    if (!ParseKeyScript(*keys, script, error)) Fatal(std::string(keys_name) + ": " + error);
+    s.keys = keys;
+  }
+  if (auto v = Get("FIELDCALL_TRACE")) s.trace_path = *v;
+  if (auto v = Get("FIELDCALL_SCREENSHOT")) s.screenshot_path = *v;
+  if (auto v = Get("FIELDCALL_DRAW")) {
+    if (*v == "off") {
+      s.draw = false;
+    } else if (*v != "on") {
+      Bad("FIELDCALL_DRAW", *v, "use on or off");
+    }
+  }
+  if (auto v = Get("FIELDCALL_PLAYLOG")) s.playlog_path = *v;
+  return s;
+}
+
+const Settings& CurrentSettings() { return detail::R().settings; }
+
+}  // namespace screen

@@ -1,0 +1,202 @@
+// Build step: reads the VGA 8x14 console font (PSF1 with a Unicode table, gzip-compressed) and
+// writes the glyph table of code page 437 as C++ source. Each code is looked up by its Unicode
+// character; a few characters have other code points in the font; the handful the font lacks
+// get a glyph made from a related one (mirrored, flipped or squeezed), so that every code shows.
+//
+// usage: make_font <font.psf.gz> <out.inc>
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "screen/surface/cp437.h"
+
+namespace {
+
+using Glyph = std::array<std::uint8_t, 14>;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "make_font: %s\n", message.c_str());
+  return 1;
+}
+
+std::vector<std::uint8_t> ReadGzip(const char* path, std::string& error) {
+  std::vector<std::uint8_t> data;
+  gzFile f = gzopen(path, "rb");
+  if (f == nullptr) {
+    error = std::string("cannot open ") + path +
+            " (install the console-setup-linux package: apt-get install console-setup-linux)";
+    return data;
+  }
+  std::uint8_t buf[4096];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  if (n < 0) error = std::string("cannot read ") + path;
+  gzclose(f);
+  return data;
+}
+
+// Mirror left to right.
+Glyph Mirror(const Glyph& g) {
+  Glyph out{};
+  for (int r = 0; r < 14; ++r) {
+    std::uint8_t v = 0;
+    for (int b = 0; b < 8; ++b)
+      if (g[r] & (1u << b)) v = static_cast<std::uint8_t>(v | (0x80u >> b));
+    out[r] = v;
+  }
+  return out;
+}
+
+void Bounds(const Glyph& g, int& top, int& bottom) {
+  top = 14;
+  bottom = -1;
+  for (int r = 0; r < 14; ++r)
+    if (g[r] != 0) {
+      if (top == 14) top = r;
+      bottom = r;
+    }
+}
+
+// Upside down within the rows the glyph uses (so it keeps its height on the line).
+Glyph FlipInPlace(const Glyph& g) {
+  int top, bottom;
+  Bounds(g, top, bottom);
+  Glyph out{};
+  for (int r = top; r <= bottom; ++r) out[r] = g[top + bottom - r];
+  return out;
+}
+
+// Two copies squeezed to half width side by side ("o" gives an infinity sign).
+Glyph Twin(const Glyph& g) {
+  Glyph out{};
+  for (int r = 0; r < 14; ++r) {
+    std::uint8_t half = 0;
+    for (int b = 0; b < 4; ++b) {
+      bool on = (g[r] & (0x80u >> (2 * b))) || (g[r] & (0x80u >> (2 * b + 1)));
+      if (on) half = static_cast<std::uint8_t>(half | (0x08u >> b));
+    }
+    out[r] = static_cast<std::uint8_t>((half << 4) | half);
+  }
+  return out;
+}
+
+// A superscript: the used rows squeezed to half height and moved to the top of the cell.
+Glyph Superscript(const Glyph& g) {
+  int top, bottom;
+  Bounds(g, top, bottom);
+  Glyph out{};
+  int o = 1;
+  for (int r = top; r <= bottom && o < 14; r += 2, ++o)
+    out[o] = static_cast<std::uint8_t>(g[r] | (r + 1 <= bottom ? g[r + 1] : 0));
+  return out;
+}
+
+// Three bars from the two of "=" at the same spacing.
+Glyph ThreeBars(const Glyph& g) {
+  std::vector<int> bars;
+  for (int r = 0; r < 14; ++r)
+    if (g[r] != 0) bars.push_back(r);
+  Glyph out{};
+  if (bars.size() < 2) return g;
+  int gap = bars.back() - bars.front();
+  std::uint8_t bar = g[bars.front()];
+  int first = bars.front() - gap / 2;
+  if (first < 0) first = 0;
+  for (int k = 0; k < 3; ++k) {
+    int r = first + k * gap;
+    if (r < 14) out[r] = bar;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Fail("usage: make_font <font.psf.gz> <out.inc>");
+  std::string error;
+  std::vector<std::uint8_t> d = ReadGzip(argv[1], error);
+  if (!error.empty()) return Fail(error);
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) return Fail(std::string(argv[1]) + " is not a PSF1 font");
+  int mode = d[2];
+  int height = d[3];
+  int count = (mode & 0x01) ? 512 : 256;
+  if (height != 14) return Fail(std::string(argv[1]) + ": glyphs are " + std::to_string(height) + " rows, not 14");
+  if (!(mode & 0x02)) return Fail(std::string(argv[1]) + " has no Unicode table");
+  std::size_t table = 4 + static_cast<std::size_t>(count) * 14;
+  if (d.size() < table) return Fail(std::string(argv[1]) + " is truncated");
+
+  // Unicode table: per glyph a list of 16-bit code points, 0xFFFE starts combining sequences
+  // (skipped), 0xFFFF ends the glyph's entry.
+  std::map<char32_t, int> by_unicode;
+  int glyph = 0;
+  bool in_sequence = false;
+  for (std::size_t i = table; i + 1 < d.size() && glyph < count; i += 2) {
+    unsigned v = d[i] | (d[i + 1] << 8);
+    if (v == 0xFFFF) {
+      ++glyph;
+      in_sequence = false;
+    } else if (v == 0xFFFE) {
+      in_sequence = true;
+    } else if (!in_sequence) {
+      by_unicode.emplace(static_cast<char32_t>(v), glyph);
+    }
+  }
+  auto find = [&](char32_t u, Glyph& out) {
+    auto it = by_unicode.find(u);
+    if (it == by_unicode.end()) return false;
+    for (int r = 0; r < 14; ++r) out[r] = d[4 + static_cast<std::size_t>(it->second) * 14 + r];
+    return true;
+  };
+  // Other code points under which the font keeps a character.
+  const std::map<char32_t, std::vector<char32_t>> alternates = {
+      {0x25BA, {0x25B6}}, {0x25C4, {0x25C0}}, {0x2022, {0x2219}}, {0x00A0, {0x0020}},
+      {0x25AC, {0x2582}}, {0x221F, {0x2514}}, {0x2302, {0x0394}},
+  };
+
+  std::array<Glyph, 256> glyphs{};
+  std::string made;
+  for (int code = 0; code < 256; ++code) {
+    char32_t u = screen::kCp437ToUnicode[static_cast<std::size_t>(code)];
+    Glyph g{};
+    bool ok = find(u, g);
+    if (!ok) {
+      auto alt = alternates.find(u);
+      if (alt != alternates.end())
+        for (char32_t a : alt->second)
+          if ((ok = find(a, g))) break;
+    }
+    if (!ok) {
+      Glyph base{};
+      switch (code) {
+        case 158: ok = find(U'P', g); break;                                    // peseta: P
+        case 169: ok = find(0x00AC, base) && (g = Mirror(base), true); break;   // reversed not
+        case 236: ok = find(U'o', base) && (g = Twin(base), true); break;       // infinity
+        case 239: ok = find(U'u', base) && (g = FlipInPlace(base), true); break;  // intersection
+        case 240: ok = find(U'=', base) && (g = ThreeBars(base), true); break;  // identical to
+        case 252: ok = find(U'n', base) && (g = Superscript(base), true); break;  // superscript n
+        default: break;
+      }
+      if (!ok) ok = find(0xFFFD, g) || find(U'?', g);
+      if (!ok) return Fail("no glyph for code " + std::to_string(code));
+      made += " " + std::to_string(code);
+    }
+    glyphs[code] = g;
+  }
+
+  FILE* out = std::fopen(argv[2], "w");
+  if (out == nullptr) return Fail(std::string("cannot write ") + argv[2]);
+  std::fprintf(out, "// Generated by make_font from %s. Do not edit.\n", argv[1]);
+  std::fprintf(out, "// Codes given a made glyph:%s\n", made.c_str());
+  for (int code = 0; code < 256; ++code) {
+    std::fprintf(out, "{{");
+    for (int r = 0; r < 14; ++r) std::fprintf(out, "0x%02X%s", glyphs[code][r], r < 13 ? "," : "");
+    std::fprintf(out, "}},  // %d\n", code);
+  }
+  if (std::fclose(out) != 0) return Fail(std::string("cannot write ") + argv[2]);
+  return 0;
+}
