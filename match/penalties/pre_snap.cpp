@@ -1,5 +1,4 @@
 // The pre-snap foul check: a false start or an encroachment stops the play.
-#include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
@@ -31,7 +30,7 @@ void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, flo
 
   penalty_yards = 5;
   m.PreSnapPenalty = 1;
-  PutPenaltyFlag(m, ball_x);
+  Show(m, kFlagItem, ImageId::kPenaltyFlag, ball_x, 110);
   m.PenaltyFlagX = ball_x;
   PenaltySignal(m, offense, ball_x, m.OffensePenalty, m.DefensePenalty);
   screen::Delay(1);
@@ -40,7 +39,7 @@ void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, flo
   // The play is stopped: the ball at the spot and the flag go.
   Hide(m, kBallItem);
   Hide(m, kWalkBallItem);
-  PutPenaltyFlag(m, m.PenaltyFlagX);
+  Hide(m, kFlagItem);
 }
 
 }  // namespace match

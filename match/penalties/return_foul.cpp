@@ -1,6 +1,5 @@
 // The foul during a return: a push or a clip by the returning team, enforced from the spot of
 // the foul or the end of the return.
-#include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
@@ -28,7 +27,7 @@ void ReturnFoul(MatchState& m, float& ball_new_x, float kicking_team, float retu
 
   const ImageId figure = kicking_team == 1 ? ImageId::kSignalFigureB : ImageId::kSignalFigureA;
   const float figure_x = kicking_team == 1 ? x + 20 : x - 20;
-  PutPenaltyFlag(m, x);
+  Show(m, kFlagItem, ImageId::kPenaltyFlag, x, 110);
   m.PenaltyFlagX = x;
   Toggle(m, kSignalFigureItem, figure, figure_x, 105);
   screen::Locate(7, 42);
@@ -49,7 +48,7 @@ void ReturnFoul(MatchState& m, float& ball_new_x, float kicking_team, float retu
   m.TeamStats(returning_team, kPenalties) += 1;
   m.TeamStats(returning_team, kPenaltyYards) += yards;
   Toggle(m, kSignalFigureItem, figure, figure_x, 105);
-  PutPenaltyFlag(m, m.PenaltyFlagX);
+  Hide(m, kFlagItem);
   penalty_yards = yards;
 }
 
