@@ -1,11 +1,38 @@
+// RunGame: the whole run of `game`, from the screen set-up to the farewell of the last period
+// end (which ends the program).
 #include "match/game.h"
 
+#include <memory>
+
+#include "match/driver/play_loop.h"
+#include "match/driver/startup.h"
+#include "match/field/field.h"
 #include "match/state.h"
+#include "screen/program.h"
+#include "screen/services.h"
 
 namespace match {
 
 void RunGame() {
-  // Stand-in until the start-up and the loop of downs are written.
+  auto owned = std::make_unique<MatchState>();
+  MatchState& m = *owned;
+  m.Log.Open(screen::CurrentSettings().playlog_path);
+
+  StartProgram(m);
+  ChooseMethodOfPlay(m, m.RestartAnswer);
+  if (m.RestartAnswer != "Y" && m.RestartAnswer != "y") {
+    NewGameValues(m);
+    CoinToss(m);
+  }
+  m.AnimSpeed = 1;
+  LoadMatch(m, m.RestartAnswer);
+  TeamFigures(m, m.Team1Code, 1);
+  screen::ClearScreen();
+  TeamFigures(m, m.Team2Code, 2);
+  screen::ClearScreen();
+  MakeImages(m);
+
+  RunPlayLoop(m, OpenMatchScreen(m));
 }
 
 }  // namespace match

@@ -1,6 +1,8 @@
 // The loop of downs: one routine per state of Step; each returns the next state.
 #pragma once
 
+#include <string>
+
 #include "match/driver/steps.h"
 #include "match/state.h"
 
@@ -8,6 +10,8 @@ namespace match {
 
 // Runs the states from `start` until the game is over.
 void RunPlayLoop(MatchState& m, Step start);
+// Runs one state and returns the next (the kicking, clock and period states included).
+Step RunStep(MatchState& m, Step step);
 
 Step SnapCheck(MatchState& m);
 Step NewSeries(MatchState& m);
@@ -27,5 +31,22 @@ Step ChangeOfPossession(MatchState& m);
 void Buzz(MatchState& m);
 // The colour of a team's texts: 14 for team 1, 11 for team 2.
 int TeamColour(float team);
+
+// The numeric value of a typed code: its leading digits (after blanks, with an optional sign
+// and one point); anything else gives 0.
+float CodeValue(const std::string& keys);
+// The offensive codes a person may type: 20 to 38, 42 to 45, 52 to 55 and 60.
+bool AcceptedOffenseCode(float code);
+// The index of the name shown for an offensive code: the code, code - 10 for 50 and above,
+// 41 for 60.
+float OffenseNameIndexOf(float code);
+
+// Adds points to a team's score of the current period and to its total; shows both totals.
+void AddPoints(MatchState& m, float team, float points);
+// Shows both total scores on the scoreboard (row 2 / row 4, column 35).
+void ShowTotals(MatchState& m);
+// Shows or removes the quick-mode marker at (320, 72) so that it matches QuickMode. The F10
+// handler only toggles QuickMode; the loop calls this at its check points.
+void SyncQuickModeMarker(MatchState& m);
 
 }  // namespace match

@@ -1,0 +1,237 @@
+#include "match/driver/play_log.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "match/state.h"
+#include "screen/numeric.h"
+
+namespace match {
+namespace {
+
+// Builds one JSON group: {"Name":value,...}.
+class Group {
+ public:
+  Group& Num(const char* name, float v) {
+    Key(name);
+    if (!std::isfinite(v)) {
+      text_ += "null";
+      return *this;
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, r.ptr);
+    return *this;
+  }
+  Group& Null(const char* name) {
+    Key(name);
+    text_ += "null";
+    return *this;
+  }
+  // A number the action produces only when `produced`; null otherwise.
+  Group& NumIf(const char* name, float v, bool produced) { return produced ? Num(name, v) : Null(name); }
+  Group& Str(const char* name, const std::string& s) {
+    Key(name);
+    Quote(s);
+    return *this;
+  }
+  template <typename A>
+  Group& Teams(const char* name, const A& a, int lo, int hi) {
+    Key(name);
+    text_ += '[';
+    for (int t = 1; t <= 2; ++t) {
+      if (t == 2) text_ += ',';
+      text_ += '[';
+      for (int k = lo; k <= hi; ++k) {
+        if (k > lo) text_ += ',';
+        AppendNumber(a(t, k));
+      }
+      text_ += ']';
+    }
+    text_ += ']';
+    return *this;
+  }
+  std::string Done() { return text_ + '}'; }
+
+ private:
+  void Key(const char* name) {
+    text_ += text_.size() == 1 ? "\"" : ",\"";
+    text_ += name;
+    text_ += "\":";
+  }
+  void AppendNumber(float v) {
+    if (!std::isfinite(v)) {
+      text_ += "null";
+      return;
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    text_.append(buf, r.ptr);
+  }
+  void Quote(const std::string& s) {
+    text_ += '"';
+    for (unsigned char c : s) {
+      if (c == '"' || c == '\\') {
+        text_ += '\\';
+        text_ += static_cast<char>(c);
+      } else if (c < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        text_ += buf;
+      } else if (c < 0x80) {
+        text_ += static_cast<char>(c);
+      } else {
+        // Texts of the match are ASCII; anything else is written as its Latin-1 code point.
+        text_ += static_cast<char>(0xC0 | (c >> 6));
+        text_ += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    text_ += '"';
+  }
+  std::string text_ = "{";
+};
+
+bool IsKick(const std::string& action) { return action != "scrimmage"; }
+
+}  // namespace
+
+void PlayLog::Open(const std::string& path) {
+  out_.reset();
+  open_ = false;
+  if (path.empty()) return;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    screen::Fatal("FIELDCALL_PLAYLOG: cannot create " + path + ": " + std::strerror(errno));
+  }
+  out_.reset(f, [](std::FILE* file) { std::fclose(file); });
+}
+
+void PlayLog::Snap(const MatchState& m, const char* action) {
+  if (!enabled()) return;
+  if (open_) End(m);
+  open_ = true;
+  has_result_ = false;
+  action_ = action;
+  result_.clear();
+  Group g;
+  g.Num("Quarter", m.Quarter)
+      .Num("ClockMinutes", m.ClockMinutes)
+      .Num("Possession", m.Possession)
+      .Num("Defense", m.Defense)
+      .Num("Down", m.Down)
+      .Num("YardsToGo", m.YardsToGo)
+      .Num("YardsToGoal", m.YardsToGoal)
+      .Num("BallX", m.BallX)
+      .Num("BallY", m.BallY)
+      .Num("FirstDownX", m.FirstDownX)
+      .Teams("TeamScore", m.TeamScore, 1, 7)
+      .Num("TimeOuts1", m.TimeOuts1)
+      .Num("TimeOuts2", m.TimeOuts2)
+      .Num("Team1Computer", m.Team1Computer)
+      .Num("Team2Computer", m.Team2Computer)
+      .Num("TwoMinuteMode", m.TwoMinuteMode)
+      .Num("QuickMode", m.QuickMode)
+      .Num("OffensePlay", m.OffensePlay)
+      .Num("DefensePlay", m.DefensePlay)
+      .Num("GoForIt", m.GoForIt)
+      .Num("QuickKick", m.QuickKick)
+      .Num("FieldGoalTry", m.FieldGoalTry)
+      .Num("PuntOutOfBounds", m.PuntOutOfBounds)
+      .Num("OnsideKick", m.OnsideKick)
+      .Num("PatTry", m.PatTry)
+      .Num("SafetyKick", m.SafetyKick)
+      .Num("KickoffPending", m.KickoffPending)
+      .Num("KickoffPenaltyYards", m.KickoffPenaltyYards)
+      .Num("BlockDefense", m.BlockDefense);
+  snap_ = g.Done();
+}
+
+void PlayLog::Result(const MatchState& m, float minutes) {
+  if (!enabled() || !open_ || has_result_) return;
+  has_result_ = true;
+  const bool kick = IsKick(action_);
+  const bool kickoff = action_ == "kick-off";
+  const bool punt = action_ == "punt";
+  const bool place = action_ == "place kick";
+  Group g;
+  g.Str("PlayResult", m.PlayResult)
+      .Num("PlayGain", m.PlayGain)
+      .NumIf("RunYards", m.RunYards, !kick)
+      .NumIf("SackYards", m.SackYards, !kick)
+      .NumIf("PassDistance", m.PassDistance, !kick)
+      .NumIf("YardsAfterCatch", m.YardsAfterCatch, !kick)
+      .Num("ReturnYards", m.ReturnYards)
+      .NumIf("Incomplete", m.Incomplete, !kick)
+      .NumIf("Completed", m.Completed, !kick)
+      .NumIf("Intercepted", m.Intercepted, !kick)
+      .NumIf("Sacked", m.Sacked, !kick)
+      .NumIf("WentOutOfBounds", m.WentOutOfBounds, !kick)
+      .Num("FumbleLost", m.FumbleLost)
+      .Num("FumbleYards", m.FumbleYards)
+      .Num("PenaltyYards", m.PenaltyYards)
+      .Str("PenaltyText", m.PenaltyText)
+      .Num("OffensePenalty", m.OffensePenalty)
+      .Num("DefensePenalty", m.DefensePenalty)
+      .Num("OffsettingPenalties", m.OffsettingPenalties)
+      .Num("PreSnapPenalty", m.PreSnapPenalty)
+      .Num("AutoFirstDown", m.AutoFirstDown)
+      .Num("LossOfDown", m.LossOfDown)
+      .Num("PenaltyAfterPlay", m.PenaltyAfterPlay)
+      .Str("PenaltyChoice", m.PenaltyChoice)
+      .NumIf("KickGood", m.KickGood, place)
+      .NumIf("HitsPosts", m.HitsPosts, place)
+      .NumIf("KickPoints", m.KickPoints, place)
+      .NumIf("KickBlocked", m.KickBlocked, place || punt)
+      .NumIf("BlockedKickYards", m.BlockedKickYards, place || punt)
+      .NumIf("BlockedKickReturn", m.BlockedKickReturn, place || punt)
+      .NumIf("PuntDistance", m.PuntDistance, punt)
+      .NumIf("PuntReturnYards", m.PuntReturnYards, punt)
+      .NumIf("PuntReturned", m.PuntReturned, punt)
+      .NumIf("PuntNotCaught", m.PuntNotCaught, punt)
+      .NumIf("PuntRoll", m.PuntRoll, punt)
+      .NumIf("KickDistance", m.KickDistance, kickoff)
+      .NumIf("KickoffReturnYards", m.KickoffReturnYards, kickoff)
+      .NumIf("KickoffOutOfBounds", m.KickoffOutOfBounds, kickoff)
+      .Num("PlayMinutes", minutes)
+      .Num("BallNewX", m.BallNewX)
+      .Num("BallNewY", m.BallNewY);
+  result_ = g.Done();
+}
+
+void PlayLog::ResultIfMissing(const MatchState& m) {
+  if (!enabled() || !open_ || has_result_) return;
+  Result(m, NAN);
+}
+
+void PlayLog::End(const MatchState& m) {
+  if (!enabled() || !open_) return;
+  ResultIfMissing(m);
+  open_ = false;
+  Group g;
+  g.Num("Quarter", m.Quarter)
+      .Num("ClockMinutes", m.ClockMinutes)
+      .Num("Possession", m.Possession)
+      .Num("Defense", m.Defense)
+      .Num("Down", m.Down)
+      .Num("YardsToGo", m.YardsToGo)
+      .Num("YardsToGoal", m.YardsToGoal)
+      .Num("BallNewX", m.BallNewX)
+      .Num("BallNewY", m.BallNewY)
+      .Num("FirstDownX", m.FirstDownX)
+      .Teams("TeamScore", m.TeamScore, 1, 7)
+      .Num("TimeOuts1", m.TimeOuts1)
+      .Num("TimeOuts2", m.TimeOuts2)
+      .Teams("TeamStats", m.TeamStats, 1, 25)
+      .Num("DriveTime", m.DriveTime)
+      .Num("DriveYards", m.DriveYards)
+      .Num("DrivePlays", m.DrivePlays)
+      .Num("ClockStopped", m.ClockStopped);
+  std::string line = "{\"action\":\"" + action_ + "\",\"snap\":" + snap_ + ",\"result\":" + result_ +
+                     ",\"end\":" + g.Done() + "}\n";
+  std::fwrite(line.data(), 1, line.size(), out_.get());
+  std::fflush(out_.get());
+}
+
+}  // namespace match
