@@ -1,7 +1,232 @@
 #include "setup/team_setup.h"
 
-namespace setup {
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-void RunTeamSetup() {}
+#include "screen/services.h"
+#include "setup/game_file.h"
+#include "setup/team_data.h"
+
+namespace setup {
+namespace {
+
+constexpr const char* kOffenceFile = "TMDO.DAT";
+constexpr const char* kDefenceFile = "TMDD.DAT";
+constexpr const char* kGameFile = "GAME.DAT";
+
+constexpr int kCheck = 251;  // check mark
+constexpr int kHalfBlock = 223;
+
+// The thirty records of both team-data files, checked at start-up.
+struct League {
+  TeamRecordData offence[kClubs];
+  TeamRecordData defence[kClubs];
+};
+
+std::string ValueText(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
+  return ShortestNumber(v);
+}
+
+std::string RecordText(const char* file, int record) {
+  return std::string(file) + " record " + std::to_string(record) + " (league number " +
+         std::to_string(ClubOfRecord(record).league_number) + ")";
+}
+
+// Fix: the files are opened read-only and never created (creating them would leave empty files
+// behind and give all-zero teams), and every record that can be chosen is checked before the
+// league screen: a short file, a value off its scale or a bad name would otherwise reach the
+// match as an all-zero or broken team (the kick physics divides by FieldGoalRate).
+void LoadFile(const char* path, TeamFile kind, TeamRecordData* records) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    if (errno == ENOENT) {
+      screen::Fatal(std::string(path) +
+                    " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
+                    "(the build puts them beside the programs)");
+    }
+    screen::Fatal(std::string(path) + ": cannot be opened (" + std::strerror(errno) + ")");
+  }
+  static std::uint8_t bytes[kClubs * kRecordBytes];
+  std::size_t got = std::fread(bytes, 1, sizeof bytes, f);
+  bool bad = std::ferror(f) != 0;
+  int err = errno;
+  std::fclose(f);
+  if (bad) screen::Fatal(std::string(path) + ": cannot be read (" + std::strerror(err) + ")");
+  if (got < sizeof bytes) {
+    int record = static_cast<int>(got / kRecordBytes) + 1;
+    screen::Fatal(RecordText(path, record) + " is missing: the file holds " + std::to_string(got) +
+                  " bytes, 30 records of 128 bytes are needed");
+  }
+  for (int n = 1; n <= kClubs; ++n) {
+    TeamRecordData& r = records[n - 1];
+    r = DecodeRecord(bytes + (n - 1) * kRecordBytes);
+    if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
+      screen::Fatal(RecordText(path, n) + " name: \"" + ShowName(r.name) +
+                    "\" is not 3 printable characters without a quote or comma");
+    }
+    for (int k = 1; k <= kRatings; ++k) {
+      float v = r.value[static_cast<std::size_t>(k - 1)];
+      if (ItemUsed(kind, k) && !RatingOnScale(k, v)) {
+        screen::Fatal(RecordText(path, n) + " item " + std::to_string(k) + " " + RatingName(k) + ": " + ValueText(v) +
+                      " is off its scale " + RatingScaleText(k));
+      }
+    }
+  }
+}
+
+void Print(int colour, std::string_view text) {
+  screen::SetColor(colour);
+  screen::PrintText(text);
+}
+
+void PrintAt(int row, int column, int colour, std::string_view text) {
+  screen::Locate(row, column);
+  Print(colour, text);
+}
+
+void LeagueScreen() {
+  screen::SetColor(14, 0, 0);
+  screen::ClearScreen();
+  screen::ClearScreen();
+  const auto& clubs = LeagueClubs();
+  struct Group {
+    int row, column;
+    int title_colour;
+    const char* title;
+    const char* division;
+    int colour;
+    int bar;
+  };
+  const Group groups[4] = {{1, 17, 12, "RED - ", "EAST", 14, 10},
+                           {11, 17, 12, "RED - ", "WEST", 10, 10},
+                           {1, 48, 11, "BLUE - ", "EAST", 13, 11},
+                           {11, 48, 11, "BLUE - ", "WEST", 15, 11}};
+  for (int g = 0; g < 4; ++g) {
+    const Group& gr = groups[g];
+    PrintAt(gr.row, gr.column, gr.title_colour, gr.title);
+    Print(gr.colour, gr.division);
+    PrintAt(gr.row + 1, gr.column, gr.title_colour, screen::StringOf(gr.bar, static_cast<char>(kHalfBlock)));
+    for (int place = 1; place <= 7; ++place) {
+      PrintAt(gr.row + 1 + place, gr.column, gr.colour, clubs[static_cast<std::size_t>(g * 7 + place - 1)].text);
+    }
+    if (g == 1) PrintAt(21, 17, 12, clubs[28].text);  // "29-RED ALL STAR"
+    if (g == 3) PrintAt(21, 48, 11, clubs[29].text);  // "49-BLUE ALL STAR"
+  }
+  PrintAt(10, 30, 12, screen::Chr(kCheck) + " VISIT");
+  PrintAt(10, 40, 11, screen::Chr(kCheck) + " HOME");
+}
+
+// Asks until a league number is typed; marks the team and returns its record.
+int ChooseTeam(const char* side, int side_colour, const char* team_text, int input_colour) {
+  for (;;) {
+    PrintAt(23, 27, 15, "Select ");
+    Print(side_colour, side);
+    Print(15, team_text);
+    screen::SetColor(input_colour);
+    std::optional<Selection> s = LookUp(screen::InputNumber());
+    if (!s) {
+      // Quirk: the prompt is printed again at once over the message.
+      screen::Locate(23, 27);
+      screen::Spaces(40);
+      PrintAt(23, 27, 12, "INCORRECT NUMBER");
+      continue;
+    }
+    PrintAt(s->mark_row, s->mark_column, side_colour, screen::Chr(kCheck));
+    screen::Locate(23, 17);
+    screen::Spaces(40);
+    return s->record;
+  }
+}
+
+bool HomeFieldAdvantage() {
+  for (;;) {
+    screen::Locate(23, 17);
+    screen::Spaces(40);
+    PrintAt(23, 17, 10, "Is There a Home-Field Advantage? (");
+    Print(31, "Y/N");
+    Print(10, ")");
+    std::string key = screen::InputKeys(1);
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+  }
+}
+
+void AveragesScreen(const std::string& visitor, const std::string& home, const DisplayTable& d) {
+  screen::ClearScreen();
+  PrintAt(1, 29, 15, "TEAM GAME AVERAGES");
+  PrintAt(2, 51, 14, visitor);
+  PrintAt(2, 61, 11, home);
+  PrintAt(3, 51, 14, "~~~");
+  screen::Spaces(7);
+  Print(11, "~~~");
+  PrintAt(4, 14, 15, "PASSING  ");
+  PrintAt(11, 14, 15, "RUNNING");
+  PrintAt(18, 14, 15, "KICKING");
+  for (int r = 1; r <= kDisplayRows; ++r) {
+    int row = r + 3;
+    int colour = row <= 10 ? 11 : row <= 17 ? 10 : row <= 19 ? 14 : 15;
+    PrintAt(row, 24, colour, DisplayLabel(r));
+  }
+  for (int r = 1; r <= kDisplayRows; ++r) {
+    int row = r + 3;
+    screen::Locate(row, 50);
+    screen::SetColor(14);
+    screen::PrintUsing("##.##", {d.d[0][r - 1]});
+    screen::Locate(row, 60);
+    screen::SetColor(11);
+    screen::PrintUsing("##.##", {d.d[1][r - 1]});
+    PrintAt(row, VisitorBetter(d, r) ? 48 : 58, 15, screen::Chr(kCheck));
+  }
+  float spread = PointSpread(d);
+  // A spread of 0 (also a negative zero) names the visitor; fabs prints -0 as 0.
+  PrintAt(22, 24, 12, (spread > 0.0f ? home : visitor) + " by ");
+  screen::SetColor(15);
+  screen::PrintNumber(std::fabs(spread));
+  Print(12, " POINTS");
+}
+
+}  // namespace
+
+void RunTeamSetup() {
+  static League league;
+  LoadFile(kOffenceFile, TeamFile::kOffence, league.offence);
+  LoadFile(kDefenceFile, TeamFile::kDefence, league.defence);
+
+  int visitor = 0;
+  int home = 0;
+  for (;;) {
+    LeagueScreen();
+    visitor = ChooseTeam("VISITING ", 28, "Team", 12);
+    home = ChooseTeam("HOME ", 27, "Team ", 11);
+    PrintAt(23, 17, 11, "Are these the correct teams? (");
+    Print(31, "Y/N");
+    Print(11, ")");
+    std::string key = screen::InputKeys(1);
+    if (key != "N" && key != "n") break;
+  }
+
+  const TeamRecordData& vo = league.offence[visitor - 1];
+  const TeamRecordData& ho = league.offence[home - 1];
+  Ratings ratings = CombineRatings(vo, league.defence[visitor - 1], ho, league.defence[home - 1]);
+  if (HomeFieldAdvantage()) ApplyHomeField(ratings);
+
+  screen::ClearScreen();
+  GameDat game;
+  game.name1 = vo.name;
+  game.name2 = ho.name;
+  game.code1 = static_cast<float>(visitor);
+  game.code2 = static_cast<float>(home);
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 0; k < kRatings; ++k) game.rating[t][k] = ratings.r[t][k];
+  }
+  WriteGameDat(kGameFile, game);
+
+  AveragesScreen(vo.name, ho.name, MakeDisplayTable(ratings));
+}
 
 }  // namespace setup
