@@ -22,6 +22,7 @@
 #include "match/special/computer_calls.h"
 #include "match/special/fumble.h"
 #include "match/special/measurement.h"
+#include "match/special/statistics.h"
 #include "screen/services.h"
 
 namespace match {
@@ -373,14 +374,6 @@ void ShowTotals(MatchState& m) {
   PrintUsing("##", {m.TeamScore(1, 7)});
   Locate(4, 35);
   PrintUsing("##", {m.TeamScore(2, 7)});
-}
-
-void AddPoints(MatchState& m, float team, float points) {
-  // Fix: periods after the sixth (a third overtime) have no cell of their own; their points go
-  // to the total only, instead of being added to it twice or past the end of the table.
-  if (m.Quarter >= 1 && m.Quarter <= 6) m.TeamScore(team, m.Quarter) += points;
-  m.TeamScore(team, 7) += points;
-  ShowTotals(m);
 }
 
 void SyncQuickModeMarker(MatchState& m) {
@@ -746,6 +739,7 @@ Step Touchdown(MatchState& m) {
   for (float f = 100; f <= 3000; f += 100) Sound(f, m.SoundLength / 5);
   m.KickPoints = 6;
   AddPoints(m, m.Possession, 6);
+  ShowTotals(m);
   if (m.Quarter > 4) return Step::PeriodEnd;
   m.BallX = m.BallNewX = m.Possession == 2 ? 131.0f : 507.0f;
   m.BallY = m.BallNewY = 180;
@@ -763,6 +757,7 @@ Step Safety(MatchState& m) {
   Delay(2);
   SetColor(15);
   AddPoints(m, m.Defense, 2);
+  ShowTotals(m);
   return Step::Kickoff;
 }
 

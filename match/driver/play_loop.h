@@ -41,8 +41,6 @@ bool AcceptedOffenseCode(float code);
 // 41 for 60.
 float OffenseNameIndexOf(float code);
 
-// Adds points to a team's score of the current period and to its total; shows both totals.
-void AddPoints(MatchState& m, float team, float points);
 // Shows both total scores on the scoreboard (row 2 / row 4, column 35).
 void ShowTotals(MatchState& m);
 // Shows or removes the quick-mode marker at (320, 72) so that it matches QuickMode. The F10
