@@ -39,6 +39,8 @@ class Host {
   virtual void WaitUntil(double until_s, bool wake_on_key) = 0;
 
   // The next live key event, if one is waiting (never blocks). Headless hosts have none.
+  // Once the window has been closed (also during HoldFinalPicture) every call returns Quit:
+  // the services end the program at once and the launcher starts no further program.
   virtual std::optional<KeyEvent> PollKey() = 0;
 
   // True when live keys can arrive (a window); false headless, where a used-up key script
