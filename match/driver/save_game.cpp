@@ -313,24 +313,6 @@ void SaveFailed(const std::string& why) {
   screen::Delay(2);
 }
 
-// The new-game values (those of a game started without a restart).
-void NewGameValues(MatchState& m) {
-  m.ClockMinutes = 15;
-  m.Quarter = 1;
-  m.Down = 1;
-  m.YardsToGo = 10;
-  m.TimeOuts1 = 3;
-  m.TimeOuts2 = 3;
-  m.YardsToGoal = 65;
-  m.TwoMinuteMode = 0;
-  m.KickoffPenaltyYards = 0;
-  m.KickoffPending = 1;
-  m.FirstDownMarkerShown = 0;
-  m.BallOnYardLine = 35;
-  m.BallMarkerX = 320;
-  m.RestartAnswer = "N";
-}
-
 }  // namespace
 
 std::string SavedGameBytes(const MatchState& m, std::string* problem) {

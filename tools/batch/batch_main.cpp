@@ -1,0 +1,284 @@
+// fieldcall-batch: plays many seeded computer-against-computer games of `game` headless and
+// prints league figures (scoring, plays, rushing and passing, kicking, fouls, game length) and
+// every broken whole-game invariant with the seed that shows it.
+//
+//   fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H] [--home-field]
+//                   [--draw] [--keep DIR]
+//
+// Each game runs in a temporary directory holding GAME.DAT (made from the league files of the
+// bin directory: clubs chosen from the seed unless --clubs is given). FIELDCALL_SEED=n with the
+// keys CNXH and spare X reproduces any game.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/batch/game_check.h"
+#include "tools/batch/match_runner.h"
+
+namespace {
+
+struct Options {
+  int games = 100;
+  long long seed = 1;
+  int jobs = 0;
+  batch::fs::path bin;
+  int visitor = 0, home = 0;
+  bool home_field = false;
+  bool draw = false;
+  batch::fs::path keep;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::fprintf(stderr,
+               "fieldcall-batch: %s\n"
+               "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H]\n"
+               "                       [--home-field] [--draw] [--keep DIR]\n",
+               why.c_str());
+  std::exit(2);
+}
+
+Options ParseArgs(int argc, char** argv) {
+  Options o;
+  auto value = [&](int& i) -> std::string {
+    if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--games") {
+      o.games = std::atoi(value(i).c_str());
+    } else if (a == "--seed") {
+      o.seed = std::atoll(value(i).c_str());
+    } else if (a == "--jobs") {
+      o.jobs = std::atoi(value(i).c_str());
+    } else if (a == "--bin") {
+      o.bin = value(i);
+    } else if (a == "--clubs") {
+      std::string v = value(i);
+      if (std::sscanf(v.c_str(), "%d,%d", &o.visitor, &o.home) != 2 || o.visitor < 1 || o.visitor > 30 ||
+          o.home < 1 || o.home > 30) {
+        Usage("--clubs wants two records 1..30, as 1,4");
+      }
+    } else if (a == "--home-field") {
+      o.home_field = true;
+    } else if (a == "--draw") {
+      o.draw = true;
+    } else if (a == "--keep") {
+      o.keep = value(i);
+    } else {
+      Usage("unknown argument " + a);
+    }
+  }
+  if (o.games < 1) Usage("--games must be at least 1");
+  if (o.jobs < 1) o.jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (o.bin.empty()) {
+    char self[4096];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      self[n] = 0;
+      o.bin = batch::fs::path(self).parent_path();
+    }
+    o.bin = batch::BinDir(o.bin);
+  }
+  return o;
+}
+
+struct GameOutcome {
+  long long seed = 0;
+  int visitor = 0, home = 0;
+  batch::RunResult run;
+  std::vector<batch::Action> log;
+  batch::SavedFile saved;
+  batch::GameFacts facts;
+  std::vector<std::string> problems;
+};
+
+GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir) {
+  GameOutcome g;
+  g.seed = seed;
+  if (o.visitor) {
+    g.visitor = o.visitor;
+    g.home = o.home;
+  } else {
+    batch::ClubsForSeed(seed, &g.visitor, &g.home);
+  }
+  std::string error;
+  std::string dat = batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error);
+  if (dat.empty()) {
+    g.problems.push_back(error);
+    return g;
+  }
+  batch::fs::create_directories(dir);
+  batch::WriteBytes(dir / "GAME.DAT", dat);
+  batch::RunSpec spec;
+  spec.bin = o.bin;
+  spec.dir = dir;
+  spec.seed = seed;
+  spec.draw = o.draw;
+  g.run = batch::RunMatch(spec);
+  if (g.run.timed_out) g.problems.push_back("did not end within " + batch::Num(static_cast<float>(spec.timeout_s)) + " s");
+  if (g.run.status != 0) {
+    std::string first = g.run.err.substr(0, g.run.err.find('\n'));
+    g.problems.push_back("exit status " + std::to_string(g.run.status) +
+                         (g.run.signal ? " (signal " + std::to_string(g.run.signal) + ")" : "") +
+                         (first.empty() ? "" : ": " + first));
+  }
+  std::string log_error;
+  g.log = batch::ParsePlayLog(g.run.PlayLog(), &log_error);
+  if (!log_error.empty()) g.problems.push_back(log_error);
+  g.saved = batch::ParseSavedFile(g.run.SavedGame());
+  if (g.run.status == 0) {
+    if (!g.saved.ok || !g.saved.Over()) g.problems.push_back("GAM17.STS at the end is not a finished game's file");
+    for (const std::string& p : batch::CheckGame(g.log, &g.saved, true, &g.facts)) g.problems.push_back(p);
+  }
+  return g;
+}
+
+// Field goals by distance: under 30, 30-39, 40-49, 50 and more.
+int Band(float distance) {
+  if (distance < 30) return 0;
+  if (distance < 40) return 1;
+  if (distance < 50) return 2;
+  return 3;
+}
+
+double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
+
+void Report(const Options& o, const std::vector<GameOutcome>& games) {
+  std::map<int, int> status;
+  int finished = 0, overtime = 0;
+  double points = 0, actions = 0, plays = 0, wall = 0, periods = 0;
+  double rushes = 0, rush_yards = 0, attempts = 0, completions = 0, pass_yards = 0, sacks = 0, sack_yards = 0;
+  double interceptions = 0, fumbles_lost = 0, punts = 0, punt_yards = 0, fouls = 0, foul_yards = 0;
+  double first_downs = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
+  double fg_tried[4] = {}, fg_made[4] = {};
+  double home_wins = 0, margin = 0;
+  for (const GameOutcome& g : games) {
+    status[g.run.signal ? -g.run.signal : g.run.status]++;
+    wall += g.run.wall_s;
+    if (g.run.status != 0 || !g.saved.ok) continue;
+    ++finished;
+    const batch::SavedFile& s = g.saved;
+    periods += s.Quarter() - 1;
+    overtime += s.Quarter() > 5;
+    points += s.Score(1, 7) + s.Score(2, 7);
+    home_wins += s.Score(2, 7) > s.Score(1, 7);
+    margin += std::fabs(s.Score(2, 7) - s.Score(1, 7));
+    for (int t = 1; t <= 2; ++t) {
+      first_downs += s.Stat(t, 1);
+      rushes += s.Stat(t, 2);
+      rush_yards += s.Stat(t, 3);
+      completions += s.Stat(t, 4);
+      attempts += s.Stat(t, 5);
+      interceptions += s.Stat(t, 6);
+      sacks += s.Stat(t, 7);
+      sack_yards += s.Stat(t, 8);
+      pass_yards += s.Stat(t, 9);
+      punts += s.Stat(t, 10);
+      punt_yards += s.Stat(t, 11);
+      fouls += s.Stat(t, 14);
+      foul_yards += s.Stat(t, 15);
+      fumbles_lost += s.Stat(t, 16);
+    }
+    actions += static_cast<double>(g.log.size());
+    for (const batch::Action& a : g.log) {
+      plays += a.kind == "scrimmage";
+      if (a.kind == "kick-off") {
+        ++kickoffs;
+        onside += a.snap.F("OnsideKick") == 1;
+        float x = a.end.F("BallNewX");
+        if (a.result.F("KickoffReturnYards") == 0 && a.snap.F("OnsideKick") != 1 && (x == 199 || x == 439)) ++touchbacks;
+      }
+      if (a.kind == "place kick") {
+        if (a.snap.F("PatTry") == 1) {
+          ++pats;
+          pats_good += a.result.F("KickGood") == 1;
+        } else {
+          int b = Band(17 + a.snap.F("YardsToGoal"));
+          ++fg_tried[b];
+          fg_made[b] += a.result.F("KickGood") == 1;
+        }
+      }
+    }
+  }
+  const double n = std::max(1, finished);
+  const double team_games = 2 * n;
+  std::printf("FIELDCALL batch: %d games, seeds %lld..%lld, %s, %s\n", static_cast<int>(games.size()), o.seed,
+              o.seed + static_cast<long long>(games.size()) - 1,
+              o.visitor ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
+                        : "clubs from the seed",
+              o.draw ? "drawing on" : "drawing off");
+  std::printf("exit status:");
+  for (auto [code, count] : status) {
+    if (code < 0) std::printf("  signal %d: %d", -code, count);
+    else std::printf("  %d: %d", code, count);
+  }
+  std::printf("\n\nper team and game (%d finished games)\n", finished);
+  std::printf("  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points / team_games,
+              points / n, margin / n, 100 * home_wins / n);
+  std::printf("  first downs         %6.1f\n", first_downs / team_games);
+  std::printf("  rushes              %6.1f   %.2f yards each\n", rushes / team_games, Ratio(rush_yards, rushes));
+  std::printf("  passes              %6.1f   %.1f%% complete, %.2f yards an attempt, %.1f a completion\n",
+              attempts / team_games, 100 * Ratio(completions, attempts), Ratio(pass_yards, attempts),
+              Ratio(pass_yards, completions));
+  std::printf("  sacks               %6.2f   %.2f yards each\n", sacks / team_games, Ratio(sack_yards, sacks));
+  std::printf("  interceptions       %6.2f   fumbles lost %.2f\n", interceptions / team_games, fumbles_lost / team_games);
+  std::printf("  punts               %6.2f   %.1f yards each\n", punts / team_games, Ratio(punt_yards, punts));
+  std::printf("  fouls               %6.2f   %.1f yards\n", fouls / team_games, foul_yards / team_games);
+  std::printf("\nkicking\n");
+  std::printf("  kick-offs %.0f: touchbacks %.1f%%, onside %.0f\n", kickoffs, 100 * Ratio(touchbacks, kickoffs), onside);
+  std::printf("  points-after %.0f: %.1f%% good\n", pats, 100 * Ratio(pats_good, pats));
+  const char* bands[4] = {"under 30", "30-39", "40-49", "50+"};
+  for (int b = 0; b < 4; ++b) {
+    std::printf("  field goals %-8s %4.0f tried, %5.1f%% good\n", bands[b], fg_tried[b], 100 * Ratio(fg_made[b], fg_tried[b]));
+  }
+  std::printf("\ngame length\n");
+  std::printf("  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %d\n", plays / n, actions / n,
+              periods / n, overtime);
+  std::printf("  wall time %.2f s a game\n", Ratio(wall, static_cast<double>(games.size())));
+  int broken = 0;
+  for (const GameOutcome& g : games) {
+    if (g.problems.empty()) continue;
+    if (broken++ == 0) std::printf("\nproblems (FIELDCALL_SEED=n, keys CNXH + X...)\n");
+    for (const std::string& p : g.problems) {
+      std::printf("  seed %lld (clubs %d at %d): %s\n", g.seed, g.visitor, g.home, p.c_str());
+    }
+  }
+  std::printf("\n%d of %d games without problems\n", static_cast<int>(games.size()) - broken,
+              static_cast<int>(games.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = ParseArgs(argc, argv);
+  if (!batch::fs::exists(o.bin / "game")) Usage("no game program in " + o.bin.string() + " (use --bin)");
+  batch::fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-batch") : o.keep;
+  batch::fs::create_directories(root);
+  std::vector<GameOutcome> games(static_cast<std::size_t>(o.games));
+  std::vector<std::thread> workers;
+  std::atomic_int next{0};
+  for (int j = 0; j < o.jobs; ++j) {
+    workers.emplace_back([&] {
+      for (int i; (i = next++) < o.games;) {
+        long long seed = o.seed + i;
+        games[static_cast<std::size_t>(i)] = PlayOne(o, seed, root / ("seed-" + std::to_string(seed)));
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  Report(o, games);
+  if (o.keep.empty()) batch::fs::remove_all(root);
+  bool all_good = std::all_of(games.begin(), games.end(), [](const GameOutcome& g) { return g.problems.empty(); });
+  return all_good ? 0 : 1;
+}

@@ -1,0 +1,189 @@
+// Running `game` headless in a directory of its own: GAME.DAT from two clubs of the league
+// files, the settings of one run, the exit status and the files it leaves. Header-only so the
+// batch tool and the whole-game tests share it.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "setup/game_file.h"
+#include "setup/team_data.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+// The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
+inline fs::path BinDir(const fs::path& fallback = {}) {
+  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
+  return fallback;
+}
+
+// Reads record n (1..30) of a team-data file; false when the file is missing or short.
+inline bool ReadRecord(const fs::path& file, int n, setup::TeamRecordData* out) {
+  std::string bytes = ReadBytes(file);
+  std::size_t at = static_cast<std::size_t>(n - 1) * setup::kRecordBytes;
+  if (n < 1 || bytes.size() < at + setup::kRecordBytes) return false;
+  *out = setup::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+  return true;
+}
+
+// GAME.DAT for visitor and home records (1..30) as teamsetup would write it; empty with *error
+// when the league files cannot be read.
+inline std::string GameDatFor(const fs::path& bin, int visitor, int home, bool home_field, std::string* error) {
+  setup::TeamRecordData vo, vd, ho, hd;
+  if (!ReadRecord(bin / "TMDO.DAT", visitor, &vo) || !ReadRecord(bin / "TMDD.DAT", visitor, &vd) ||
+      !ReadRecord(bin / "TMDO.DAT", home, &ho) || !ReadRecord(bin / "TMDD.DAT", home, &hd)) {
+    if (error) *error = "cannot read records " + std::to_string(visitor) + " and " + std::to_string(home) +
+                        " of TMDO.DAT / TMDD.DAT in " + bin.string();
+    return {};
+  }
+  setup::Ratings r = setup::CombineRatings(vo, vd, ho, hd);
+  if (home_field) setup::ApplyHomeField(r);
+  setup::GameDat g;
+  g.name1 = vo.name;
+  g.name2 = ho.name;
+  g.code1 = static_cast<float>(visitor);
+  g.code2 = static_cast<float>(home);
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 0; k < setup::kRatings; ++k) g.rating[t][k] = r.r[t][k];
+  }
+  return setup::GameDatBytes(g);
+}
+
+// The clubs of a seeded game: every pairing comes up over the seeds.
+inline void ClubsForSeed(long long seed, int* visitor, int* home) {
+  unsigned long long s = static_cast<unsigned long long>(seed);
+  *visitor = static_cast<int>(s % 30) + 1;
+  *home = static_cast<int>((s / 30 + s * 7 + 3) % 30) + 1;
+}
+
+// Keys of a computer-against-computer game: both computer, no restart, the coin call, the home
+// team kicks off, then one key per statistics screen and overtime coin toss, with spares.
+inline std::string ComputerGameKeys() { return "CNXH" + std::string(40, 'X'); }
+
+struct RunSpec {
+  fs::path bin;              // where `game` is
+  fs::path dir;              // working directory (made if missing); GAME.DAT etc. go here
+  long long seed = 1;
+  std::string keys = ComputerGameKeys();
+  bool draw = false;         // FIELDCALL_DRAW
+  bool trace = false;        // write trace.txt
+  bool playlog = true;       // write playlog.jsonl
+  double timeout_s = 120;    // wall-clock limit; the run is killed after it
+  double kill_after_s = -1;  // >= 0: SIGKILL the run after this many seconds (crash tests)
+};
+
+struct RunResult {
+  int status = -1;        // exit status; -1 when killed by a signal
+  int signal = 0;         // the signal that ended it
+  bool timed_out = false;
+  double wall_s = 0;
+  std::string err;        // stderr
+  fs::path dir;
+  std::string PlayLog() const { return ReadBytes(dir / "playlog.jsonl"); }
+  std::string Trace() const { return ReadBytes(dir / "trace.txt"); }
+  std::string SavedGame() const { return ReadBytes(dir / "GAM17.STS"); }
+};
+
+// Runs `game` in spec.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).
+inline RunResult RunMatch(const RunSpec& spec) {
+  RunResult r;
+  r.dir = spec.dir;
+  fs::create_directories(spec.dir);
+  const fs::path err_path = spec.dir / "stderr.txt";
+  const std::string program = (spec.bin / "game").string();
+  // The child's environment is built here: between fork and exec only async-signal-safe calls
+  // are made, so runs may be started from several threads.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "FIELDCALL_", 10) != 0 || std::strncmp(*e, "FIELDCALL_BIN=", 14) == 0) env.push_back(*e);
+  }
+  env.push_back("FIELDCALL_VIDEO=headless");
+  env.push_back("FIELDCALL_CLOCK=virtual");
+  env.push_back("FIELDCALL_SEED=" + std::to_string(spec.seed));
+  env.push_back("FIELDCALL_KEYS=" + spec.keys);
+  env.push_back(std::string("FIELDCALL_DRAW=") + (spec.draw ? "on" : "off"));
+  if (spec.trace) env.push_back("FIELDCALL_TRACE=trace.txt");
+  if (spec.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string dir = spec.dir.string(), err_file = err_path.string();
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    int devnull = ::open("/dev/null", O_RDWR);
+    int errfd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (devnull >= 0) {
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+    }
+    if (errfd >= 0) ::dup2(errfd, 2);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  if (pid < 0) {
+    r.err = "fork failed";
+    return r;
+  }
+  const double limit = spec.kill_after_s >= 0 ? spec.kill_after_s : spec.timeout_s;
+  int wstatus = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed >= limit) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      r.timed_out = spec.kill_after_s < 0;
+      break;
+    }
+    timespec ts{0, 1000000};  // 1 ms
+    ::nanosleep(&ts, nullptr);
+  }
+  r.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  r.err = ReadBytes(err_path);
+  return r;
+}
+
+// A fresh directory under the system's temporary directory.
+inline fs::path MakeTempDir(const std::string& prefix) {
+  std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+}  // namespace batch
