@@ -1,12 +1,529 @@
-// The kicking game in the match flow: place kicks, points after, kick-offs and punts.
+// The kicking game in the match flow: place kicks (points after and field goals), kick-offs and
+// punts, with the block and fumble draws, the texts, the kick physics, the scoring, the clock
+// and where the next play starts.
 #include "match/driver/kicking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "match/animation/kicks.h"
+#include "match/driver/clock.h"
+#include "match/driver/panels.h"
+#include "match/driver/play_loop.h"
+#include "match/driver/walk.h"
+#include "match/field/field.h"
+#include "match/penalties/penalties.h"
+#include "match/special/kick_off.h"
+#include "match/special/punt.h"
+#include "match/special/statistics.h"
+#include "screen/services.h"
 
 namespace match {
 
-void KickerRangeFromRating(MatchState& m) { m.KickerRange = 30; }
-Step PointAfterSetup(MatchState&) { return Step::PlaceKick; }
-Step PlaceKick(MatchState&) { return Step::Kickoff; }
-Step Kickoff(MatchState&) { return Step::ChangeOfPossession; }
-Step Punt(MatchState&) { return Step::ChangeOfPossession; }
+namespace {
+
+void Say(int row, int column, int colour, const std::string& text) {
+  screen::SetColor(colour);
+  screen::Locate(row, column);
+  screen::PrintText(text);
+}
+
+void Run(MatchState& m, float minutes) {
+  float mins = minutes;
+  RunClock(m, m.ClockMinutes, mins);
+}
+
+// The goal-post bars at the end line the kicking team attacks.
+void ShowGoalPosts(MatchState& m) {
+  const float x = m.Possession == 2 ? 54.0f : 569.0f;
+  Show(m, kPostUpperItem, ImageId::kGoalPost, x, 125);
+  Show(m, kPostLowerItem, ImageId::kGoalPost, x, 210);
+}
+
+void HideGoalPosts(MatchState& m) {
+  Hide(m, kPostUpperItem);
+  Hide(m, kPostLowerItem);
+}
+
+// After a place kick: the chain markers go (unless a defensive score already took them), and
+// the defensive-score flag is spent.
+void ClearAfterKick(MatchState& m) {
+  if (m.DefenseScored == 0 && m.FirstDownMarkerShown == 1) {
+    ChainMarkers(m, m.FirstDownX, m.Possession);
+  }
+  m.FirstDownMarkerShown = 0;
+  m.DefenseScored = 0;
+}
+
+// The block draw of a place kick or a punt, from the kicking team's fumble rate.
+bool DrawBlock(MatchState& m) {
+  const float rate = m.TeamRating(m.Possession, kFumbleRate);
+  return screen::Rnd() < (m.BlockDefense == 1 ? rate / 2 : rate / 5);
+}
+
+Step BlockedPlaceKick(MatchState& m) {
+  Say(7, 42, 12, " BLOCKED!!  ");
+  screen::SetColor(15);
+  screen::Sound(800, m.SoundLength);
+  HideGoalPosts(m);
+  if (m.PatTry == 1) {
+    // Fix: a blocked try ends like any other: the chain markers go and DefenseScored is
+    // cleared (else the next touchdown would be scored for the other team); with no time left
+    // the kick-off waits for the next period, as after a try that is kicked.
+    ClearAfterKick(m);
+    if (m.ClockMinutes <= 0) {
+      m.KickoffPending = 1;
+      return Step::PeriodEnd;
+    }
+    return Step::Kickoff;
+  }
+  // Quirk: a blocked field goal is not booked as an attempt.
+  Run(m, 1.0f / 12);
+  if (m.SafetyKick == 1) return Step::Safety;
+  m.DriveChartCleared = 0;
+  return Step::ChangeOfPossession;
+}
+
+// Per-play outcome flags a kick does not set, left over from the scrimmage play before it.
+void ClearScrimmageOutcome(MatchState& m) {
+  m.Sacked = 0;
+  m.Intercepted = 0;
+  m.WentOutOfBounds = 0;
+  m.FumbleLost = 0;
+  m.FumbleYards = 0;
+}
+
+}  // namespace
+
+void KickOutcome(float kick_height, float post_y, bool& good, bool& hits_posts) {
+  good = false;
+  hits_posts = false;
+  const bool edge = post_y == 165 || post_y == 193;
+  const bool inner_edge = post_y == 166 || post_y == 192;
+  const bool inside = post_y >= 167 && post_y <= 191;
+  const bool between = edge || inner_edge || inside;
+  if (kick_height <= 9) return;
+  if (kick_height == 10) {
+    hits_posts = between;
+    return;
+  }
+  if (kick_height <= 40) {
+    hits_posts = edge || inner_edge;
+    good = inner_edge || inside;
+    return;
+  }
+  good = between;
+}
+
+KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yards_to_goal,
+                            float ball_y) {
+  const float pi = 4 * std::atan(1.0f);
+  KickFlight k;
+  k.accuracy = 100 * field_goal_rate;
+  const float a = k.accuracy;
+  const float b = 0.000056f * a * a - 0.005f * a + 1.4f;
+  k.spread = 360 / (0.34f * std::pow(a, b));
+  // A normal draw by the Box-Muller rule: the length draw, then the angle draw.
+  const float r1 = screen::Rnd();
+  const float r2 = screen::Rnd();
+  const float normal = std::sqrt(2 * std::abs(std::log(r1))) * std::cos(2 * pi * r2);
+  k.reach = 12 + kicker_range + 25 * screen::Rnd();
+  k.carry = std::min(35 + yards_to_goal, k.reach);
+  const float d = 17 + yards_to_goal;
+  k.height = std::nearbyint(3 * d * (1 - d / k.reach));
+  k.post_angle = std::atan(3.083f / d);
+  if (ball_y > 180) k.post_angle = -k.post_angle;
+  k.aim = std::abs(ball_y - 180) / 20 * k.post_angle;
+
+  if (!std::isfinite(k.spread)) {
+    // Fix: no accuracy at all is an infinite spread: the kick goes wide of everything (to the
+    // side the draw points to) and is never good and never hits the posts.
+    k.error = normal >= 0 ? pi / 2 : -pi / 2;
+    k.ball_new_y = normal >= 0 ? kKickYMax : kKickYMin;
+    k.post_y = k.ball_new_y;
+    k.good = false;
+    k.hits_posts = false;
+    return k;
+  }
+  k.error = k.spread * normal * pi / 180;
+  const float slope = std::tan(k.aim + k.error);
+  k.ball_new_y = k.carry * 4.865f * slope + ball_y;
+  // PostY stays a float: a kick far wide gives a value no whole-number type could hold.
+  k.post_y = std::nearbyint(d * 4.865f * slope + ball_y);
+  KickOutcome(k.height, k.post_y, k.good, k.hits_posts);
+  if (k.hits_posts) k.ball_new_y = k.post_y;
+  // Fix: the animation gets a y on the field, however wide the kick.
+  if (!(k.ball_new_y >= kKickYMin)) k.ball_new_y = kKickYMin;
+  if (k.ball_new_y > kKickYMax) k.ball_new_y = kKickYMax;
+  return k;
+}
+
+void KickerRangeFromRating(MatchState& m) {
+  const int a = screen::Round(m.TeamRating(m.Possession, kFieldGoalRate) * 100, "FieldGoalRate");
+  if (a > 90) {
+    m.KickerRange = 40;
+  } else if (a >= 80) {
+    m.KickerRange = 37;
+  } else if (a >= 70) {
+    m.KickerRange = 35;
+  } else if (a >= 60) {
+    m.KickerRange = 33;
+  } else {
+    m.KickerRange = 30;
+  }
+}
+
+Step PointAfterSetup(MatchState& m) {
+  m.PatTry = 1;
+  m.ClockStopped = 1;
+  // Quirk: the try sets the range to 35, and the computer's late-half kick decisions use
+  // whatever range the last kick left.
+  m.KickerRange = 35;
+  WalkToLineUp(m, m.BallX, m.BallY);
+  ClearScrimmageOutcome(m);
+  m.FumblePending = 0;
+  screen::Delay(1);
+  return Step::PlaceKick;
+}
+
+Step PlaceKick(MatchState& m) {
+  screen::KeyOn(5);
+  if (m.PatTry != 1) {
+    const Step huddle = HuddleClock(m);
+    if (huddle != Step::Resolve) return huddle;
+  }
+
+  m.KickBlocked = DrawBlock(m) ? 1.0f : 0.0f;
+  if (m.KickBlocked == 1) {
+    m.BlockedKickYards = -5 + 30 * screen::Rnd();
+    m.BlockedKickReturn = -2 * m.TeamRating(m.Defense, kRushAverage) * std::log(screen::Rnd());
+    m.TeamStats(m.Possession, kFumbles) += 1;
+    m.TeamStats(m.Possession, kFumblesLost) += 1;
+  }
+
+  screen::SetColor(TeamColour(m.Possession));
+  screen::Locate(7, 42);
+  if (m.PatTry == 1) {
+    screen::PrintText(" PAT TRY   ");
+  } else {
+    screen::PrintText(" FGA-");
+    screen::PrintUsing("##", {17 + m.YardsToGoal});
+    screen::PrintText(" YDS");
+  }
+  screen::Delay(2);
+  screen::SetColor(15);
+
+  m.FieldGoalTry = 1;
+  m.KickGood = 0;
+  m.HitsPosts = 0;
+  m.KickPoints = 0;
+  ShowGoalPosts(m);
+
+  float reach = m.BlockedKickYards;
+  if (m.KickBlocked == 1) {
+    // Fix: a blocked kick never reaches the posts; its physics are not worked out at all.
+    m.BallNewY = m.BallY;
+  } else {
+    const KickFlight k = PlaceKickPhysics(m.TeamRating(m.Possession, kFieldGoalRate),
+                                          m.KickerRange, m.YardsToGoal, m.BallY);
+    reach = k.reach;
+    m.KickGood = k.good ? 1.0f : 0.0f;
+    m.HitsPosts = k.hits_posts ? 1.0f : 0.0f;
+    m.BallNewY = k.ball_new_y;
+  }
+
+  // Fix: place kicks have no pre-snap check to clear the offsetting flag, so it is cleared here
+  // before each foul draw (else offsetting fouls would have the kick taken again for ever).
+  m.OffsettingPenalties = 0;
+  PlayFoul(m, m.YardsToGoal, m.Possession, m.Defense, m.PenaltyYards);
+
+  // The kick is taken seven yards behind the line.
+  if (m.Possession == 2) {
+    m.BallNewX = std::max(7.0f, m.BallX + 28 - 4 * reach);
+  } else {
+    m.BallNewX = std::min(629.0f, m.BallX - 28 + 4 * reach);
+  }
+  AnimatePlaceKick(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, reach, m.KickBlocked);
+  if (m.KickBlocked == 1) return BlockedPlaceKick(m);
+  if (m.KickGood == 1) {
+    GoodKickSignal(m);
+  } else {
+    MissedKickSignal(m);
+  }
+  // Fix: the posts come down after every kick, not only after a blocked one.
+  HideGoalPosts(m);
+  m.BallNewY = m.BallY;
+
+  if (m.PatTry == 1 || m.ClockStopped == 1) {
+    m.FieldGoalTry = 0;
+  } else {
+    Run(m, (17 + m.YardsToGoal) / 600);
+  }
+
+  if (m.OffsettingPenalties == 1) {
+    Buzz(m);
+    Say(7, 28, 12, " OFFSETTING");
+    Say(7, 42, 12, " PENALTIES ");
+    screen::SetColor(15);
+    screen::Delay(2);
+    m.BallNewX = m.BallX;
+    m.ClockStopped = 1;
+    if (m.PatTry == 1) return Step::PointAfter;
+    return Step::PlaceKick;
+  }
+  if (m.PenaltyYards > 0) {
+    PutPenaltyFlag(m, m.BallX);
+    m.PenaltyFlagX = m.BallX;
+    // Fix: the gain the decision weighs is the kick's (none), not the last scrimmage play's.
+    m.PlayGain = 0;
+    PenaltySignal(m, m.Possession, m.PenaltyFlagX, m.OffensePenalty, m.DefensePenalty);
+    PenaltyDecision(m, m.Possession, m.BallX, m.BallNewX, m.YardsToGoal, m.PenaltyYards,
+                    m.PlayGain);
+    if (m.PenaltyChoice == "A" && m.PenaltyYards > 0) {
+      m.PlayResult = "PEN";
+      m.FieldGoalTry = 0;
+      m.ClockStopped = 1;
+      return Step::AfterPlayBook;
+    }
+  }
+
+  if (m.HitsPosts == 1) {
+    Say(7, 28, 12, " HITS POSTS ");
+    screen::SetColor(15);
+    screen::Sound(800, m.SoundLength);
+  }
+  if (m.FieldGoalTry == 1) m.TeamStats(m.Possession, kFieldGoalsAttempted) += 1;
+
+  const float end_line = m.Possession == 2 ? 79.0f : 559.0f;
+  const float bar_from = m.Possession == 2 ? m.BallX + 28 : m.BallX - 28;
+  if (m.KickGood == 1) {
+    if (m.PatTry == 1) {
+      m.KickPoints = 1;
+      m.TeamStats(m.Possession, kPointsAfterMade) += 1;
+      Say(7, 42, 10, " PAT-GOOD! ");
+    } else {
+      m.KickPoints = 3;
+      m.TeamStats(m.Possession, kFieldGoalsMade) += 1;
+      Say(7, 42, 10, " FG IS GOOD");
+      if (m.Quarter > 4) {
+        AddPoints(m, m.Possession, 3);
+        ShowTotals(m);
+        return Step::PeriodEnd;
+      }
+    }
+    screen::Sound(1500, m.SoundLength);
+    screen::FillBox(bar_from, m.DriveChartY, end_line, m.DriveChartY + 2, 10, 0xFF00);
+  } else {
+    Say(7, 42, 12, m.PatTry == 1 ? " PAT-MISSED!" : " FG-MISSED!");
+    screen::Sound(500, m.SoundLength);
+    screen::FillBox(bar_from, m.DriveChartY, end_line, m.DriveChartY + 2, 12, 0xFF00);
+    screen::Delay(1);
+  }
+
+  screen::SetColor(15);
+  if (m.KickPoints > 0) AddPoints(m, m.Possession, m.KickPoints);
+  ShowTotals(m);
+  ClearAfterKick(m);
+
+  const bool kick_off_next = m.KickGood == 1 || m.PatTry == 1;
+  if (m.ClockMinutes <= 0 && kick_off_next) {
+    m.KickoffPending = 1;
+    return Step::PeriodEnd;
+  }
+  // Fix: a missed field goal with no time left still turns the ball over at the spot (or the
+  // 20) first; the period then ends at the next snap.
+  screen::Delay(1);
+  if (kick_off_next) return Step::Kickoff;
+  m.BallNewX = m.BallX;
+  if (m.YardsToGoal < 20) m.BallNewX = m.Possession == 2 ? 199.0f : 439.0f;
+  m.DriveChartCleared = 0;
+  return Step::ChangeOfPossession;
+}
+
+Step Kickoff(MatchState& m) {
+  // The 27-frame line-up at the start of a half or of overtime and after a try; the approach
+  // after a field goal or a safety.
+  const bool line_up = m.KickoffPending == 1 || m.PatTry == 1;
+  ClearScrimmageOutcome(m);
+  m.FumblePending = screen::Rnd() < 0.5f * m.TeamRating(m.Defense, kFumbleRate) ? 1.0f : 0.0f;
+
+  ClearRightPanel(m);
+  if (m.KickoffPenaltyYards > 0) {
+    screen::Locate(2, 60);
+    screen::PrintUsing("### YD PENALTY", {m.KickoffPenaltyYards});
+    screen::Locate(3, 60);
+    screen::PrintText("WILL BE ASSESSED");
+    screen::Locate(4, 60);
+    screen::PrintText("ON KICKOFF");
+    screen::Sound(800, m.SoundLength);
+    screen::Delay(2);
+    ClearRightPanel(m);
+    m.TeamStats(m.Defense, kPenalties) += 1;
+    m.TeamStats(m.Defense, kPenaltyYards) += m.KickoffPenaltyYards;
+  }
+
+  m.KickoffInPlay = 1;
+  m.DriveChartCleared = 1;
+  m.PatTry = 0;
+  m.FieldGoalTry = 0;
+  m.KickGood = 0;
+  m.DriveTime = 0;
+  m.DriveYards = 0;
+  m.DrivePlays = 0;
+
+  const bool kicker_is_computer =
+      (m.Possession == 1 && m.Team1Computer == 1) || (m.Possession == 2 && m.Team2Computer == 1);
+  if (kicker_is_computer && m.Quarter == 4) {
+    const float lead = m.TeamScore(m.Possession, 7) - m.TeamScore(m.Defense, 7);
+    if ((m.ClockMinutes < 5 && lead < -8) || (m.TwoMinuteMode == 1 && lead < 0)) m.OnsideKick = 1;
+  }
+
+  const float kicking_team = m.Possession;
+  KickOffPlay(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.Possession, m.Defense, line_up);
+  const bool kicking_team_has_it = m.Possession != kicking_team;  // a fumble it recovered
+
+  if (m.KickoffReturnYards != 0) {
+    Run(m, 1.0f / 15 + m.KickoffReturnYards / 600);
+  } else if (m.OnsideKick == 1) {
+    Run(m, 1.0f / 15);
+  }
+  if (m.KickoffReturnYards == 0) m.DriveChartCleared = 0;
+
+  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < 119) ||
+                               (kicking_team == 2 && m.BallNewX > 519))) {
+    m.DefenseScored = 1;
+    return Step::Touchdown;
+  }
+
+  if (m.OnsideKick == 1) {
+    const float receiver = m.Defense;
+    const bool kickers_recover =
+        screen::Rnd() > 1.2f * m.TeamRating(receiver, kFumbleRecoveryRate);
+    if (screen::DrawingEnabled()) {
+      Show(m, kRecoveryItem, RecoveryImage(kickers_recover ? kicking_team : receiver), m.BallX, 180);
+      screen::Delay(2);
+      Hide(m, kRecoveryItem);
+    }
+    if (kickers_recover) {
+      m.ClockStopped = 1;
+      DrawDriveChart(m, m.DriveChartY);
+      // Fix: the kicking team keeps the ball, and the kick's flags go as at any change of
+      // possession (else a later kick-off would be taken as a free kick or with a penalty).
+      m.SafetyKick = 0;
+      m.KickoffPenaltyYards = 0;
+      m.FieldGoalTry = 0;
+      return Step::NewSeries;
+    }
+  }
+
+  if (m.KickoffOutOfBounds == 1) {
+    m.BallNewY = 180;
+    if (kicking_team == 1) {
+      m.BallNewX = std::min(m.BallNewX, 379.0f);
+    } else {
+      m.BallNewX = std::max(m.BallNewX, 259.0f);
+    }
+  }
+  m.PlayGain = m.FumbleYards + m.KickoffReturnYards;
+  m.BallY = m.BallNewY;
+  m.BallX = m.BallNewX;
+  return Step::ChangeOfPossession;
+}
+
+Step Punt(MatchState& m) {
+  m.KickBlocked = 0;
+  m.PuntReturnYards = 0;
+  m.BlockedKickReturn = 0;
+  m.BlockedKickYards = 0;
+  m.FumblePending = 0;
+
+  m.KickBlocked = DrawBlock(m) ? 1.0f : 0.0f;
+  if (m.KickBlocked == 1) {
+    m.BlockedKickYards = -5 + 30 * screen::Rnd();
+    if (screen::Rnd() > 0.6f) {
+      m.BlockedKickReturn = -2 * m.TeamRating(m.Defense, kRushAverage) * std::log(screen::Rnd());
+    }
+    // The block's fumble counts are booked when the block happens (in the punt play).
+  }
+  // Quirk: the receiver's fumble is drawn from the kicking team's fumble rate.
+  m.FumblePending = screen::Rnd() < m.TeamRating(m.Possession, kFumbleRate) / 2 ? 1.0f : 0.0f;
+
+  const float chart_cleared = m.DriveChartCleared;
+  m.PuntInPlay = 1;
+  m.DriveChartCleared = 1;
+  Say(7, 28, 15, "            ");
+  Say(7, 28, TeamColour(m.Defense), " DF:" + m.DefensePlayName(m.DefensePlay));
+  screen::SetColor(15);
+
+  const Step huddle = HuddleClock(m);
+  if (huddle != Step::Resolve) {
+    if (huddle == Step::DefenseCall) {
+      // Fix: the two-minute warning sends both sides back to call again; the punt drawn for
+      // this snap is forgotten, with its block and its receiver fumble.
+      m.PuntInPlay = 0;
+      m.QuickKick = 0;
+      m.PuntOutOfBounds = 0;
+      m.KickBlocked = 0;
+      m.BlockedKickYards = 0;
+      m.BlockedKickReturn = 0;
+      m.FumblePending = 0;
+      m.DriveChartCleared = chart_cleared;
+    }
+    return huddle;
+  }
+
+  m.WentOutOfBounds = 0;
+  PuntPlay(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.PuntDistance, m.PuntReturnYards,
+           m.Possession, m.Defense);
+  m.QuickKick = 0;
+  m.PlayMinutes = m.PuntDistance / 600;
+
+  if (m.PenaltyYards > 0) {
+    m.PlayResult = "PEN";
+    m.PenaltyAfterPlay = 0;
+    // A penalty that replaces a blocked punt takes its safety with it.
+    m.SafetyKick = 0;
+    return Step::AfterPlayClock;
+  }
+
+  m.PlayGain = m.PuntReturnYards;
+  float minutes = (m.PuntReturnYards + m.PuntDistance) / 600;
+
+  if (m.FumbleLost == 1) {
+    // The receiver fumbled and the kicking team recovered: it keeps the ball, through a change
+    // of possession that exchanges the teams back.
+    // Fix: the punt's time still runs, and the chain markers come off before the teams are
+    // exchanged (they are placed by the team that had them).
+    Run(m, minutes);
+    if (m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
+    m.FirstDownMarkerShown = 0;
+    std::swap(m.Possession, m.Defense);
+    DrawDriveChart(m, m.DriveChartY);
+    return Step::ChangeOfPossession;
+  }
+
+  if (m.KickBlocked == 1) {
+    Say(7, 42, 12, " BLOCKED!!  ");
+    screen::Sound(800, m.SoundLength);
+    m.DriveChartCleared = 0;
+    screen::SetColor(15);
+    minutes = 1.0f / 12;
+    if (m.SafetyKick == 1) {
+      Run(m, minutes);
+      return Step::Safety;
+    }
+    m.PlayGain = m.BlockedKickReturn;
+    const float back = 4 * (m.BlockedKickReturn + m.BlockedKickYards);
+    m.BallNewX = m.Possession == 1 ? m.BallX - back : m.BallX + back;
+  }
+  Run(m, minutes);
+
+  if ((m.Possession == 1 && m.BallNewX < 119) || (m.Possession == 2 && m.BallNewX > 519)) {
+    m.DefenseScored = 1;
+    return Step::Touchdown;
+  }
+  return Step::ChangeOfPossession;
+}
 
 }  // namespace match
