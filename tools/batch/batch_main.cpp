@@ -152,6 +152,8 @@ int Band(float distance) {
   return 3;
 }
 
+double D(float v) { return static_cast<double>(v); }
+
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 
 void Report(const Options& o, const std::vector<GameOutcome>& games) {
@@ -169,26 +171,26 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
     if (g.run.status != 0 || !g.saved.ok) continue;
     ++finished;
     const batch::SavedFile& s = g.saved;
-    periods += s.Quarter() - 1;
+    periods += D(s.Quarter() - 1);
     overtime += s.Quarter() > 5;
-    points += s.Score(1, 7) + s.Score(2, 7);
+    points += D(s.Score(1, 7) + s.Score(2, 7));
     home_wins += s.Score(2, 7) > s.Score(1, 7);
-    margin += std::fabs(s.Score(2, 7) - s.Score(1, 7));
+    margin += D(std::fabs(s.Score(2, 7) - s.Score(1, 7)));
     for (int t = 1; t <= 2; ++t) {
-      first_downs += s.Stat(t, 1);
-      rushes += s.Stat(t, 2);
-      rush_yards += s.Stat(t, 3);
-      completions += s.Stat(t, 4);
-      attempts += s.Stat(t, 5);
-      interceptions += s.Stat(t, 6);
-      sacks += s.Stat(t, 7);
-      sack_yards += s.Stat(t, 8);
-      pass_yards += s.Stat(t, 9);
-      punts += s.Stat(t, 10);
-      punt_yards += s.Stat(t, 11);
-      fouls += s.Stat(t, 14);
-      foul_yards += s.Stat(t, 15);
-      fumbles_lost += s.Stat(t, 16);
+      first_downs += D(s.Stat(t, 1));
+      rushes += D(s.Stat(t, 2));
+      rush_yards += D(s.Stat(t, 3));
+      completions += D(s.Stat(t, 4));
+      attempts += D(s.Stat(t, 5));
+      interceptions += D(s.Stat(t, 6));
+      sacks += D(s.Stat(t, 7));
+      sack_yards += D(s.Stat(t, 8));
+      pass_yards += D(s.Stat(t, 9));
+      punts += D(s.Stat(t, 10));
+      punt_yards += D(s.Stat(t, 11));
+      fouls += D(s.Stat(t, 14));
+      foul_yards += D(s.Stat(t, 15));
+      fumbles_lost += D(s.Stat(t, 16));
     }
     actions += static_cast<double>(g.log.size());
     for (const batch::Action& a : g.log) {
