@@ -10,6 +10,8 @@
 // Waiting sleeps in SDL_WaitEventTimeout until the wait is over, an event arrives or blinking
 // text is due to change phase; nothing spins.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -93,6 +95,24 @@ std::string ScreenshotName() {
   }
 }
 
+// True when the renderer is OpenGL rasterised in software (llvmpipe, softpipe, swrast).
+bool SoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  std::string gl(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
 class WindowHost final : public Host {
  public:
   WindowHost(bool virtual_clock) : virtual_clock_(virtual_clock) {}
@@ -111,6 +131,7 @@ class WindowHost final : public Host {
 
  private:
   void OpenAudio();
+  bool OpenAudioDevice();
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
@@ -130,6 +151,8 @@ class WindowHost final : public Host {
   // Sleeps on the event queue until real time deadline_s at most and handles what wakes it.
   void SleepUntilReal(double deadline_s);
   void UploadPicture();
+  void MarkEnlargedStale() { enlarged_stale_[0] = enlarged_stale_[1] = true; }
+  int Phase() const { return has_blink_ && !blink_visible_ ? 1 : 0; }
   void Redraw();
 
   const bool virtual_clock_;
@@ -139,10 +162,12 @@ class WindowHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;   // 640x350, nearest-neighbour
-  SDL_Texture* enlarged_ = nullptr;  // whole-factor enlargement, bilinear
+  // One picture per blink phase (index 0 shows blinking text, 1 hides it), so that a blink
+  // costs one copy to the window and nothing else.
+  SDL_Texture* picture_[2] = {nullptr, nullptr};   // 640x350, nearest-neighbour
+  SDL_Texture* enlarged_[2] = {nullptr, nullptr};  // whole-factor enlargement, bilinear
+  bool enlarged_stale_[2] = {true, true};
   int enlarged_x_ = 0, enlarged_y_ = 0;
-  bool enlarged_stale_ = true;
   bool targets_ = false;
 
   SDL_AudioDeviceID audio_ = 0;
@@ -165,8 +190,9 @@ class WindowHost final : public Host {
 
 WindowHost::~WindowHost() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  if (enlarged_) SDL_DestroyTexture(enlarged_);
-  if (picture_) SDL_DestroyTexture(picture_);
+  for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1]}) {
+    if (t) SDL_DestroyTexture(t);
+  }
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -199,18 +225,29 @@ bool WindowHost::Open(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ && SoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // OpenGL drawn by the processor (a virtual display, a machine without a driver) costs ten
+    // times what SDL's own software renderer does for the same picture.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               kWidth, kHeight);
-  if (!picture_) {
-    error = std::string("cannot make the picture texture: ") + SDL_GetError();
-    return false;
+  for (SDL_Texture*& picture : picture_) {
+    picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                kWidth, kHeight);
+    if (!picture) {
+      error = std::string("cannot make the picture texture: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
   }
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
   targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   SDL_StartTextInput();
   OpenAudio();
@@ -218,9 +255,29 @@ bool WindowHost::Open(std::string& error) {
   return true;
 }
 
+// Runs fn with stderr sent to /dev/null: the sound libraries print pages of diagnostics on a
+// machine without a sound card, and our stderr is for the programs' own error line.
+template <typename Fn>
+void WithoutStderr(Fn fn) {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  fn();
+  std::fflush(stderr);
+  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+  if (null >= 0) close(null);
+  if (saved >= 0) close(saved);
+}
+
 void WindowHost::OpenAudio() {
   // Without a sound device the programs run silently.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  bool ok = false;
+  WithoutStderr([&] { ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenAudioDevice(); });
+  if (ok) SDL_PauseAudioDevice(audio_, 0);
+}
+
+bool WindowHost::OpenAudioDevice() {
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
@@ -236,11 +293,8 @@ void WindowHost::OpenAudio() {
   want.userdata = synth_.get();
   SDL_AudioSpec have{};
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (audio_ == 0) {
-    synth_.reset();
-    return;
-  }
-  SDL_PauseAudioDevice(audio_, 0);
+  if (audio_ == 0) synth_.reset();
+  return audio_ != 0;
 }
 
 void WindowHost::QueueTone(float frequency_hz, double duration_s) {
@@ -261,7 +315,7 @@ void WindowHost::CloseRequested() {
 void WindowHost::ToggleFullScreen() {
   Uint32 flags = SDL_GetWindowFlags(window_);
   SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  enlarged_stale_ = true;
+  MarkEnlargedStale();
   Redraw();
 }
 
@@ -338,7 +392,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-          enlarged_stale_ = true;
+          MarkEnlargedStale();
           Redraw();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -352,7 +406,6 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      enlarged_stale_ = true;
       if (have_picture_) UploadPicture();
       Redraw();
       break;
@@ -378,9 +431,12 @@ void WindowHost::PumpEvents() {
 }
 
 void WindowHost::UploadPicture() {
-  Render(*shown_, blink_visible_, rgb_.data());
-  SDL_UpdateTexture(picture_, nullptr, rgb_.data(), kWidth * static_cast<int>(sizeof(std::uint32_t)));
-  enlarged_stale_ = true;
+  for (int phase = 0; phase < (has_blink_ ? 2 : 1); ++phase) {
+    Render(*shown_, phase == 0, rgb_.data());
+    SDL_UpdateTexture(picture_[phase], nullptr, rgb_.data(),
+                      kWidth * static_cast<int>(sizeof(std::uint32_t)));
+  }
+  MarkEnlargedStale();
 }
 
 void WindowHost::Redraw() {
@@ -405,24 +461,31 @@ void WindowHost::Redraw() {
     int fx = std::max(1, (dst.w + kWidth - 1) / kWidth);
     int fy = std::max(1, (dst.h + kHeight - 1) / kHeight);
     bool exact = dst.w == kWidth * fx && dst.h == kHeight * fy;
+    int phase = Phase();
     if (!targets_ || exact) {
-      SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+      SDL_RenderCopy(renderer_, picture_[phase], nullptr, &dst);
     } else {
-      if (!enlarged_ || enlarged_x_ != fx || enlarged_y_ != fy) {
-        if (enlarged_) SDL_DestroyTexture(enlarged_);
-        enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                      kWidth * fx, kHeight * fy);
+      if (enlarged_x_ != fx || enlarged_y_ != fy) {
+        for (SDL_Texture*& t : enlarged_) {
+          if (t) SDL_DestroyTexture(t);
+          t = nullptr;
+        }
         enlarged_x_ = fx;
         enlarged_y_ = fy;
-        enlarged_stale_ = true;
-        if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
       }
-      if (enlarged_ && enlarged_stale_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-        SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      SDL_Texture*& enlarged = enlarged_[phase];
+      if (!enlarged) {
+        enlarged = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                     kWidth * fx, kHeight * fy);
+        enlarged_stale_[phase] = true;
+        if (enlarged) SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+      }
+      if (enlarged && enlarged_stale_[phase] && SDL_SetRenderTarget(renderer_, enlarged) == 0) {
+        SDL_RenderCopy(renderer_, picture_[phase], nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
-        enlarged_stale_ = false;
+        enlarged_stale_[phase] = false;
       }
-      SDL_RenderCopy(renderer_, enlarged_ ? enlarged_ : picture_, nullptr, &dst);
+      SDL_RenderCopy(renderer_, enlarged ? enlarged : picture_[phase], nullptr, &dst);
     }
   }
   SDL_RenderPresent(renderer_);
@@ -450,7 +513,6 @@ void WindowHost::UpdateBlink() {
   bool visible = BlinkVisibleAt(clock_.Seconds());
   if (visible == blink_visible_) return;
   blink_visible_ = visible;
-  UploadPicture();
   Redraw();
 }
 
@@ -466,35 +528,29 @@ void WindowHost::SleepUntilReal(double deadline_s) {
 }
 
 void WindowHost::WaitUntil(double until_s, bool wake_on_key) {
-  bool forever = !(until_s < kForeverS);
-  double start_real = clock_.Seconds();
-  double start_virtual = virtual_now_s_;
+  const bool forever = !(until_s < kForeverS);
   PumpEvents();
   UpdateBlink();
+  if (virtual_clock_) {
+    // Program time jumps to the end of the wait. A wait that a key may cut short still naps a
+    // tenth of its length (at most 0.1 s) on the event queue: a program idling for a key then
+    // sleeps instead of spinning, and its animations run ten times as fast as on the real clock.
+    if (wake_on_key) {
+      double length = forever ? 1.0 : std::max(0.0, until_s - virtual_now_s_);
+      double nap_end = clock_.Seconds() + std::min(0.1, length / 10.0);
+      while (!quit_ && keys_.empty() && clock_.Seconds() < nap_end) SleepUntilReal(nap_end);
+    } else if (forever) {
+      while (!quit_) SleepUntilReal(clock_.Seconds() + kMaxSleepMs / 1000.0);
+    }
+    if (!forever) virtual_now_s_ = std::max(virtual_now_s_, until_s);
+    return;
+  }
   for (;;) {
     if (quit_) return;
     if (wake_on_key && !keys_.empty()) return;
-    double real = clock_.Seconds();
-    if (virtual_clock_) {
-      // Program time jumps to the end of the wait; only a wait for a key passes real time
-      // (else a program polling for keys would spin), and the key then stops program time.
-      if (!wake_on_key) {
-        if (!forever && until_s > virtual_now_s_) virtual_now_s_ = until_s;
-        if (!forever) return;
-        SleepUntilReal(real + kMaxSleepMs / 1000.0);
-        continue;
-      }
-      double reached = start_virtual + (real - start_real);
-      if (!forever && reached >= until_s) {
-        virtual_now_s_ = std::max(virtual_now_s_, until_s);
-        return;
-      }
-      virtual_now_s_ = std::max(virtual_now_s_, reached);
-      SleepUntilReal(forever ? real + kMaxSleepMs / 1000.0 : real + (until_s - virtual_now_s_));
-      continue;
-    }
-    if (!forever && real >= until_s) return;
-    SleepUntilReal(forever ? real + kMaxSleepMs / 1000.0 : until_s);
+    double now = clock_.Seconds();
+    if (!forever && now >= until_s) return;
+    SleepUntilReal(forever ? now + kMaxSleepMs / 1000.0 : until_s);
   }
 }
 
