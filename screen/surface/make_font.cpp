@@ -1,7 +1,9 @@
 // Build step: reads the VGA 8x14 console font (PSF1 with a Unicode table, gzip-compressed) and
 // writes the glyph table of code page 437 as C++ source. Each code is looked up by its Unicode
-// character; a few characters have other code points in the font; the handful the font lacks
-// get a glyph made from a related one (mirrored, flipped or squeezed), so that every code shows.
+// character; a few characters sit under other code points in the font (the triangles 16 and 17
+// under U+25B6 and U+25C0, where this font keeps arrows); the handful the font lacks get a glyph
+// made from a related one (mirrored or flipped) or, failing that, a small drawn one, so that
+// every code shows.
 //
 // usage: make_font <font.psf.gz> <out.inc>
 #include <zlib.h>
@@ -71,30 +73,15 @@ Glyph FlipInPlace(const Glyph& g) {
   return out;
 }
 
-// Two copies squeezed to half width side by side ("o" gives an infinity sign).
-Glyph Twin(const Glyph& g) {
-  Glyph out{};
-  for (int r = 0; r < 14; ++r) {
-    std::uint8_t half = 0;
-    for (int b = 0; b < 4; ++b) {
-      bool on = (g[r] & (0x80u >> (2 * b))) || (g[r] & (0x80u >> (2 * b + 1)));
-      if (on) half = static_cast<std::uint8_t>(half | (0x08u >> b));
-    }
-    out[r] = static_cast<std::uint8_t>((half << 4) | half);
-  }
-  return out;
-}
 
-// A superscript: the used rows squeezed to half height and moved to the top of the cell.
-Glyph Superscript(const Glyph& g) {
-  int top, bottom;
-  Bounds(g, top, bottom);
-  Glyph out{};
-  int o = 1;
-  for (int r = top; r <= bottom && o < 14; r += 2, ++o)
-    out[o] = static_cast<std::uint8_t>(g[r] | (r + 1 <= bottom ? g[r + 1] : 0));
-  return out;
-}
+// Characters with no related glyph in the font, drawn in the style of the VGA font (strokes
+// two pixels wide, x-height rows 5..11).
+const std::map<int, Glyph> kDrawn = {
+    {20, {0x00, 0x00, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0x00, 0x00, 0x00}},   // pilcrow
+    {158, {0x00, 0x00, 0xF8, 0xCC, 0xCC, 0xF8, 0xC4, 0xCF, 0xC4, 0xC4, 0xC4, 0xC3, 0x00, 0x00}},  // peseta
+    {236, {0x00, 0x00, 0x00, 0x00, 0x00, 0x66, 0xDB, 0xDB, 0xDB, 0x66, 0x00, 0x00, 0x00, 0x00}},  // infinity
+    {252, {0x00, 0xD8, 0x6C, 0x6C, 0x6C, 0x6C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // superscript n
+};
 
 // Three bars from the two of "=" at the same spacing.
 Glyph ThreeBars(const Glyph& g) {
@@ -146,11 +133,16 @@ int main(int argc, char** argv) {
       by_unicode.emplace(static_cast<char32_t>(v), glyph);
     }
   }
+  // A blank glyph counts as missing for any character but a blank.
   auto find = [&](char32_t u, Glyph& out) {
     auto it = by_unicode.find(u);
     if (it == by_unicode.end()) return false;
-    for (int r = 0; r < 14; ++r) out[r] = d[4 + static_cast<std::size_t>(it->second) * 14 + r];
-    return true;
+    bool ink = false;
+    for (int r = 0; r < 14; ++r) {
+      out[r] = d[4 + static_cast<std::size_t>(it->second) * 14 + r];
+      ink = ink || out[r] != 0;
+    }
+    return ink || u == 0x0020 || u == 0x00A0;
   };
   // Other code points under which the font keeps a character.
   const std::map<char32_t, std::vector<char32_t>> alternates = {
@@ -173,13 +165,14 @@ int main(int argc, char** argv) {
     if (!ok) {
       Glyph base{};
       switch (code) {
-        case 158: ok = find(U'P', g); break;                                    // peseta: P
-        case 169: ok = find(0x00AC, base) && (g = Mirror(base), true); break;   // reversed not
-        case 236: ok = find(U'o', base) && (g = Twin(base), true); break;       // infinity
-        case 239: ok = find(U'u', base) && (g = FlipInPlace(base), true); break;  // intersection
-        case 240: ok = find(U'=', base) && (g = ThreeBars(base), true); break;  // identical to
-        case 252: ok = find(U'n', base) && (g = Superscript(base), true); break;  // superscript n
+        case 169: ok = find(0x00AC, base) && (g = Mirror(base), true); break;     // reversed not
+        case 239: ok = find(U'U', base) && (g = FlipInPlace(base), true); break;  // intersection
+        case 240: ok = find(U'=', base) && (g = ThreeBars(base), true); break;    // identical to
         default: break;
+      }
+      if (!ok && kDrawn.count(code)) {
+        g = kDrawn.at(code);
+        ok = true;
       }
       if (!ok) ok = find(0xFFFD, g) || find(U'?', g);
       if (!ok) return Fail("no glyph for code " + std::to_string(code));

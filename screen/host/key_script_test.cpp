@@ -1,0 +1,51 @@
+#include "screen/host/key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace screen {
+namespace {
+
+std::string Describe(const KeyScript& s) {
+  std::string out;
+  for (const ScriptKey& k : s) {
+    if (k.kind == ScriptKey::Kind::Char) out += KeyName(k.ch);
+    if (k.kind == ScriptKey::Kind::Function) out += FunctionKeyName(k.function);
+    if (k.kind == ScriptKey::Kind::Wait) out += "<" + std::to_string(k.seconds).substr(0, 4) + ">";
+  }
+  return out;
+}
+
+TEST(KeyScriptSyntax, ParsesNamesWaitsAndBraces) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"1Y n", "1Y n"},
+      {"{Enter}{esc}{BACKSPACE}{Tab}", "{Enter}{Esc}{Backspace}{Tab}"},
+      {"{F1}{f10}", "{F1}{F10}"},
+      {"{wait 2}{wait 0.5}{wait  1.25 }", "<2.00><0.50><1.25>"},
+      {"{{x}", "{{x}"},
+      {"a}b", "a}b"},
+  };
+  for (auto [text, expected] : cases) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(text, s, error)) << text << ": " << error;
+    EXPECT_EQ(Describe(s), expected) << text;
+  }
+}
+
+TEST(KeyScriptSyntax, RefusesMalformedScripts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ab{Enter", "unclosed"},   {"{F11}", "no function key"}, {"{F0}", "no function key"},
+      {"{Home}", "unknown key"},  {"{wait}", "unknown key"},    {"{wait x}", "bad {wait x}"},
+      {"{wait -1}", "bad"},       {"{wait 1.2.3}", "bad"},      {"{}", "unknown key"},
+  };
+  for (auto [text, fragment] : cases) {
+    KeyScript s;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(text, s, error)) << text;
+    EXPECT_NE(error.find(fragment), std::string::npos) << text << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace screen
