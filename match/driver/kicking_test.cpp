@@ -1,0 +1,269 @@
+// Place-kick physics and outcome table, the kicker's range, and the kicking steps of the match
+// flow with scripted draws.
+#include "match/driver/kicking.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "match/field/field.h"
+#include "screen/services.h"
+#include "screen/testing.h"
+
+namespace match {
+namespace {
+
+using screen::testing::Options;
+using screen::testing::Session;
+
+std::unique_ptr<Session> Headless() {
+  Options o;
+  o.draw = false;
+  return std::make_unique<Session>(std::move(o));
+}
+
+// A match in the first quarter, team 1 on offence, with plain ratings and the images made.
+std::unique_ptr<MatchState> Match() {
+  auto m = std::make_unique<MatchState>();
+  screen::SetScreen(9);
+  MakeImages(*m);
+  for (int t = 1; t <= 2; ++t) {
+    m->TeamName(t) = t == 1 ? "VIS" : "HOM";
+    for (int k = 1; k <= 18; ++k) m->TeamRating(t, k) = 0.5f;
+    m->TeamRating(t, kFumbleRate) = 0.05f;
+    m->TeamRating(t, kPenaltyRate) = 0.05f;
+    m->TeamRating(t, kFieldGoalRate) = 0.8f;
+    m->TeamRating(t, kFumbleRecoveryRate) = 0.6f;
+    m->TeamRating(t, kKickoffReturnAverage) = 12;
+    m->TeamRating(t, kPuntFactor) = 40;
+    m->TeamRating(t, kRushAverage) = 4;
+  }
+  for (int k = 10; k <= 20; ++k) m->DefensePlayName(k) = "3-4";
+  m->Quarter = 1;
+  m->ClockMinutes = 10;
+  m->Possession = 1;
+  m->Defense = 2;
+  m->SoundLength = 5;
+  m->AnimSpeed = 1;
+  m->DriveChartY = 265;
+  return m;
+}
+
+TEST(KickOutcome, HeightAndPostYTable) {
+  struct Case {
+    float height, post_y;
+    bool good, posts;
+  };
+  const Case cases[] = {
+      {9, 180, false, false},   // too low anywhere
+      {10, 180, false, true},   // the crossbar
+      {10, 165, false, true},  {10, 193, false, true},  {10, 164, false, false},
+      {11, 180, true, false},  {40, 167, true, false},  {40, 191, true, false},
+      {25, 166, true, true},   {25, 192, true, true},   // off the upright and in
+      {25, 165, false, true},  {25, 193, false, true},  // off the upright and out
+      {25, 194, false, false}, {25, 164, false, false},
+      {41, 165, true, false},  {41, 193, true, false},  {60, 194, false, false},
+  };
+  for (const Case& c : cases) {
+    bool good = true, posts = true;
+    KickOutcome(c.height, c.post_y, good, posts);
+    EXPECT_EQ(good, c.good) << "height " << c.height << " PostY " << c.post_y;
+    EXPECT_EQ(posts, c.posts) << "height " << c.height << " PostY " << c.post_y;
+  }
+}
+
+TEST(KickPhysics, RatesDistancesAndPosts) {
+  // FieldGoalRate 0.8 gives a spread of about 2.75 degrees. From the 20 (a 37-yard kick) with
+  // the ball in the middle, a draw of angle 0.25 points straight at the posts; r1 = 0.2708 with
+  // angle 0.5 puts the ball 4.45 degrees off (PostY 166), r1 = 0.2239 4.76 degrees (PostY 165).
+  struct Case {
+    float rate, range, to_goal, ball_y, r1, r2, r3;
+    float post_y;  // expected PostY, or NAN for "wide"
+    bool good, posts;
+  };
+  const Case cases[] = {
+      {0.8f, 37, 20, 180, 0.5f, 0.25f, 0.5f, 180, true, false},     // through the middle
+      {0.8f, 37, 20, 180, 0.2708f, 0.5f, 0.5f, 166, true, false},   // high: good off-centre
+      {0.8f, 37, 20, 180, 0.2708f, 0.5f, 0.01f, 166, true, true},   // lower: in off the upright
+      {0.8f, 37, 20, 180, 0.2239f, 0.5f, 0.01f, 165, false, true},  // out off the upright
+      {0.8f, 37, 40, 180, 0.5f, 0.25f, 0.01f, 180, false, false},   // 57 yards: falls short
+      {0.8f, 37, 20, 170, 0.5f, 0.25f, 0.5f, NAN, true, false},     // aimed back to the middle
+      {0.3f, 30, 20, 180, 0.01f, 0.99f, 0.5f, NAN, false, false},   // poor kicker: far wide
+  };
+  for (const Case& c : cases) {
+    Session session;
+    session.ScriptRnd({c.r1, c.r2, c.r3});
+    const KickFlight k = PlaceKickPhysics(c.rate, c.range, c.to_goal, c.ball_y);
+    EXPECT_EQ(session.RndUsed(), 3u);
+    if (!std::isnan(c.post_y)) {
+      EXPECT_EQ(k.post_y, c.post_y) << c.r1 << " " << c.to_goal;
+    }
+    EXPECT_EQ(k.good, c.good) << c.r1 << " " << c.to_goal << " " << c.ball_y;
+    EXPECT_EQ(k.hits_posts, c.posts) << c.r1 << " " << c.to_goal << " " << c.ball_y;
+    EXPECT_EQ(k.reach, 12 + c.range + 25 * c.r3);
+    EXPECT_EQ(k.carry, std::fmin(35 + c.to_goal, k.reach));
+    EXPECT_GE(k.ball_new_y, kKickYMin);
+    EXPECT_LE(k.ball_new_y, kKickYMax);
+    if (k.hits_posts) {
+      EXPECT_EQ(k.ball_new_y, k.post_y);
+    }
+  }
+}
+
+TEST(KickPhysics, ZeroAccuracyIsNeverGoodAndTakesItsDraws) {
+  for (float angle : {0.25f, 0.75f, 0.01f, 0.5f}) {
+    Session session;
+    session.ScriptRnd({0.5f, angle, 0.9f});
+    const KickFlight k = PlaceKickPhysics(0, 40, 1, 180);
+    EXPECT_EQ(session.RndUsed(), 3u);
+    EXPECT_TRUE(std::isinf(k.spread));
+    EXPECT_FALSE(k.good);
+    EXPECT_FALSE(k.hits_posts);
+    EXPECT_TRUE(k.ball_new_y == kKickYMin || k.ball_new_y == kKickYMax);
+  }
+}
+
+TEST(KickPhysics, VeryWideKickKeepsAFloatPostYAndAFieldY) {
+  // Aimed nearly along the goal line: tan is huge. Before, PostY went through a whole number.
+  Session session;
+  session.ScriptRnd({1e-30f, 0.999999f, 0.5f});
+  const KickFlight k = PlaceKickPhysics(0.05f, 30, 80, 255);
+  EXPECT_FALSE(k.good);
+  EXPECT_GE(k.ball_new_y, kKickYMin);
+  EXPECT_LE(k.ball_new_y, kKickYMax);
+}
+
+TEST(KickerRange, FromTheRating) {
+  const float rates[] = {0.95f, 0.91f, 0.90f, 0.80f, 0.79f, 0.70f, 0.69f, 0.60f, 0.59f, 0.1f};
+  const float ranges[] = {40, 40, 37, 37, 35, 35, 33, 33, 30, 30};
+  for (int i = 0; i < 10; ++i) {
+    MatchState m;
+    m.Possession = 2;
+    m.TeamRating(2, kFieldGoalRate) = rates[i];
+    KickerRangeFromRating(m);
+    EXPECT_EQ(m.KickerRange, ranges[i]) << rates[i];
+  }
+}
+
+// A try from the 3 by team 1: block draw, three physics draws, two foul draws.
+void SetUpTry(MatchState& m) {
+  m.PatTry = 1;
+  m.KickerRange = 35;
+  m.BallX = m.BallNewX = 507;
+  m.BallY = m.BallNewY = 180;
+  m.YardsToGoal = 3;
+}
+
+TEST(PlaceKick, OffsettingFoulsOnATryDoNotRepeatItForEver) {
+  auto s = Headless();
+  auto m = Match();
+  SetUpTry(*m);
+  // Offsetting fouls on the first try: it is taken again.
+  s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.001f, 0.001f});
+  EXPECT_EQ(PlaceKick(*m), Step::PointAfter);
+  EXPECT_EQ(m->OffsettingPenalties, 1);
+  // The flag is still up from the first try (nothing but the snap set-up cleared it before);
+  // the second try draws no foul and counts.
+  s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.9f, 0.9f});
+  EXPECT_EQ(PlaceKick(*m), Step::Kickoff);
+  EXPECT_EQ(m->TeamScore(1, 7), 1);
+  EXPECT_EQ(m->TeamStats(1, kPointsAfterMade), 1);
+  EXPECT_EQ(m->TeamStats(1, kFieldGoalsAttempted), 0);
+}
+
+TEST(PlaceKick, MissedFieldGoalWithNoTimeLeftStillTurnsTheBallOver) {
+  auto s = Headless();
+  auto m = Match();
+  m->ClockMinutes = 0.01f;
+  m->ClockStopped = 1;  // no huddle time: the kick itself runs the clock out
+  m->KickerRange = 37;
+  m->BallX = 379;  // the 35: a 52-yard try
+  m->BallY = 180;
+  m->YardsToGoal = 35;
+  m->Down = 4;
+  // Block no, a short kick, no foul.
+  s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.01f, 0.9f, 0.9f});
+  const Step next = PlaceKick(*m);
+  EXPECT_EQ(m->KickGood, 0);
+  EXPECT_EQ(next, Step::ChangeOfPossession);
+  EXPECT_EQ(m->BallNewX, 379);  // the spot of the snap, not where the kick came down
+  EXPECT_EQ(m->TeamStats(1, kFieldGoalsAttempted), 1);
+}
+
+TEST(PlaceKick, BlockedTryClearsDefenseScored) {
+  auto s = Headless();
+  auto m = Match();
+  SetUpTry(*m);
+  m->DefenseScored = 1;  // the touchdown was a defensive one
+  // Blocked (0.001 < 0.05 / 5), its yards and return, two foul draws; then the blocked-kick
+  // sequence: the sideways offset and its side (a try is never returned).
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
+  EXPECT_EQ(PlaceKick(*m), Step::Kickoff);
+  EXPECT_EQ(m->KickBlocked, 1);
+  EXPECT_EQ(m->DefenseScored, 0);
+  EXPECT_EQ(m->TeamScore(1, 7), 0);
+  EXPECT_EQ(m->TeamStats(1, kFumbles), 1);
+  EXPECT_EQ(m->TeamStats(1, kFumblesLost), 1);
+  EXPECT_EQ(m->TeamStats(2, kFumbles), 0);
+  EXPECT_EQ(m->TeamStats(2, kReturns), 0);
+}
+
+TEST(Kickoff, OnsideKickRecoveredByTheKickersClearsTheKickFlags) {
+  auto s = Headless();
+  auto m = Match();
+  m->OnsideKick = 1;
+  m->SafetyKick = 1;  // a free kick after a safety, from the 20
+  m->KickoffPenaltyYards = 0;
+  m->FieldGoalTry = 1;
+  // Receiver fumble no; length, return, breakaway, the safety kick's length, spread; the
+  // onside length (13 yards), landing y; the recovery (0.99 > 1.2 x 0.6).
+  s->ScriptRnd({0.9f, 0.5f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f, 0.99f});
+  EXPECT_EQ(Kickoff(*m), Step::NewSeries);
+  EXPECT_EQ(m->Possession, 1);
+  EXPECT_EQ(m->BallNewX, 199 + 4 * 13);
+  EXPECT_EQ(m->SafetyKick, 0);
+  EXPECT_EQ(m->KickoffPenaltyYards, 0);
+  EXPECT_EQ(m->FieldGoalTry, 0);
+  EXPECT_EQ(m->KickoffReturnYards, 0);
+}
+
+TEST(Kickoff, OnsideKickIsEightToEighteenYards) {
+  for (float r : {0.0001f, 0.5f, 0.9999f}) {
+    auto s = Headless();
+    auto m = Match();
+    m->OnsideKick = 1;
+    s->ScriptRnd({0.9f, 0.5f, 0.5f, 0.5f, 0.3f, r, 0.5f, 0.01f});
+    EXPECT_EQ(Kickoff(*m), Step::ChangeOfPossession);
+    const float yards = (m->BallNewX - 259) / 4;
+    EXPECT_GE(yards, 8);
+    EXPECT_LE(yards, 18);
+  }
+}
+
+TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
+  auto s = Headless();
+  auto m = Match();
+  m->Quarter = 2;
+  m->ClockMinutes = 2.05f;
+  m->ClockStopped = 0;
+  m->DefensePlay = 11;
+  m->PuntOutOfBounds = 1;
+  m->QuickKick = 1;
+  m->DriveChartCleared = 0;
+  // Blocked, its yards, no return; the receiver fumble drawn.
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.001f});
+  EXPECT_EQ(Punt(*m), Step::DefenseCall);
+  EXPECT_EQ(m->TwoMinuteMode, 1);
+  EXPECT_EQ(m->PuntInPlay, 0);
+  EXPECT_EQ(m->KickBlocked, 0);
+  EXPECT_EQ(m->BlockedKickYards, 0);
+  EXPECT_EQ(m->FumblePending, 0);
+  EXPECT_EQ(m->PuntOutOfBounds, 0);
+  EXPECT_EQ(m->QuickKick, 0);
+  EXPECT_EQ(m->DriveChartCleared, 0);
+  EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
+}
+
+}  // namespace
+}  // namespace match
