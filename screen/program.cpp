@@ -21,6 +21,7 @@ struct Process {
   bool virtual_clock = false;
   Surface surface;
   Trace trace;
+  std::string last_trace_path;  // a later program appends to the same file
   detail::Runtime runtime;
 };
 
@@ -48,11 +49,11 @@ void Start(Process& p) {
     r.presented_version = ~0ull;
   }
   r.host = p.host.get();
-  if (s.trace_path.empty()) {
-    p.trace.Close();
-  } else if (s.trace_path != p.trace.path()) {
+  if (!s.trace_path.empty()) {
     std::string error;
-    if (!p.trace.Open(s.trace_path, false, error)) Fatal("FIELDCALL_TRACE: " + error);
+    bool append = s.trace_path == p.last_trace_path;
+    p.last_trace_path = s.trace_path;
+    if (!p.trace.Open(s.trace_path, append, error)) Fatal("FIELDCALL_TRACE: " + error);
   }
   detail::ResetProgramState(r, s.keys);
   if (r.lock_keys) {
@@ -127,7 +128,7 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
     }
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
-    p.trace.Flush();
+    p.trace.Close();
   } catch (...) {
     if (status == kStatusOk) status = kStatusFatal;
   }

@@ -10,6 +10,9 @@
 #include "screen/host/trace.h"
 
 namespace screen {
+namespace detail {
+void RenderPlain(const Surface& surface, bool blink_visible, std::uint32_t* rgb_out);
+}
 namespace {
 
 int Ink(int code) {
@@ -96,6 +99,28 @@ TEST(Render, TextCellsAndBlinkPhases) {
   Render(*s, false, rgb.data());
   EXPECT_EQ(rgb[kWidth * kHeight - 1], ColourRgb(12));
   EXPECT_EQ(rgb[kWidth * kHeight - 2], 0x0000AAu);
+}
+
+TEST(Render, FastPathsGiveThePlainPicture) {
+  auto s = std::make_unique<Surface>();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (auto& p : s->pixels) p = static_cast<std::uint8_t>(next() & 15);
+  for (auto& c : s->cells) {
+    c.code = static_cast<std::uint8_t>(next());
+    c.foreground = static_cast<std::uint8_t>(next() & 15);
+    c.background = static_cast<std::uint8_t>(next() & 7);
+    c.blink = (next() & 3) == 0;
+  }
+  s->background_palette = 20;
+  std::vector<std::uint32_t> fast(kWidth * kHeight), plain(kWidth * kHeight);
+  for (int mode : {0, 9})
+    for (bool phase : {true, false}) {
+      s->mode = mode;
+      Render(*s, phase, fast.data());
+      detail::RenderPlain(*s, phase, plain.data());
+      EXPECT_TRUE(fast == plain) << "mode " << mode << " blink " << phase;
+    }
 }
 
 TEST(Png, WritesTheRawPicture) {

@@ -1,0 +1,213 @@
+#include "screen/program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+#include "screen/services.h"
+
+namespace screen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets the FIELDCALL_* variables of one run and clears them afterwards.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("fieldcall_program_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    Set("FIELDCALL_VIDEO", "headless");
+  }
+  void TearDown() override {
+    for (const char* v : {"FIELDCALL_VIDEO", "FIELDCALL_CLOCK", "FIELDCALL_SEED", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE",
+                          "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG"}) {
+      ::unsetenv(v);
+    }
+    fs::remove_all(dir_);
+  }
+  static void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  static std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // The lines without their time field.
+  static std::vector<std::string> Events(const std::string& path) {
+    std::vector<std::string> out;
+    for (const std::string& l : Lines(path)) out.push_back(l.substr(l.find('\t') + 1));
+    return out;
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramRun, FatalErrorEndToEnd) {
+  Set("FIELDCALL_TRACE", Path("t.tsv"));
+  Set("FIELDCALL_SCREENSHOT", Path("t.png"));
+  bool after = false;
+  ::testing::internal::CaptureStderr();
+  int status = RunProgram("prog", [&] {
+    SetScreen(0);
+    PrintText("HELLO");
+    Fatal("GAME.DAT not found: run teamsetup first");
+    after = true;
+  });
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kStatusFatal);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(err, "prog: GAME.DAT not found: run teamsetup first\n");
+  std::vector<std::string> expected = {"MODE\t0", "PRINT\t1\t1\t7\tHELLO", "END\t1"};
+  EXPECT_EQ(Events(Path("t.tsv")), expected);
+  EXPECT_TRUE(fs::exists(Path("t.png")));
+  // An index out of range reads the same way.
+  ::testing::internal::CaptureStderr();
+  status = RunProgram("game", [] {
+    Arr2<float, 1, 2, 1, 25> stats("TeamStats");
+    stats(3, 1) = 1.0f;
+  });
+  EXPECT_EQ(status, kStatusFatal);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "game: TeamStats(3, 1): index 3 out of range 1..2\n");
+}
+
+TEST_F(ProgramRun, TraceFormatAndNormalEnds) {
+  Set("FIELDCALL_TRACE", Path("t.tsv"));
+  Set("FIELDCALL_KEYS", "x{wait 1.5}\xC9");
+  int status = RunProgram("prog", [] {
+    SetScreen(9);
+    ClearScreen();
+    InputKeys(2);
+    Sound(440, 3);
+    Warn("something odd");
+    Locate(2, 3);
+    SetColor(30);
+    PrintText("\xC9\xCD\xBB");
+    EndProgram();
+    PrintText("never");
+  });
+  EXPECT_EQ(status, kStatusOk);
+  std::vector<std::string> lines = Lines(Path("t.tsv"));
+  std::vector<std::string> expected = {
+      "0.000\tMODE\t9", "0.000\tCLS", "0.000\tKEY\tx", "1.500\tKEY\t╔", "1.500\tTONE\t440\t3",
+      "1.500\tWARN\tsomething odd", "1.500\tPRINT\t2\t3\t14\t╔═╗", "1.500\tEND\t0"};
+  EXPECT_EQ(lines, expected);
+  // A program may also just return.
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusOk);
+}
+
+TEST_F(ProgramRun, ScriptExhaustedWhenAKeyIsAwaited) {
+  Set("FIELDCALL_TRACE", Path("t.tsv"));
+  Set("FIELDCALL_KEYS", "ab");
+  ::testing::internal::CaptureStderr();
+  int status = RunProgram("prog", [] { InputKeys(3); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "key script exhausted\n");
+  EXPECT_EQ(status, kStatusExhausted);
+  EXPECT_EQ(Events(Path("t.tsv")).back(), "END\t3");
+  // Without a script a program that reads no key is not "exhausted".
+  ::unsetenv("FIELDCALL_KEYS");
+  EXPECT_EQ(RunProgram("prog", [] { Delay(1); }), kStatusOk);
+}
+
+TEST_F(ProgramRun, ProgramsInTurnShareTheScreenAndTheScriptButNotTraps) {
+  Set("FIELDCALL_TRACE", Path("t.tsv"));
+  Set("FIELDCALL_KEYS", "1{F2}2");
+  int fired = 0;
+  std::string first, second;
+  EXPECT_EQ(RunProgram("one", [&] {
+              SetScreen(0);
+              SetColor(14, 1);
+              ClearScreen();
+              PrintText("LEFT BY ONE");
+              OnKey(2, [&] { ++fired; });
+              KeyOn(2);
+              first = InputKeys(1);
+            }),
+            kStatusOk);
+  std::string row;
+  EXPECT_EQ(RunProgram("two", [&] {
+              second = InputKeys(1);  // {F2} arrives here: no trap in this program
+              PrintText("+");
+            }),
+            kStatusOk);
+  EXPECT_EQ(first, "1");
+  EXPECT_EQ(second, "2");
+  EXPECT_EQ(fired, 0);
+  std::vector<std::string> events = Events(Path("t.tsv"));
+  // The second program printed after the first one's text, in its colours.
+  EXPECT_EQ(events[events.size() - 3], "KEY\t2");
+  EXPECT_EQ(events[events.size() - 2], "PRINT\t1\t12\t14\t+");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "END\t0"), 2);
+}
+
+TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"FIELDCALL_VIDEO", "tv"},   {"FIELDCALL_CLOCK", "fast"}, {"FIELDCALL_SEED", "12x"},
+      {"FIELDCALL_SEED", "99999999999999999999"}, {"FIELDCALL_DRAW", "no"}, {"FIELDCALL_KEYS", "{Home}"},
+      {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"},
+  };
+  for (auto [name, value] : cases) {
+    Set(name, value);
+    if (std::string(name) == "FIELDCALL_VIDEO") ::setenv("FIELDCALL_VIDEO", value, 1);
+    ::testing::internal::CaptureStderr();
+    bool ran = false;
+    int status = RunProgram("prog", [&] { ran = true; });
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kStatusFatal) << name;
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.find(name), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    ::unsetenv(name);
+    Set("FIELDCALL_VIDEO", "headless");
+  }
+  Set("FIELDCALL_TRACE", Path("missing-dir/t.tsv"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("FIELDCALL_TRACE"), std::string::npos);
+}
+
+TEST_F(ProgramRun, KeysFileAndSeed) {
+  {
+    std::ofstream f(Path("keys.txt"));
+    f << "4{Enter}\n";
+  }
+  Set("FIELDCALL_KEYS_FILE", Path("keys.txt"));
+  Set("FIELDCALL_SEED", "-17");
+  float value = 0, a = 0, b = 0;
+  EXPECT_EQ(RunProgram("prog", [&] {
+              value = InputNumber();
+              Randomize(Timer());
+              a = Rnd();
+            }),
+            kStatusOk);
+  ::unsetenv("FIELDCALL_KEYS_FILE");
+  EXPECT_EQ(RunProgram("prog", [&] {
+              Randomize(12.0);
+              b = Rnd();
+            }),
+            kStatusOk);
+  EXPECT_EQ(value, 4.0f);
+  EXPECT_EQ(a, b);
+  Set("FIELDCALL_KEYS", "x");
+  Set("FIELDCALL_KEYS_FILE", Path("keys.txt"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("both"), std::string::npos);
+}
+
+TEST_F(ProgramRun, ExceptionsAndUnwritableScreenshotAreFatal) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] { throw std::runtime_error("bad thing"); }), kStatusFatal);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "prog: bad thing\n");
+  Set("FIELDCALL_SCREENSHOT", Path("no-dir/x.png"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("FIELDCALL_SCREENSHOT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace screen
