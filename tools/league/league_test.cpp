@@ -26,10 +26,7 @@ std::string Slurp(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-fs::path DataDir() {
-  const char* d = std::getenv("FIELDCALL_DATA");
-  return d ? fs::path(d) : fs::path("data");
-}
+fs::path DataDir() { return fs::path(FIELDCALL_DATA_DIR); }
 fs::path BinDir() {
   const char* d = std::getenv("FIELDCALL_BIN");
   return d ? fs::path(d) : fs::path("bin");
