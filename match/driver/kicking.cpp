@@ -346,6 +346,7 @@ Step Kickoff(MatchState& m) {
   // after a field goal or a safety.
   const bool line_up = m.KickoffPending == 1 || m.PatTry == 1;
   ClearScrimmageOutcome(m);
+  m.PenaltyYards = 0;
   m.FumblePending = screen::Rnd() < 0.5f * m.TeamRating(m.Defense, kFumbleRate) ? 1.0f : 0.0f;
 
   ClearRightPanel(m);

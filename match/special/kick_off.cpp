@@ -204,9 +204,10 @@ void KickOffPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x,
                                                              "kick-off bar"));
   screen::FillBox(x0, m.DriveChartY, x1, m.DriveChartY + 2, 1);
 
-  float return_penalty_yards = 0;
-  ReturnFoul(m, ball_new_x, kicking_team, receiving_team, return_penalty_yards);
-  if (return_penalty_yards > 0) {
+  // The return foul's yards are left in PenaltyYards (no other foul is drawn on a kick-off), so
+  // the play log shows them.
+  ReturnFoul(m, ball_new_x, kicking_team, receiving_team, m.PenaltyYards);
+  if (m.PenaltyYards > 0) {
     m.KickoffReturnYards = m.YardsToGoal - landing_from_goal;
   }
   // A return that would pass the kicking team's goal line ends on it.
