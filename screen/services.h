@@ -4,7 +4,11 @@
 // generator and a clock.
 //
 // Every call is a check point for function-key traps: a trapped key that has arrived runs its
-// handler before the call does its work (handlers never re-enter themselves).
+// handler before the call does its work. While a handler runs no other handler starts: keys
+// arriving meanwhile are remembered and their handlers run, in key order, once it returns.
+//
+// Errors end the program through Fatal (one line naming the routine and the value); nothing a
+// caller passes can crash the services.
 //
 // Colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // 8 dark grey, 9 light blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta,
@@ -28,23 +32,27 @@ namespace screen {
 
 // ---------------------------------------------------------------- screen and text
 
-// Mode 9: the 640x350 graphics screen; mode 0: the 80x25 text screen. A mode change clears
-// the screen, puts the cursor at 1,1 and the graphics pen at the centre. Other modes are an error.
+// Mode 9: the 640x350 graphics screen; mode 0: the 80x25 text screen. Setting a mode clears
+// the screen, puts the cursor at 1,1 and the graphics pen at the centre, and resets the colours
+// as the adapter does (text 7 on 0, graphics 15 with colour 0 black). Other modes are an error.
 void SetScreen(int mode);
-// Text width; only 80 is supported (anything else is an error).
+// Text width; only 80 is supported (anything else is an error). Changes nothing.
 void SetWidth(int columns);
 // Text screen: foreground 0..31 (16..31 blink), background 0..15 (low three bits used),
-// border. Graphics: foreground taken modulo 16; background is the 6-bit palette value (0..63)
-// that colour number 0 shows. Omitted arguments keep their value; out of range is an error.
+// border 0..15. Graphics: foreground 0..255 taken modulo 16; background is the 6-bit palette
+// value (0..63) that colour number 0 shows (at once, also for what is already drawn).
+// Omitted arguments keep their value; out of range is an error.
 void SetColor(std::optional<int> foreground, std::optional<int> background = std::nullopt,
               std::optional<int> border = std::nullopt);
 // Fills the screen with the background colour (graphics: colour 0); cursor to 1,1.
 void ClearScreen();
 // Moves the text cursor; outside 1..25 / 1..80 is an error.
 void Locate(int row, int column);
-// Writes the characters at the cursor in the current colours. Past column 80 the text wraps;
-// a line end or wrap on row 25 scrolls the grid up one row. On the graphics screen each
-// character replaces its whole 8x14 cell: glyph pixels in the foreground, the rest colour 0.
+// Writes the characters at the cursor in the current colours; every code 0..255 is a glyph
+// (no control characters). Past column 80 the text wraps (when the next character comes, so
+// filling row 25 to its end does not scroll); a line end or wrap on row 25 scrolls the grid up
+// one row. On the graphics screen each character replaces its whole 8x14 cell: glyph pixels in
+// the foreground, the rest colour 0 (the cell grid also records the character, for tests).
 void PrintText(std::string_view text, bool line_end = false);
 // " 3 ", "-3 ", " 0.5 ": sign place, at most seven significant digits, one blank after.
 void PrintNumber(float value);
@@ -60,12 +68,17 @@ void Spaces(int n);
 std::string StringOf(int n, char c);
 std::string Chr(int code);
 
-// The current cursor (for callers that continue a line).
+// The current cursor (for callers that continue a line). After a text reaching column 80 the
+// column stays 80 until the next character wraps.
 int CursorRow();
 int CursorColumn();
 
 // ---------------------------------------------------------------- graphics (mode 9 only)
 
+// Colours of the graphics operations are 0..15 (else an error); points off the screen are
+// clipped; a coordinate that is not a number is an error. Each operation leaves the pen at its
+// last point (lines and boxes: the second corner; circles and paint: the centre/start).
+//
 // A line between the two points, both drawn; the end becomes the pen. Style: 16-bit pattern,
 // highest bit first, repeated; a 0 bit leaves the pixel unchanged.
 void DrawLine(float x1, float y1, float x2, float y2, int colour,
@@ -81,8 +94,11 @@ void DrawCircle(float x, float y, float r, int colour, float aspect);
 // 4-connected flood fill from (x, y) over pixels not of the border colour. A start pixel of the
 // border colour paints nothing. No recursion: any region size is safe.
 void Paint(float x, float y, int paint_colour, int border_colour);
-// The pen command language: U D L R E F G H n (B prefix: move only), BM x,y, C n. The colour
-// carries over to later command texts. A malformed text is an error.
+// The pen command language: U D L R E F G H n (n omitted: 1; B prefix: move only; N prefix:
+// the pen returns afterwards), M x,y (BM: move only; a signed x makes the move relative),
+// C n (0..15). Blanks and ";" between commands are ignored; letters in either case. The colour
+// carries over to later command texts; before the first C it is the foreground. A malformed
+// text is an error naming the text and the place.
 void Draw(std::string_view commands);
 
 // A captured block of pixels. Its capacity is fixed when it is made (in 16-bit words, as the
@@ -135,14 +151,17 @@ void KeyOff(int n);
 // the queue of 32 tones is full. Duration 0: no tone and no wait; a duration shorter than a
 // tick gives one tick. A bad frequency or a negative or non-finite duration is an error.
 void Sound(float frequency_hz, float duration_ticks);
-// Waits that long on the program clock; trapped keys are served during the wait.
+// Waits that long on the program clock; trapped keys are served during the wait. A negative
+// wait is none; a wait that is not a number is an error.
 void Delay(float seconds);
-// Uniform in the open interval (0, 1), from 24 random bits.
+// Uniform in the open interval (0, 1), from 24 random bits (tests may script the values: see
+// screen/testing.h).
 float Rnd();
 // Restarts the random sequence. When the FIELDCALL_SEED setting is given, that seed is used
 // instead of the argument (the programs seed once at start with Timer()).
 void Randomize(double seed);
-// Seconds since midnight of the time of day.
+// Seconds since midnight of the time of day (on the virtual clock: the time of day at start-up
+// plus program time). Never used for waits.
 float Timer();
 // Num Lock and Caps Lock on: in a window, keypad keys give digits and letters arrive as
 // capitals. Key-script characters arrive exactly as written.

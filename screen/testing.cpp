@@ -33,6 +33,7 @@ Session::Session(Options options) : state_(std::make_unique<State>()) {
   r.settings.virtual_clock = options.virtual_clock;
   r.settings.seed = options.seed;
   r.settings.draw = options.draw;
+  r.settings.playlog_path = options.playlog_path;
   if (!options.keys.empty()) r.settings.keys = options.keys;
   s.previous = detail::SetCurrent(&r);
   r.catching = true;

@@ -46,6 +46,7 @@ struct Options {
   bool virtual_clock = true;           // false: the real clock (waits sleep)
   std::optional<long long> seed;       // as FIELDCALL_SEED: Randomize uses it
   bool draw = true;                    // false: DrawingEnabled() is false, as FIELDCALL_DRAW=off
+  std::string playlog_path;            // CurrentSettings().playlog_path
   std::unique_ptr<Host> host;          // a host of the test's own (default: headless)
 };
 
