@@ -214,7 +214,9 @@ std::string GameDatBytes(const GameDat& game) {
 }
 
 void WriteGameDat(const std::string& path, const GameDat& game) {
-  // Never write a file the reader would refuse: the match would stop on it later.
+  // Fix: never write a file the reader would refuse (the match would stop on it later), and
+  // write through a temporary file renamed over the old one, every step checked: a failed
+  // write leaves the old GAME.DAT as it was and no temporary file behind.
   const std::string* names[2] = {&game.name1, &game.name2};
   const float codes[2] = {game.code1, game.code2};
   for (int t = 0; t < 2; ++t) {

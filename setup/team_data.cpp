@@ -24,6 +24,8 @@ RecordBytes EncodeRecord(const TeamRecordData& record) {
 }
 
 TeamRecordData DecodeRecord(const std::uint8_t* bytes) {
+  // Fix: a value at offset 3 + 4k is never 4-byte aligned; it is assembled from its bytes in
+  // little-endian order and copied, not read through a cast pointer.
   TeamRecordData record;
   record.name.assign(reinterpret_cast<const char*>(bytes), kNameBytes);
   for (int k = 0; k < kRatings; ++k) {
