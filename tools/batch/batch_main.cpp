@@ -197,9 +197,11 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
       plays += a.kind == "scrimmage";
       if (a.kind == "kick-off") {
         ++kickoffs;
-        onside += a.snap.F("OnsideKick") == 1;
+        // The onside flag is set inside the kick, after the snap group: a short kick is one.
+        bool short_kick = a.result.F("KickDistance") < 30;
+        onside += short_kick;
         float x = a.end.F("BallNewX");
-        if (a.result.F("KickoffReturnYards") == 0 && a.snap.F("OnsideKick") != 1 && (x == 199 || x == 439)) ++touchbacks;
+        if (a.result.F("KickoffReturnYards") == 0 && !short_kick && (x == 199 || x == 439)) ++touchbacks;
       }
       if (a.kind == "place kick") {
         if (a.snap.F("PatTry") == 1) {
@@ -238,7 +240,8 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
   std::printf("  punts               %6.2f   %.1f yards each\n", punts / team_games, Ratio(punt_yards, punts));
   std::printf("  fouls               %6.2f   %.1f yards\n", fouls / team_games, foul_yards / team_games);
   std::printf("\nkicking\n");
-  std::printf("  kick-offs %.0f: touchbacks %.1f%%, onside %.0f\n", kickoffs, 100 * Ratio(touchbacks, kickoffs), onside);
+  std::printf("  kick-offs %.0f: touchbacks %.1f%% of the long ones, %.0f short (onside)\n", kickoffs,
+              100 * Ratio(touchbacks, kickoffs - onside), onside);
   std::printf("  points-after %.0f: %.1f%% good\n", pats, 100 * Ratio(pats_good, pats));
   const char* bands[4] = {"under 30", "30-39", "40-49", "50+"};
   for (int b = 0; b < 4; ++b) {

@@ -106,10 +106,12 @@ inline SavedFile ParseSavedFile(const std::string& bytes) {
 }
 
 // Statistics that only ever grow during a match (counts, longest gains, time of possession).
+// Not the longest return (23): a lost fumble sets it to the return's 0 yards whenever the play's
+// gain beats it (the booking compares the gain but stores the return).
 inline bool MonotoneStat(int k) {
   switch (k) {
     case 2: case 4: case 5: case 6: case 7: case 10: case 12: case 14: case 18: case 19: case 20:
-    case 21: case 22: case 23: case 24: case 25:
+    case 21: case 22: case 24: case 25:
       return true;
     default:
       return false;
@@ -138,6 +140,9 @@ struct GameFacts {
   int touchdowns[3] = {}, field_goals[3] = {}, points_after[3] = {}, safeties[3] = {};
   float final_score[3] = {};
   int actions = 0, scrimmage = 0;
+  // Seconds put back on the clock (a defensive foul at 0:00 leaves 0:01): game time beyond
+  // 15 minutes a period.
+  int seconds_given_back = 0;
 };
 
 // Checks one game's play log, and the final GAM17.STS when `saved` is given (a finished game's
@@ -225,6 +230,7 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
       float top1 = a.end.Cell("TeamStats", 1, 24) + a.end.Cell("TeamStats", 2, 24);
       if (q1 == q0) {
         float ran = prev->end.F("ClockMinutes") - a.end.F("ClockMinutes");
+        if (std::fabs((top1 - top0) - ran - 1.0f / 60.0f) < 0.002f) ++facts.seconds_given_back;
         if (std::fabs((top1 - top0) - ran) > 1.0f / 60.0f + 0.002f) {
           fail(&a, "the clock ran " + Num(ran) + " minutes but the times of possession grew " + Num(top1 - top0));
         }
@@ -255,8 +261,9 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
         }
       }
       if (saved->Over()) {
-        // Times of possession add up to the time played: 15 minutes a period.
-        float played = 15.0f * (saved->Quarter() - 1);
+        // Times of possession add up to the time played: 15 minutes a period and the seconds
+        // a defensive foul at 0:00 put back.
+        float played = 15.0f * (saved->Quarter() - 1) + static_cast<float>(facts.seconds_given_back) / 60.0f;
         float top = saved->Stat(1, 24) + saved->Stat(2, 24);
         if (std::fabs(top - played) > 0.01f) {
           fail(nullptr, "times of possession add to " + Num(top) + " minutes, the game lasted " + Num(played));

@@ -120,7 +120,7 @@ inline RunResult RunMatch(const RunSpec& spec) {
   r.dir = spec.dir;
   fs::create_directories(spec.dir);
   const fs::path err_path = spec.dir / "stderr.txt";
-  const std::string program = (spec.bin / "game").string();
+  const std::string program = fs::absolute(spec.bin / "game").string();
   // The child's environment is built here: between fork and exec only async-signal-safe calls
   // are made, so runs may be started from several threads.
   std::vector<std::string> env;
@@ -177,6 +177,17 @@ inline RunResult RunMatch(const RunSpec& spec) {
   if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   r.err = ReadBytes(err_path);
   return r;
+}
+
+// The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
+// (build/tests/x -> build/bin).
+inline fs::path BuildBinDir() {
+  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return fs::path(self).parent_path().parent_path() / "bin";
 }
 
 // A fresh directory under the system's temporary directory.

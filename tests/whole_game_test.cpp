@@ -1,0 +1,226 @@
+// Whole games of `game`, computer against computer, over a sweep of seeds: every game ends,
+// its play log and saved games keep the invariants of a match, a seeded run replays exactly,
+// drawing off gives the same match, and every GAM17.STS written restarts and plays on.
+// FIELDCALL_SEED=n with the keys of the failure message reproduces any case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/batch/game_check.h"
+#include "tools/batch/match_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string X(int n) { return std::string(static_cast<std::size_t>(n), 'X'); }
+
+class WholeGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bin_ = batch::BuildBinDir();
+    ASSERT_TRUE(fs::exists(bin_ / "game")) << "no game program in " << bin_ << " (set FIELDCALL_BIN)";
+    root_ = batch::MakeTempDir("fieldcall-whole");
+    ASSERT_FALSE(root_.empty());
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(root_);
+  }
+
+  // A directory holding GAME.DAT for the clubs of the seed (and GAM17.STS when given).
+  fs::path GameDir(const std::string& name, long long seed, const std::string& saved = "") {
+    fs::path dir = root_ / name;
+    fs::create_directories(dir);
+    int visitor = 0, home = 0;
+    batch::ClubsForSeed(seed, &visitor, &home);
+    std::string error;
+    std::string dat = batch::GameDatFor(bin_, visitor, home, seed % 2 == 0, &error);
+    EXPECT_FALSE(dat.empty()) << error;
+    batch::WriteBytes(dir / "GAME.DAT", dat);
+    if (!saved.empty()) batch::WriteBytes(dir / "GAM17.STS", saved);
+    return dir;
+  }
+
+  batch::RunResult Play(const fs::path& dir, long long seed, const std::string& keys, bool draw = false,
+                        bool trace = false) {
+    batch::RunSpec spec;
+    spec.bin = bin_;
+    spec.dir = dir;
+    spec.seed = seed;
+    spec.keys = keys;
+    spec.draw = draw;
+    spec.trace = trace;
+    return batch::RunMatch(spec);
+  }
+
+  static std::vector<batch::Action> Log(const batch::RunResult& r) {
+    std::string error;
+    std::vector<batch::Action> log = batch::ParsePlayLog(r.PlayLog(), &error);
+    EXPECT_EQ(error, "");
+    return log;
+  }
+
+  static void ExpectNoProblems(const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+  }
+
+  fs::path bin_, root_;
+};
+
+std::string Where(long long seed, const std::string& keys) {
+  return "FIELDCALL_SEED=" + std::to_string(seed) + " FIELDCALL_KEYS=" + keys;
+}
+
+class Seeds : public WholeGame, public ::testing::WithParamInterface<long long> {};
+
+// A whole game ends normally and keeps the invariants; the file of its end is a finished
+// game's; and the file of one of its period ends (a different one for each seed) restarts
+// with "CY" and plays to the end.
+TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
+  const long long seed = GetParam();
+  const std::string keys = batch::ComputerGameKeys();
+  SCOPED_TRACE(Where(seed, keys));
+  batch::RunResult r = Play(GameDir("whole", seed), seed, keys);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<batch::Action> log = Log(r);
+  batch::SavedFile saved = batch::ParseSavedFile(r.SavedGame());
+  ASSERT_TRUE(saved.ok) << saved.problem;
+  EXPECT_EQ(saved.lines, 30);
+  EXPECT_TRUE(saved.Over());
+  ExpectNoProblems(batch::CheckGame(log, &saved, true));
+
+  // Stop at the statistics screen of period p: the save of that period end is on disk.
+  const int p = static_cast<int>(seed % 4) + 1;
+  const std::string stop_keys = "CNXH" + X(p - 1);
+  SCOPED_TRACE("stopped at the end of period " + std::to_string(p) + ": " + Where(seed, stop_keys));
+  batch::RunResult stopped = Play(GameDir("period-end", seed), seed, stop_keys);
+  ASSERT_EQ(stopped.status, 3) << stopped.err;
+  const std::string file = stopped.SavedGame();
+  batch::SavedFile at_end = batch::ParseSavedFile(file);
+  ASSERT_TRUE(at_end.ok) << at_end.problem;
+  if (at_end.lines == 30) return;  // the game was decided in that period
+  EXPECT_EQ(at_end.Quarter(), static_cast<float>(p + 1));
+  EXPECT_EQ(at_end.Num(32, 3), 15);  // ClockMinutes of the new period
+  if (p == 2 || p == 4) {
+    EXPECT_EQ(at_end.Num(32, 7), 1) << "KickoffPending after half-time or a tied regulation";
+  }
+  // What the uninterrupted game did first in the next period.
+  const batch::Action* next = nullptr;
+  for (const batch::Action& a : log) {
+    if (a.snap.F("Quarter") == static_cast<float>(p + 1)) {
+      next = &a;
+      break;
+    }
+  }
+
+  const std::string restart_keys = "CY" + X(30);
+  SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
+  batch::RunResult again = Play(GameDir("restart", seed, file), seed, restart_keys);
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::vector<batch::Action> log2 = Log(again);
+  ASSERT_FALSE(log2.empty());
+  const batch::Action& first = log2.front();
+  EXPECT_EQ(first.snap.F("Quarter"), at_end.Quarter());
+  for (int t = 1; t <= 2; ++t) EXPECT_EQ(first.snap.Cell("TeamScore", t, 7), at_end.Score(t, 7));
+  if (p == 2 || p == 4) {
+    EXPECT_EQ(first.kind, "kick-off");
+  }
+  if (next) {
+    EXPECT_EQ(first.kind, next->kind) << "the restart and the whole game begin the period differently";
+    EXPECT_EQ(first.snap.F("Possession"), next->snap.F("Possession"));
+    if (first.kind == "scrimmage") {
+      EXPECT_EQ(first.snap.F("BallX"), next->snap.F("BallX"));
+    }
+  }
+  batch::SavedFile final_file = batch::ParseSavedFile(again.SavedGame());
+  ASSERT_TRUE(final_file.ok) << final_file.problem;
+  EXPECT_TRUE(final_file.Over());
+  ExpectNoProblems(batch::CheckGame(log2, &final_file, false));
+  for (int t = 1; t <= 2; ++t) {
+    for (int k = 1; k <= 25; ++k) {
+      if (batch::MonotoneStat(k)) {
+        EXPECT_GE(final_file.Stat(t, k), at_end.Stat(t, k)) << "TeamStats(" << t << ", " << k << ")";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, Seeds, ::testing::Range(1LL, 33LL));
+
+// F9 at a moment of the seed: the save before the next snap restarts, and a restart never
+// kicks off again (the file of a snap check never has a kick-off pending).
+TEST_F(WholeGame, EveryF9SaveRestarts) {
+  int f9_files = 0;
+  for (long long seed = 101; seed <= 124; ++seed) {
+    const int period = static_cast<int>(seed % 4);  // statistics screens passed before F9
+    const int wait_s = static_cast<int>(seed * 37 % 110) + 3;
+    // F1 and F2 hand both teams to people: the run stops at the first call after the save.
+    const std::string keys = "CNXH" + X(period) + "{wait " + std::to_string(wait_s) + "}{F9}{F1}{F2}";
+    SCOPED_TRACE(Where(seed, keys));
+    batch::RunResult r = Play(GameDir("f9-" + std::to_string(seed), seed), seed, keys);
+    ASSERT_EQ(r.status, 3) << r.err;
+    const std::string file = r.SavedGame();
+    if (file.empty()) continue;  // stopped before any save
+    batch::SavedFile saved = batch::ParseSavedFile(file);
+    ASSERT_TRUE(saved.ok) << saved.problem;
+    if (saved.lines == 30) continue;
+    if (saved.Num(32, 3) != 15) {
+      ++f9_files;
+      EXPECT_EQ(saved.Num(32, 7), 0) << "KickoffPending in an F9 file";
+    }
+    const std::string restart_keys = "CY" + X(30);
+    SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
+    batch::RunResult again = Play(GameDir("f9-restart-" + std::to_string(seed), seed, file), seed, restart_keys);
+    ASSERT_EQ(again.status, 0) << again.err;
+    batch::SavedFile final_file = batch::ParseSavedFile(again.SavedGame());
+    ASSERT_TRUE(final_file.ok) << final_file.problem;
+    EXPECT_TRUE(final_file.Over());
+    ExpectNoProblems(batch::CheckGame(Log(again), &final_file, false));
+  }
+  EXPECT_GE(f9_files, 12);
+}
+
+// The same seed and keys give the same match, byte for byte, in the play log and the trace.
+TEST_F(WholeGame, SameSeedSameGame) {
+  for (long long seed : {3LL, 14LL}) {
+    const std::string keys = batch::ComputerGameKeys();
+    SCOPED_TRACE(Where(seed, keys));
+    batch::RunResult a = Play(GameDir("a" + std::to_string(seed), seed), seed, keys, false, true);
+    batch::RunResult b = Play(GameDir("b" + std::to_string(seed), seed), seed, keys, false, true);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_FALSE(a.PlayLog().empty());
+    EXPECT_TRUE(a.PlayLog() == b.PlayLog());
+    EXPECT_NE(a.Trace().find("END\t0"), std::string::npos);
+    EXPECT_TRUE(a.Trace() == b.Trace());
+    EXPECT_EQ(a.SavedGame(), b.SavedGame());
+  }
+}
+
+// Drawing off skips the pictures and waits of the animations but not a single decision.
+TEST_F(WholeGame, DrawingOffPlaysTheSameMatch) {
+  for (long long seed : {5LL, 22LL, 31LL}) {
+    const std::string keys = batch::ComputerGameKeys();
+    SCOPED_TRACE(Where(seed, keys) + " FIELDCALL_DRAW=on/off");
+    batch::RunResult on = Play(GameDir("on" + std::to_string(seed), seed), seed, keys, true);
+    batch::RunResult off = Play(GameDir("off" + std::to_string(seed), seed), seed, keys, false);
+    ASSERT_EQ(on.status, 0) << on.err;
+    ASSERT_EQ(off.status, 0) << off.err;
+    std::vector<std::string> a, b;
+    std::stringstream sa(on.PlayLog()), sb(off.PlayLog());
+    for (std::string l; std::getline(sa, l);) a.push_back(l);
+    for (std::string l; std::getline(sb, l);) b.push_back(l);
+    ASSERT_FALSE(a.empty());
+    auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(diff.first == a.end() && diff.second == b.end())
+        << "first difference at play log line " << (diff.first - a.begin()) + 1 << "\n-on:  "
+        << (diff.first == a.end() ? "(end)" : *diff.first) << "\n+off: "
+        << (diff.second == b.end() ? "(end)" : *diff.second);
+    EXPECT_EQ(on.SavedGame(), off.SavedGame());
+  }
+}
+
+}  // namespace
