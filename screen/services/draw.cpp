@@ -46,7 +46,9 @@ void Plot(int x, int y, std::uint8_t c) {
   if (OnScreen(x, y)) R().surface->Pixel(x, y) = c;
 }
 
-// Midpoint ellipse with radii a (x) and b (y), in 64-bit integers.
+// The ellipse with radii a (x) and b (y): for every column the nearest row on the curve, and for
+// every row the nearest column, in each quadrant. Together they give a closed 8-connected
+// outline (which a 4-connected Paint cannot leak through) at any aspect.
 void PlotEllipse(int cx, int cy, long long a, long long b, std::uint8_t c) {
   auto four = [&](long long x, long long y) {
     int px = static_cast<int>(x), py = static_cast<int>(y);
@@ -55,39 +57,14 @@ void PlotEllipse(int cx, int cy, long long a, long long b, std::uint8_t c) {
     Plot(cx + px, cy - py, c);
     Plot(cx - px, cy - py, c);
   };
-  if (a == 0 || b == 0) {
-    for (long long x = -a; x <= a; ++x)
-      for (long long y = -b; y <= b; ++y) Plot(cx + static_cast<int>(x), cy + static_cast<int>(y), c);
-    return;
+  double da = static_cast<double>(a), db = static_cast<double>(b);
+  for (long long x = 0; x <= a; ++x) {
+    double t = a == 0 ? 0.0 : static_cast<double>(x) / da;
+    four(x, std::llround(db * std::sqrt(std::max(0.0, 1.0 - t * t))));
   }
-  long long a2 = a * a, b2 = b * b;
-  long long x = 0, y = b;
-  long long dx = 0, dy = 2 * a2 * y;
-  long long d1 = b2 - a2 * b + a2 / 4;
-  while (dx < dy) {
-    four(x, y);
-    ++x;
-    dx += 2 * b2;
-    if (d1 < 0) {
-      d1 += dx + b2;
-    } else {
-      --y;
-      dy -= 2 * a2;
-      d1 += dx - dy + b2;
-    }
-  }
-  long long d2 = b2 * (2 * x + 1) * (2 * x + 1) / 4 + a2 * (y - 1) * (y - 1) - a2 * b2;
-  while (y >= 0) {
-    four(x, y);
-    --y;
-    dy -= 2 * a2;
-    if (d2 > 0) {
-      d2 += a2 - dy;
-    } else {
-      ++x;
-      dx += 2 * b2;
-      d2 += dx - dy + a2;
-    }
+  for (long long y = 0; y <= b; ++y) {
+    double t = b == 0 ? 0.0 : static_cast<double>(y) / db;
+    four(std::llround(da * std::sqrt(std::max(0.0, 1.0 - t * t))), y);
   }
 }
 

@@ -67,6 +67,18 @@ TEST(DrawCircle, EllipseWithAspect) {
   EXPECT_EQ(session.Pixel(130, 100), 0);
 }
 
+TEST(DrawCircle, OutlinesAreClosedAtEveryAspect) {
+  for (float aspect : {0.4f, 0.7f, 1.0f, 1.6f})
+    for (float r : {1.0f, 2.0f, 3.0f, 5.0f, 8.0f, 13.0f, 21.0f, 40.0f, 60.0f, 100.0f}) {
+      Session session;
+      SetScreen(9);
+      DrawCircle(320, 175, r, 14, aspect);
+      Paint(320, 175, 4, 14);
+      EXPECT_EQ(session.Pixel(0, 0), 0) << "r " << r << " aspect " << aspect << " leaks";
+      EXPECT_EQ(session.Pixel(320 + static_cast<int>(r) + 1, 175), 0);
+    }
+}
+
 TEST(Paint, LargeRegionBoundedByBorderColour) {
   Session session;
   SetScreen(9);
