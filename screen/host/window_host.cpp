@@ -184,8 +184,11 @@ class WindowHost final : public Host {
   bool lock_keys_ = false;
   // Set when a key ended the final picture: its typed character must not reach the next program.
   bool swallow_text_ = false;
-  // Counts key presses that can end the final picture.
-  unsigned long long key_presses_ = 0;
+  // When the picture shown last changed, and when the last key that can end the final picture
+  // was pressed (as the host saw them, real clock).
+  double picture_since_s_ = 0.0;
+  double last_press_s_ = -1.0;
+  double last_delivered_s_ = -1.0;  // when PollKey last handed a key to the program
 };
 
 WindowHost::~WindowHost() {
@@ -342,7 +345,7 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) Screenshot();
     return;
   }
-  if (!key.repeat && !IsModifier(sc)) ++key_presses_;
+  if (!key.repeat && !IsModifier(sc)) last_press_s_ = clock_.Seconds();
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     // A held function key toggles its mode once, not at the typematic rate.
     if (!key.repeat) PushKey(KeyEvent{KeyEvent::Kind::Function, 0, static_cast<int>(sym - SDLK_F1) + 1});
@@ -492,6 +495,7 @@ void WindowHost::Redraw() {
 }
 
 void WindowHost::Present(const Surface& surface) {
+  if (!have_picture_ || surface.version != shown_->version) picture_since_s_ = clock_.Seconds();
   *shown_ = surface;
   have_picture_ = true;
   has_blink_ = false;
@@ -564,17 +568,17 @@ std::optional<KeyEvent> WindowHost::PollKey() {
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
+  last_delivered_s_ = clock_.Seconds();
   return key;
 }
 
 void WindowHost::HoldFinalPicture(const Surface& surface) {
   if (quit_) return;
   Present(surface);
-  PumpEvents();
-  // Keys typed before the end do not dismiss the picture: only a fresh press does.
-  keys_.clear();
-  unsigned long long presses = key_presses_;
-  while (!quit_ && key_presses_ == presses) {
+  // Keys typed before the picture appeared, and the key the program read last, do not
+  // dismiss it; one pressed since does.
+  const double since = std::max(picture_since_s_, last_delivered_s_);
+  while (!quit_ && !(last_press_s_ > since)) {
     SleepUntilReal(clock_.Seconds() + kMaxSleepMs / 1000.0);
   }
   keys_.clear();

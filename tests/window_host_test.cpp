@@ -1,0 +1,296 @@
+// The window host on a virtual X display: the programs open a 4:3 window titled FIELDCALL that
+// shows the picture, F12 writes the screenshot, a key ends the final picture, closing the
+// window ends the program (and the launcher's chain).
+//
+// The outer test starts this binary again under xvfb-run; the inner tests, which run only
+// there, drive the window with Xlib as a user would (key events sent to the window, the
+// window manager's close request) and read the window's pixels back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/program.h"
+#include "screen/surface/surface.h"
+#include "screen/testing.h"
+#include "title/title.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the test framework's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kInner = "FIELDCALL_XVFB_INNER";
+
+bool Inner() { return std::getenv(kInner) != nullptr; }
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    fs::path candidate = fs::path(p.substr(start, end - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+TEST(WindowHost, SmokeUnderXvfb) {
+  if (Inner()) GTEST_SKIP() << "already inside xvfb-run";
+  std::optional<std::string> xvfb = FindOnPath("xvfb-run");
+  if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!std::getenv("FIELDCALL_BIN")) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string command = std::string(kInner) + "=1 " + *xvfb + " -a -s '-screen 0 1280x1024x24' '" + self +
+                        "' --gtest_filter='WindowHostInXvfb.*' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe)) output += buf;
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // The inner tests must really have run, not been skipped.
+  EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+}
+
+// ------------------------------------------------------------------ inside the virtual display
+
+class Program {
+ public:
+  Program(const std::string& name, const fs::path& dir) {
+    std::string exe = (fs::path(std::getenv("FIELDCALL_BIN")) / name).string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(100);
+      for (const char* v : {"FIELDCALL_CLOCK", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE", "FIELDCALL_SCREENSHOT",
+                            "FIELDCALL_TRACE", "FIELDCALL_SEED", kInner}) {
+        unsetenv(v);
+      }
+      setenv("FIELDCALL_VIDEO", "window", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      _exit(101);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, once the program has ended within the time given.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!status_ && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else {
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+class WindowHostInXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Inner()) GTEST_SKIP() << "runs inside xvfb-run only";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display";
+    dir_ = fs::temp_directory_path() / ("fieldcall_window_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The program's top-level window, once it is mapped.
+  Window FindWindow(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      Window root_return, parent;
+      Window* children = nullptr;
+      unsigned int n = 0;
+      if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) {
+          char* name = nullptr;
+          XWindowAttributes attributes;
+          bool match = XFetchName(display_, children[i], &name) && name && std::string(name) == "FIELDCALL" &&
+                       XGetWindowAttributes(display_, children[i], &attributes) &&
+                       attributes.map_state == IsViewable;
+          if (name) XFree(name);
+          if (match) {
+            Window w = children[i];
+            XFree(children);
+            return w;
+          }
+        }
+        if (children) XFree(children);
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+  }
+
+  // The colour at a point of the shown 640x350 picture, read from the window.
+  std::uint32_t PictureColour(Window w, int x, int y) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, w, &a);
+    // The picture fills the largest 4:3 rectangle, centred.
+    int pw = a.width, ph = a.height;
+    if (pw * 3 > ph * 4) pw = ph * 4 / 3; else ph = pw * 3 / 4;
+    int wx = (a.width - pw) / 2 + (2 * x + 1) * pw / (2 * screen::kWidth);
+    int wy = (a.height - ph) / 2 + (2 * y + 1) * ph / (2 * screen::kHeight);
+    XImage* image = XGetImage(display_, w, wx, wy, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  // Waits until the window shows colour at (x, y) of the picture.
+  bool Shows(Window w, int x, int y, std::uint32_t colour, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (PictureColour(w, x, y) == colour) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  void Key(Window w, KeySym sym) {
+    for (int type : {KeyPress, KeyRelease}) {
+      XKeyEvent e{};
+      e.type = type;
+      e.display = display_;
+      e.window = w;
+      e.root = DefaultRootWindow(display_);
+      e.subwindow = None;
+      e.time = CurrentTime;
+      e.same_screen = True;
+      e.keycode = XKeysymToKeycode(display_, sym);
+      XSendEvent(display_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                 reinterpret_cast<XEvent*>(&e));
+    }
+    XFlush(display_);
+  }
+
+  // What the window manager sends when the user clicks the close button.
+  void Close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  Display* display_ = nullptr;
+  fs::path dir_;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The title in a window: 4:3, the red page with its blue boxes, F12 writes exactly the picture
+// a headless screenshot holds, and a key ends the program normally.
+TEST_F(WindowHostInXvfb, TitleShowsItsPageAndEndsOnAKey) {
+  Program title("title", dir_);
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u) << "no window titled FIELDCALL";
+  XWindowAttributes a;
+  XGetWindowAttributes(display_, w, &a);
+  EXPECT_EQ(a.width * 3, a.height * 4) << a.width << "x" << a.height;
+  // Row 8 is red page; row 18 is inside the lower frame (blue); row 4 holds the green title.
+  ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
+  EXPECT_EQ(PictureColour(w, 320, 17 * 14 + 7), screen::ColourRgb(1));
+  EXPECT_FALSE(title.Wait(300ms)) << "the final picture must stay until a key";
+
+  Key(w, XK_F12);
+  fs::path shot = dir_ / "fieldcall-001.png";
+  for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(shot));
+  std::this_thread::sleep_for(200ms);  // let the write finish
+  {
+    screen::testing::Session session;
+    ASSERT_EQ(session.Run(title::RunTitle), screen::kStatusOk);
+    fs::path headless = dir_ / "headless.png";
+    ASSERT_TRUE(screen::WritePng(session.surface(), headless.c_str()));
+    EXPECT_EQ(ReadFile(shot), ReadFile(headless));
+  }
+  Key(w, XK_F12);  // a second screenshot takes the next free name
+  fs::path second = dir_ / "fieldcall-002.png";
+  for (int i = 0; i < 100 && !fs::exists(second); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_FALSE(title.Wait(200ms)) << "F12 must not end the final picture";
+
+  Key(w, XK_space);
+  EXPECT_EQ(title.Wait(10s), std::optional<int>(screen::kStatusOk));
+}
+
+TEST_F(WindowHostInXvfb, ClosingTheWindowEndsTheProgram) {
+  Program title("title", dir_);
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
+  Close(w);
+  EXPECT_EQ(title.Wait(5s), std::optional<int>(screen::kStatusClosed));
+}
+
+// The launcher keeps one window: after a key ends the title the set-up program runs in it, and
+// closing the window then stops the chain instead of starting the match.
+TEST_F(WindowHostInXvfb, LauncherStopsWhenTheWindowIsClosed) {
+  fs::path bin(std::getenv("FIELDCALL_BIN"));
+  for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) {
+    if (fs::exists(bin / f)) fs::copy_file(bin / f, dir_ / f);
+  }
+  Program chain("fieldcall", dir_);
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
+  Key(w, XK_space);
+  // The red page gives way to the league screen's black in the same window.
+  EXPECT_TRUE(Shows(w, 320, 7 * 14 + 7, 0x000000u, 10s));
+  EXPECT_EQ(FindWindow(1s), w);
+  Close(w);
+  EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusClosed));
+  EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
+}
+
+}  // namespace
