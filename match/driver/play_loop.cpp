@@ -729,10 +729,12 @@ Step Touchdown(MatchState& m) {
       RemoveChainMarkers(m);
     }
     ExchangeTeams(m);
-    MovePossessionMarker(m);
-  } else if (m.KickoffInPlay == 1 || m.PuntInPlay == 1) {
-    MovePossessionMarker(m);
   }
+  // The possession marker goes to the scoring team's row: after a defence score, and after a
+  // return touchdown that the change of possession found (the teams are already exchanged).
+  // Fix: it is put on that row rather than toggled, so a score the marker did not follow (a
+  // blocked field goal run back) cannot leave it on the wrong row for the rest of the game.
+  PutPossessionMarker(m, m.Possession);
   m.TeamStats(m.Possession, kFirstDowns) += 1;
   m.DriveChartY += 4;
   PrintAt(7, 28, 10, " TOUCHDOWN! ");
@@ -777,9 +779,6 @@ Step ChangeOfPossession(MatchState& m) {
     ChainMarkers(m, m.FirstDownX, m.Possession);
     m.FirstDownMarkerShown = 0;
   }
-  if (m.FumbleLost == 1 && (m.Intercepted == 1 || m.PuntInPlay == 1 || m.KickoffInPlay == 1)) {
-    MovePossessionMarker(m);
-  }
   m.DriveTime = 0;
   m.DriveYards = 0;
   m.DrivePlays = 0;
@@ -805,7 +804,11 @@ Step ChangeOfPossession(MatchState& m) {
   DrivePanel(m);
   ClearRightPanel(m);
   OffenseStatsPanel(m);
-  MovePossessionMarker(m);
+  // The marker moves to the new offence. When the kicking team kept the ball (a lost fumble
+  // on a punt or kick-off, or the passing team recovering the interceptor's fumble) it stays.
+  // Fix: it is put on the row of Possession rather than toggled twice, which ends the same
+  // way and cannot go out of step.
+  PutPossessionMarker(m, m.Possession);
 
   const float lead = Lead(m, m.Possession);
   if (m.TwoMinuteMode == 1) {
