@@ -122,7 +122,10 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
         if (status == kStatusOk) status = kStatusFatal;
       }
     }
-    if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard()) {
+    // A key script still running types on: it is not held up by the final picture.
+    bool script_goes_on = status == kStatusOk && detail::ScriptPending();
+    if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard() &&
+        !script_goes_on) {
       r.host->HoldFinalPicture(p.surface);
       std::optional<KeyEvent> after = r.host->PollKey();
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;

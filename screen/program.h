@@ -33,7 +33,8 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // Runs one program: reads the settings, makes the host they choose (once per process: the
 // window stays open from one program to the next), runs entry, and returns its exit status.
 // Writes the screenshot and the END line of the trace; in a window, a program that ended on
-// its own (or fatally: the error line shows on row 25) keeps its picture until a key.
+// its own (or fatally: the error line shows on row 25) keeps its picture until a key, unless
+// keys of the script remain (a scripted run goes straight on to the next program).
 //
 // Several programs may run one after another in one process (the launcher): the emulated
 // screen, its mode, colours and cursor persist, as a real monitor's did; traps, typed keys not

@@ -137,6 +137,8 @@ Runtime* SetCurrent(Runtime* r) {
   return old;
 }
 
+bool ScriptPending() { return ScriptActive(R()); }
+
 double Now() {
   Runtime& r = R();
   return r.host != nullptr ? r.host->Now() : 0.0;
@@ -187,6 +189,8 @@ void CheckPoint() {
 
 void PresentIfChanged() {
   Runtime& r = R();
+  // The trace is current whenever the program waits on real time (someone may be watching).
+  if (!r.settings.virtual_clock) r.trace->Flush();
   if (r.surface->version != r.presented_version) {
     r.host->Present(*r.surface);
     r.presented_version = r.surface->version;

@@ -93,6 +93,9 @@ Runtime* SetCurrent(Runtime* r);  // returns the previous one
 // launcher's programs share one script).
 void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
 
+// True while script keys remain (or a trailing {wait} has not passed).
+bool ScriptPending();
+
 // Every service call starts here: serves trapped function keys that have arrived.
 void CheckPoint();
 // Presents the surface when it changed since the last present.
