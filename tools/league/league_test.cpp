@@ -1,6 +1,8 @@
 // The league table: what the converter refuses, that the built files are the table's bytes, and
 // that the figures make a plausible league.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,37 @@ TEST(LeagueText, RefusesFaultsNamingLineColumnAndValue) {
   unused[pass_share] = '5';
   EXPECT_TRUE(ParseLeague(unused, "t.txt", &l, &error)) << error;
   EXPECT_EQ(l.defence[0].value[4], -5.0f);
+}
+
+TEST(LeagueConvert, WritesBothFilesOrNothing) {
+  fs::path dir = fs::temp_directory_path() / ("fclc" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto run = [&](const std::string& text) {
+    std::ofstream(dir / "league.txt", std::ios::binary) << text;
+    std::string command = std::string(LEAGUE_CONVERT) + " " + (dir / "league.txt").string() + " " +
+                          (dir / "TMDO.DAT").string() + " " + (dir / "TMDD.DAT").string() + " 2>" +
+                          (dir / "err").string();
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string good = ValidText();
+  std::string bad = Edit(good, "     2     13  CIN", "     2     13", "     2     14");
+  EXPECT_EQ(run(bad), 1);
+  EXPECT_NE(Slurp(dir / "err").find("league number 14 does not belong to record 2 (13-CINCINATT1)"), std::string::npos)
+      << Slurp(dir / "err");
+  EXPECT_FALSE(fs::exists(dir / "TMDO.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "TMDD.DAT"));
+  ASSERT_EQ(run(good), 0) << Slurp(dir / "err");
+  std::string first = Slurp(dir / "TMDO.DAT");
+  League l;
+  std::string error;
+  ASSERT_TRUE(ParseLeague(good, "t", &l, &error));
+  EXPECT_EQ(first, FileBytes(l.offence));
+  EXPECT_EQ(Slurp(dir / "TMDD.DAT"), FileBytes(l.defence));
+  ASSERT_EQ(run(good), 0);
+  EXPECT_EQ(Slurp(dir / "TMDO.DAT"), first);
+  fs::remove_all(dir);
 }
 
 // The figures of the league as built.
