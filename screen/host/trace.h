@@ -32,6 +32,8 @@ class Trace {
   bool Open(const std::string& path, bool append, std::string& error);
   void Close();
   bool is_open() const { return file_ != nullptr; }
+  // Lines go somewhere (a file or memory); callers may skip building them otherwise.
+  bool active() const { return file_ != nullptr || capture_; }
   const std::string& path() const { return path_; }
   // Also keeps every line in memory (tests read them with lines()).
   void set_capture(bool on) { capture_ = on; }

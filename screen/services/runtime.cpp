@@ -61,7 +61,9 @@ void Advance(Runtime& r) {
 
 bool HeadArrived(Runtime& r) { return r.script_pos < r.script.size() && Now() >= r.hold_until; }
 
-void TraceKey(const std::string& name) { R().trace->Write(Now(), "KEY", {Trace::Utf8(name)}); }
+void TraceKey(const std::string& name) {
+  if (R().trace->active()) R().trace->Write(Now(), "KEY", {Trace::Utf8(name)});
+}
 
 void RunHandler(Runtime& r, int n) {
   // Copied: a handler may replace itself with OnKey.

@@ -64,7 +64,7 @@ void PutChar(Runtime& r, std::uint8_t code) {
 int TraceColour(const Runtime& r) { return r.surface->mode == 9 ? (r.foreground & 15) : r.foreground; }
 
 void TracePrint(Runtime& r, int row, int column, const std::string& text) {
-  if (text.empty()) return;
+  if (text.empty() || !r.trace->active()) return;
   r.trace->Write(Now(), "PRINT",
                  {std::to_string(row), std::to_string(column), std::to_string(TraceColour(r)), Trace::Utf8(text)});
 }
@@ -74,6 +74,7 @@ void TracePrint(Runtime& r, int row, int column, const std::string& text) {
 void Put(std::string_view text, bool line_end) {
   Runtime& r = R();
   // One trace line per row the text covers.
+  const bool tracing = r.trace->active();
   std::string run;
   int run_row = r.row, run_col = r.column;
   for (char ch : text) {
@@ -82,12 +83,12 @@ void Put(std::string_view text, bool line_end) {
       run.clear();
       NewLine(r);
     }
-    if (run.empty()) {
+    if (run.empty() && tracing) {
       run_row = r.row;
       run_col = r.column;
     }
     PutChar(r, static_cast<std::uint8_t>(ch));
-    run += ch;
+    if (tracing) run += ch;
     ++r.column;
   }
   TracePrint(r, run_row, run_col, run);
