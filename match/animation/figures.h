@@ -100,13 +100,25 @@ class Stage {
   DisplayLedger& ledger_;
 };
 
-// Loop helper: calls body(c) for c = 0, step, 2 step, ... while c <= limit. A step of 0 or less
-// is taken as 1 and a non-finite limit runs no frame, so every loop ends.
+// Loop helper: calls body(c) for c = 0, step, 2 step, ... while c <= limit (a step of 0 or less
+// is taken as 1). Every loop ends: a limit of 0 or less, or not a number, runs one frame at
+// c = 0, which an interpolation over such a limit puts at the target; a huge limit stops after
+// kMaxFrames frames.
+// Quirk: the last frame is the last multiple of the step not above the limit, so a movement may
+// stop short of its target (the next movement starts from there).
+inline constexpr int kMaxFrames = 100000;
 template <typename Body>
 void CountTo(float limit, float step, Body body) {
   if (!(step > 0)) step = 1;
-  if (!(limit == limit) || limit > 1.0e6f) return;
-  for (float c = 0; c <= limit; c += step) body(c);
+  if (!(limit > 0)) {
+    body(0.0f);
+    return;
+  }
+  for (int i = 0; i <= kMaxFrames; ++i) {
+    const float c = static_cast<float>(i) * step;
+    if (!(c <= limit)) break;
+    body(c);
+  }
 }
 
 // ---------------------------------------------------------------- classic primitives

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "match/animation/scene_fixture.h"
 
 namespace match {
@@ -204,6 +207,42 @@ TEST(LineUp, GlideFramesByAnimSpeedAndGoldenPicture) {
     const std::uint64_t h = BandHash(session->surface(), 100, 259);
     EXPECT_EQ(h, kLineUpHash) << "line-up hash " << h;
   }
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+TEST(Primitives, EveryMovementLoopEnds) {
+  struct Case {
+    float limit, step;
+    int frames;
+    float last;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {30, 4, 8, 28},   // stops short of 30
+      {36, 3, 13, 36},
+      {0, 4, 1, 0},     // at the target at once
+      {-6, 4, 1, 0},
+      {nan, 2, 1, 0},
+      {1e30f, 1, kMaxFrames + 1, static_cast<float>(kMaxFrames)},
+      {10, 0, 11, 10},  // a step of 0 counts by 1
+  };
+  for (const Case& c : cases) {
+    int frames = 0;
+    float last = -1;
+    CountTo(c.limit, c.step, [&](float k) {
+      ++frames;
+      last = k;
+    });
+    EXPECT_EQ(frames, c.frames) << c.limit;
+    EXPECT_EQ(last, c.last) << c.limit;
+  }
+  EXPECT_EQ(Fraction(0, 0), 1.0f);
+  EXPECT_EQ(Fraction(0, -3), 1.0f);
 }
 
 }  // namespace

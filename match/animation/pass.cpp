@@ -464,6 +464,9 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
       const bool in_end_zone = offense == 2 ? spot < f.goal_line_x : spot > f.goal_line_x;
       m.CarrierSlot = static_cast<float>(r.target);
       m.TacklerSlot = static_cast<float>(r.target);
+      // Quirk: team 1's catch point was first lowered to 529, so its safety's pick is never
+      // beyond the end line (x > 559); only the sideline test can void it. Team 2's is raised
+      // only to 73, so a pass aimed below x 93 that the safety picks off is void.
       if (p.safety_picks && (beyond_end || safety_y < 105 || safety_y > 255)) {
         // Fix: the safety caught it out of bounds or beyond the end line, so the pass is a
         // plain incompletion: no return, the clock stops and the offence keeps the ball.
