@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -340,10 +341,28 @@ bool SaveGameTo(const MatchState& m, const std::string& path, std::string* error
   return setup::WriteFileAtomically(path, bytes, error);
 }
 
+// A save killed between creating its temporary file (GAM17.STS.XXXXXX) and the rename leaves
+// that file behind; the next save clears such leftovers so they do not pile up.
+void RemoveLeftoverTemporaries() {
+  namespace fs = std::filesystem;
+  const std::string prefix = std::string(kSaveFile) + ".";
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        it->is_regular_file(ec)) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const fs::path& p : leftovers) fs::remove(p, ec);
+}
+
 void SaveGame(MatchState& m) {
   // Fix: the file is written to a temporary name, flushed and renamed over the old one, so a
   // crash, a kill or a full disk never leaves a torn GAM17.STS; a save that fails keeps the old
   // file and the match goes on (stopping would lose it).
+  RemoveLeftoverTemporaries();
   std::string error;
   if (!SaveGameTo(m, kSaveFile, &error)) SaveFailed(error);
 }
