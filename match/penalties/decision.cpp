@@ -175,7 +175,8 @@ void PenaltyDecision(MatchState& m, float possession, float&, float&, float& yar
   if (m.PenaltyChoice == "A") {
     PrintText(" ACCEPTS   ");
     // Quirk: a person who accepts a foul on a scoring play keeps the score; the driver enforces
-    // what it can.
+    // what it can. Every accepted foul also replays the down (the driver takes one off), even
+    // one that gives an automatic first down.
     const Outcome o = OutcomeOf(m);
     if (o.blocked || o.fumble_lost) {
       // Fix: the cancelled fumble is taken back whichever side fouled; on a punt the receiver
