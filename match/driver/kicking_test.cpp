@@ -265,5 +265,51 @@ TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
   EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
 }
 
+TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
+  auto s = Headless();
+  auto m = Match();
+  m->Team1Computer = m->Team2Computer = 1;
+  m->ClockStopped = 1;
+  m->DefensePlay = 11;
+  m->BallX = m->BallNewX = 279;  // team 1's 40: 60 yards to go
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 60;
+  m->YardsToGo = 8;
+  m->Down = 4;
+  s->ScriptRnd({
+      0.001f, 0.5f, 0.5f, 0.9f,  // blocked, 10 yards back, no return drawn, no receiver fumble
+      0.5f, 0.5f, 0.9f, 0.5f,    // landing y, 60 yards, no return, no breakaway
+      0.9f, 0.9f,                // no foul before the snap
+      0.9f, 0.001f, 0.3f, 0.5f,  // a 5-yard foul on the defence during the play
+      0.5f, 0.5f, 0.5f,          // the blocked ball's offset and side, the return's end y
+  });
+  const Step next = Punt(*m);
+  EXPECT_EQ(s->RndUsed(), 17u);
+  // The offence (the computer) accepted it: the penalty replaces the punt.
+  EXPECT_EQ(m->PenaltyChoice, "A");
+  EXPECT_EQ(next, Step::AfterPlayClock);
+  EXPECT_EQ(m->PlayResult, "PEN");
+  EXPECT_FALSE(IsShown(m->Ledger, kFlagItem));
+  // The block's fumble counts were booked on the block and taken back with the accepted foul.
+  EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
+  EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
+}
+
+TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
+  auto s = Headless();
+  auto m = Match();
+  m->ClockStopped = 1;
+  m->DefensePlay = 11;
+  m->BallX = m->BallNewX = 279;
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 60;
+  m->TeamRating(1, kPenaltyRate) = 1;  // the offence always jumps
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.9f, 0.5f, 0.5f, 0.9f, 0.5f, 0.01f, 0.9f});
+  EXPECT_EQ(Punt(*m), Step::AfterPlayClock);
+  EXPECT_EQ(m->PreSnapPenalty, 1);
+  EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
+  EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
+}
+
 }  // namespace
 }  // namespace match

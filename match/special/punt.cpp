@@ -70,7 +70,9 @@ void PuntDraws(MatchState& m, float& ball_y, float& ball_new_y, float& punt_dist
 void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, float& ball_new_y,
               float& punt_distance, float& return_yards, float kicking_team, float receiving_team) {
   const float dir = kicking_team == 1 ? 1.0f : -1.0f;
-  Say(7, 43, kicking_team == 1 ? 14 : 11, m.TeamName(kicking_team) + " PUNTS ");
+  // The punt's texts are in the kicking team's colour.
+  const int colour = kicking_team == 1 ? 14 : 11;
+  Say(7, 43, colour, m.TeamName(kicking_team) + " PUNTS ");
 
   PuntDraws(m, ball_y, ball_new_y, punt_distance, return_yards, kicking_team, receiving_team);
   m.DefensePlay = 11;
@@ -146,18 +148,19 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
       m.TeamStats(receiving_team, kLongestReturn) = return_yards;
     }
   } else if (m.PuntOutOfBounds == 1) {
-    Say(7, 42, 15, " GOES OB   ");
+    Say(7, 42, colour, " GOES OB   ");
     m.PuntOutOfBounds = 0;
   } else if (m.PuntNotCaught == 1) {
-    Say(7, 42, 15, " NO CATCH  ");
+    Say(7, 42, colour, " NO CATCH  ");
   } else {
-    Say(7, 42, 15, " FAIR CATCH");
+    Say(7, 42, colour, " FAIR CATCH");
   }
   screen::Delay(1);
-  screen::SetColor(15);
+  screen::SetColor(colour);
   screen::Locate(7, 42);
   screen::PrintText(" PUNT = ");
   screen::PrintUsing("## ", {punt_distance});
+  screen::SetColor(15);
 }
 
 }  // namespace match
