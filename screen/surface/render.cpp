@@ -102,19 +102,43 @@ void RenderTextPlain(const Surface& s, bool blink_visible, std::uint32_t* out) {
 }
 
 #ifdef FIELDCALL_X86
+// For each glyph row byte, the lane masks of its eight pixels (left four, right four).
+struct RowMasks {
+  __m128i left, right;
+};
+
+const RowMasks* TextMasks() {
+  static const auto* masks = [] {
+    auto* m = new RowMasks[256];
+    for (int bits = 0; bits < 256; ++bits) {
+      auto lane = [bits](int x) { return (bits & (0x80 >> x)) ? -1 : 0; };
+      m[bits].left = _mm_setr_epi32(lane(0), lane(1), lane(2), lane(3));
+      m[bits].right = _mm_setr_epi32(lane(4), lane(5), lane(6), lane(7));
+    }
+    return m;
+  }();
+  return masks;
+}
+
 void RenderTextSse2(const Surface& s, bool blink_visible, std::uint32_t* out) {
-  const __m128i left = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10);
-  const __m128i right = _mm_setr_epi32(0x08, 0x04, 0x02, 0x01);
-  ForEachCellRow(s, blink_visible, [&](std::size_t at, std::uint8_t bits, std::uint32_t fg, std::uint32_t bg) {
-    __m128i vbits = _mm_set1_epi32(bits);
-    __m128i vfg = _mm_set1_epi32(static_cast<int>(fg));
-    __m128i vbg = _mm_set1_epi32(static_cast<int>(bg));
-    __m128i m0 = _mm_cmpeq_epi32(_mm_and_si128(vbits, left), left);
-    __m128i m1 = _mm_cmpeq_epi32(_mm_and_si128(vbits, right), right);
-    __m128i* o = reinterpret_cast<__m128i*>(out + at);
-    _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(m0, vfg), _mm_andnot_si128(m0, vbg)));
-    _mm_storeu_si128(o + 1, _mm_or_si128(_mm_and_si128(m1, vfg), _mm_andnot_si128(m1, vbg)));
-  });
+  const RowMasks* masks = TextMasks();
+  static const std::uint8_t kHidden[kCellHeight] = {};
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      const Cell& cell = s.cells[static_cast<std::size_t>(row * kColumns + col)];
+      const __m128i vfg = _mm_set1_epi32(static_cast<int>(ColourRgb(cell.foreground)));
+      const __m128i vbg = _mm_set1_epi32(static_cast<int>(ColourRgb(cell.background & 7)));
+      const std::uint8_t* glyph = (!cell.blink || blink_visible) ? Glyph(cell.code).data() : kHidden;
+      std::uint32_t* base = out + static_cast<std::size_t>(row * kCellHeight) * kWidth +
+                            static_cast<std::size_t>(col * kCellWidth);
+      for (int y = 0; y < kCellHeight; ++y) {
+        const RowMasks& m = masks[glyph[y]];
+        __m128i* o = reinterpret_cast<__m128i*>(base + static_cast<std::size_t>(y) * kWidth);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(m.left, vfg), _mm_andnot_si128(m.left, vbg)));
+        _mm_storeu_si128(o + 1, _mm_or_si128(_mm_and_si128(m.right, vfg), _mm_andnot_si128(m.right, vbg)));
+      }
+    }
+  }
 }
 #endif
 
