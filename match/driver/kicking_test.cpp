@@ -311,5 +311,100 @@ TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
   EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
 }
 
+TEST(PlaceKick, OvertimeFieldGoalEndsTheGameWithThreePointsOnce) {
+  auto s = Headless();
+  auto m = Match();
+  m->Quarter = 5;
+  m->ClockStopped = 1;
+  m->KickerRange = 37;
+  m->BallX = 439;  // 20 yards out: a 37-yard try
+  m->BallY = 180;
+  m->YardsToGoal = 20;
+  s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.9f, 0.9f});
+  EXPECT_EQ(PlaceKick(*m), Step::PeriodEnd);
+  EXPECT_EQ(m->TeamScore(1, 5), 3);
+  EXPECT_EQ(m->TeamScore(1, 7), 3);
+  EXPECT_EQ(m->TeamStats(1, kFieldGoalsMade), 1);
+  EXPECT_EQ(m->TeamStats(1, kFieldGoalsAttempted), 1);
+}
+
+TEST(Kickoff, ReturnPastTheKickersGoalLineIsATouchdown) {
+  auto s = Headless();
+  auto m = Match();
+  m->Possession = 2;  // team 2 kicks from its 35 (x 379)
+  m->Defense = 1;
+  // No fumble; 62.5 yards; a return of 9 + 12 x 13.8 (capped at 102), no breakaway; spread
+  // 100, landing y 180; the return's end y; no return foul.
+  s->ScriptRnd({0.9f, 0.5f, 1e-6f, 0.5f, 0.3f, 0.5f, 0.5f, 0.9f});
+  EXPECT_EQ(Kickoff(*m), Step::Touchdown);
+  EXPECT_EQ(m->DefenseScored, 1);
+  EXPECT_GT(m->BallNewX, 519);
+  EXPECT_LE(m->BallNewX, 559);
+  // Booked as the return to the goal line from the landing spot 2.5 yards out of the end zone.
+  EXPECT_FLOAT_EQ(m->TeamStats(1, kReturnYards), 97.5f);
+}
+
+TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
+  auto s = Headless();
+  auto m = Match();
+  m->ClockStopped = 1;
+  m->DefensePlay = 11;
+  m->BallX = m->BallNewX = 239;  // team 1's 30
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 70;
+  m->TeamRating(2, kFumbleRecoveryRate) = 0.6f;
+  s->ScriptRnd({
+      0.9f, 0.001f,                     // no block; the receiver will fumble
+      0.5f, 0.5f, 0.01f, 0.5f, 0.5f,    // landing y, 60 yards, a return, no breakaway
+      0.9f, 0.9f, 0.9f, 0.9f,           // no fouls
+      0.6f, 0.5f,                       // the catch and the return's end
+      0.9f, 0.5f, 0.9f, 0.9f, 0.5f,     // the fumble: bounce, lost, loose-ball y
+      0.9f, 0.5f, 0.5f, 0.5f,           // run-back draws (none on a punt), end y
+  });
+  EXPECT_EQ(Punt(*m), Step::ChangeOfPossession);
+  EXPECT_EQ(s->RndUsed(), 22u);
+  EXPECT_EQ(m->FumbleLost, 1);
+  // Exchanged now, so that the change of possession exchanges them back.
+  EXPECT_EQ(m->Possession, 2);
+  EXPECT_EQ(m->TeamStats(2, kFumbles), 1);
+  EXPECT_EQ(m->TeamStats(2, kFumblesLost), 1);
+  EXPECT_EQ(m->TeamStats(1, kPunts), 1);
+}
+
+TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
+  auto s = Headless();
+  auto m = Match();
+  m->ClockStopped = 1;
+  m->BallX = 399;  // 30 yards out
+  m->BallY = 180;
+  m->YardsToGoal = 30;
+  // Blocked: 10 yards back, a return of 2 x 4 x 0.693 = 5.5 yards; no foul; the blocked ball's
+  // offset and side, the return's end y.
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(PlaceKick(*m), Step::ChangeOfPossession);
+  EXPECT_EQ(m->TeamStats(1, kFumbles), 1);
+  EXPECT_EQ(m->TeamStats(1, kFumblesLost), 1);
+  EXPECT_EQ(m->TeamStats(1, kFieldGoalsAttempted), 0);  // kept: a blocked try is no attempt
+  EXPECT_EQ(m->TeamStats(2, kFumbles), 0);
+  EXPECT_EQ(m->TeamStats(2, kFumblesLost), 0);
+  EXPECT_EQ(m->TeamStats(2, kReturns), 1);
+  EXPECT_FLOAT_EQ(m->TeamStats(2, kReturnYards), m->BlockedKickReturn);
+  EXPECT_NEAR(m->BallNewX, 399 - 40 - 4 * m->BlockedKickReturn, 0.01f);
+}
+
+TEST(PlaceKick, BlockedBehindTheEndLineIsASafety) {
+  auto s = Headless();
+  auto m = Match();
+  m->ClockStopped = 1;
+  m->BallX = 139;  // team 1 at its own 5
+  m->BallY = 180;
+  m->YardsToGoal = 95;
+  // Blocked 20 yards back (x 59), no foul, offset and side; no return is drawn.
+  s->ScriptRnd({0.001f, 25.0f / 30, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
+  EXPECT_EQ(PlaceKick(*m), Step::Safety);
+  EXPECT_EQ(m->SafetyKick, 1);
+  EXPECT_EQ(m->TeamStats(2, kReturns), 0);
+}
+
 }  // namespace
 }  // namespace match
