@@ -212,7 +212,9 @@ void WaitServing(double until_s) {
         r.hold_until > now) {
       next = std::min(next, r.hold_until);
     }
-    r.host->WaitUntil(next, r.host->HasLiveKeyboard());
+    // A live key cuts a real wait short so its trap is served at once; on the virtual clock
+    // the wait passes at once anyway (a wait that wakes on keys would pass real time).
+    r.host->WaitUntil(next, r.host->HasLiveKeyboard() && !r.settings.virtual_clock);
   }
 }
 
