@@ -20,12 +20,13 @@ int RunAll() {
       {"teamsetup", setup::RunTeamSetup},
       {"game", match::RunGame},
   };
-  int status = 0;
   for (const Step& step : steps) {
-    status = screen::RunProgram(step.name, step.entry);
-    if (status != 0) break;
+    int status = screen::RunProgram(step.name, step.entry);
+    // Closing the window is how a player quits: not a failure of the launcher.
+    if (status == screen::kStatusClosed) return screen::kStatusOk;
+    if (status != screen::kStatusOk) return status;
   }
-  return status;
+  return screen::kStatusOk;
 }
 
 }  // namespace launcher

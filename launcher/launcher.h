@@ -4,8 +4,8 @@
 
 namespace launcher {
 
-// Runs title, teamsetup and game in turn; stops after a program that fails or when the window
-// is closed. Returns the exit status of the last program run.
+// Runs title, teamsetup and game in turn; stops after a program that fails (returning its
+// status) or when the window is closed (returning 0: that is how a player quits).
 int RunAll();
 
 }  // namespace launcher

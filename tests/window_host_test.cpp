@@ -289,7 +289,8 @@ TEST_F(WindowHostInXvfb, LauncherStopsWhenTheWindowIsClosed) {
   EXPECT_TRUE(Shows(w, 320, 7 * 14 + 7, 0x000000u, 10s));
   EXPECT_EQ(FindWindow(1s), w);
   Close(w);
-  EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusClosed));
+  // The player quit: the launcher ends normally without starting the match.
+  EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusOk));
   EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
 }
 

@@ -95,6 +95,21 @@ std::string ScreenshotName() {
   }
 }
 
+// Runs fn with stderr sent to /dev/null: the sound libraries print pages of diagnostics on a
+// machine without a sound card, and our stderr is for the programs' own error line.
+template <typename Fn>
+void WithoutStderr(Fn fn) {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  fn();
+  std::fflush(stderr);
+  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+  if (null >= 0) close(null);
+  if (saved >= 0) close(saved);
+}
+
 // True when the renderer is OpenGL rasterised in software (llvmpipe, softpipe, swrast).
 bool SoftwareOpenGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -204,8 +219,18 @@ WindowHost::~WindowHost() {
 bool WindowHost::Open(std::string& error) {
   // The program handles Ctrl+C itself through SDL's quit event (the window closes).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  bool video = false;
+  WithoutStderr([&] { video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; });
+  if (!video) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see
+  // would wait for a key forever. They are used only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !SDL_getenv("SDL_VIDEODRIVER") &&
+      (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    error = "cannot open a window: DISPLAY is not set";
     return false;
   }
   // A default size that is 4:3 and fits the desktop with room to spare.
@@ -256,21 +281,6 @@ bool WindowHost::Open(std::string& error) {
   OpenAudio();
   Redraw();
   return true;
-}
-
-// Runs fn with stderr sent to /dev/null: the sound libraries print pages of diagnostics on a
-// machine without a sound card, and our stderr is for the programs' own error line.
-template <typename Fn>
-void WithoutStderr(Fn fn) {
-  std::fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int null = open("/dev/null", O_WRONLY);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  fn();
-  std::fflush(stderr);
-  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
-  if (null >= 0) close(null);
-  if (saved >= 0) close(saved);
 }
 
 void WindowHost::OpenAudio() {
