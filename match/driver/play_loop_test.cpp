@@ -361,6 +361,41 @@ TEST_F(PlayLoop, PreSnapFoulIsHalfTheDistanceAndTheDownIsPlayedAgain) {
   EXPECT_EQ(m.YardsToGoal, 3);
 }
 
+TEST_F(PlayLoop, SnapSetUpClearsThePlayAndPlacesTheBall) {
+  Start();
+  float* flags[] = {&m.OnsideKick, &m.GoForIt, &m.KickGood, &m.Intercepted, &m.PenaltyAfterPlay,
+                    &m.FumblePending, &m.FumbleLost, &m.Sacked, &m.RunPlay, &m.Completed,
+                    &m.PuntReturned, &m.PuntOutOfBounds, &m.BlockDefense, &m.PatTry,
+                    &m.OffsettingPenalties, &m.RunYards, &m.YardsAfterCatch, &m.SackYards, &m.PassGain,
+                    &m.ReturnYards, &m.BlockedKickReturn, &m.FumbleYards,
+                    // and the outcomes of the last kick or foul
+                    &m.KickBlocked, &m.BlockedKickYards, &m.LossOfDown, &m.AutoFirstDown,
+                    &m.InterferenceCall, &m.PuntInPlay, &m.KickoffInPlay, &m.Incomplete, &m.PlayGain,
+                    &m.KickoffReturnYards, &m.KickoffPending};
+  for (float* f : flags) *f = 1;
+  m.PassDistance = 12;  // kept: the next play's clock reads it
+  m.RestartAnswer = "Y";
+  m.BallNewX = 463;
+  m.BallNewY = 230;
+  m.ClockStopped = 1;
+  session_->ClearTrace();
+  EXPECT_EQ(Do(SnapSetup), Step::DefenseCall);
+  for (float* f : flags) EXPECT_EQ(*f, 0) << "flag " << (f - flags[0]);
+  EXPECT_EQ(m.PassDistance, 12);
+  EXPECT_EQ(m.RestartAnswer, "N");
+  EXPECT_EQ(m.BallX, 463);
+  EXPECT_EQ(m.BallY, 192);  // limited to 165..192
+  EXPECT_EQ(m.SnapY, 192);
+  EXPECT_EQ(m.BallMarkerX, 457);
+  EXPECT_EQ(m.YardsToGoal, 14);
+  EXPECT_EQ(m.BallOnYardLine, 14);
+  EXPECT_EQ(m.DrivePlays, 1);
+  EXPECT_EQ(m.ClockMinutes, 15);  // the clock was stopped: no time before the snap
+  EXPECT_EQ(Count(Print(2, 47, 15, "\u25ba")), 1);  // the ball is in the right half
+  EXPECT_EQ(Count(Print(4, 47, 15, "1")), 1);
+  EXPECT_EQ(Count(Print(2, 49, 15, "14")), 1);
+}
+
 TEST_F(PlayLoop, TurnoverOnDowns) {
   Start();
   m.Down = 5;

@@ -247,13 +247,9 @@ void ResolvePass(MatchState& m) {
     }
   }
 
+  // The animation settles an interception out of bounds or beyond the end line (a plain
+  // incompletion) and one in the defending team's end zone (a touchback).
   AnimatePass(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.OffensePlay, m.PassDistance);
-  if (m.PlayResult == "INT" && m.Intercepted == 0) {
-    // Fix: an interception the animation voids (out of bounds, beyond the end line) is an
-    // incomplete pass, not a turnover at the spot of the snap.
-    m.PlayResult = "PASS";
-    m.ClockStopped = 1;
-  }
 
   if (m.Sacked == 1) {
     screen::Locate(7, 28);
