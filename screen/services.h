@@ -5,7 +5,7 @@
 //
 // Every call is a check point for function-key traps: a trapped key that has arrived runs its
 // handler before the call does its work. While a handler runs no other handler starts: keys
-// arriving meanwhile are remembered and their handlers run, in key order, once it returns.
+// arriving meanwhile are remembered and their handlers run once it returns (F1 first).
 //
 // Errors end the program through Fatal (one line naming the routine and the value); nothing a
 // caller passes can crash the services.

@@ -36,7 +36,7 @@ constexpr std::size_t kMaxTypeahead = 64;
 // Ends the program: to the RunProgram or test session that catches it, else the process.
 [[noreturn]] void Stop(ProgramStop::Why why, const std::string& message) {
   if (R().catching) throw ProgramStop{why, message};
-  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   std::exit(why == ProgramStop::Why::Exhausted ? 3 : why == ProgramStop::Why::Quit ? kStatusClosed : 0);
 }
