@@ -274,6 +274,9 @@ void RulesWholeGame::CheckGame(long long seed, float team1_penalty_rate) {
   ASSERT_TRUE(saved.ok) << saved.problem;
   ASSERT_TRUE(saved.Over());
 
+  // The score equals its periods and its scoring plays; the times of possession add up.
+  for (const std::string& p : batch::CheckGame(log, &saved, true)) ADD_FAILURE() << p;
+
   // One statistics screen per period; each shows the play log's statistics at its end.
   const int periods = static_cast<int>(saved.Quarter()) - 1;
   ASSERT_EQ(static_cast<int>(trace.statistics_screens.size()), periods);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/driver/clock.h"
+#include "match/driver/startup.h"
 #include "match/field/field.h"
 #include "screen/services.h"
 #include "screen/testing.h"
@@ -416,6 +417,13 @@ TEST_F(PeriodEndTest, HalfTimeGivesTheKickOffToTheOtherTeam) {
     // The match screen is back, with the new period's clock.
     EXPECT_EQ(session.RowText(2).substr(38, 5), "15:00");
     EXPECT_EQ(session.RowText(4).substr(40, 1), "3");
+    // The second half starts with three time-outs each and its kick-off.
+    m.TimeOuts1 = 0;
+    m.TimeOuts2 = 1;
+    ASSERT_EQ(session.Run([&] { next = PeriodStart(m); }), 0);
+    EXPECT_EQ(next, Step::Kickoff);
+    EXPECT_EQ(m.TimeOuts1, 3);
+    EXPECT_EQ(m.TimeOuts2, 3);
   }
 }
 
@@ -482,6 +490,11 @@ TEST_F(PeriodEndTest, RegulationEndingTiedTossesTheCoinForOvertime) {
   const auto events = session.Events();
   EXPECT_THAT(events, Contains(HasSubstr("Coin toss is ")));
   EXPECT_THAT(events, Not(Contains("MODE\t0")));
+  // Overtime starts with two time-outs each and its kick-off.
+  ASSERT_EQ(session.Run([&] { next = PeriodStart(m); }), 0);
+  EXPECT_EQ(next, Step::Kickoff);
+  EXPECT_EQ(m.TimeOuts1, 2);
+  EXPECT_EQ(m.TimeOuts2, 2);
 }
 
 }  // namespace
