@@ -261,6 +261,8 @@ void AnimatePlaceKick(MatchState& m, float& snap_x, float& snap_y, float& end_x,
     m.FormY(p.defence, slot) = snap_y + kDefenceDy[slot - 1];
   }
   if (!p.blocked) {
+    // Only a kick that hits the posts comes off them: a good one drops behind, a missed one
+    // bounces back (the one draw of this animation).
     p.off_posts = m.HitsPosts == 1;
     p.target_x = p.off_posts ? f.end_line : end_x;
     p.target_y = end_y;

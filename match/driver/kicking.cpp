@@ -125,9 +125,9 @@ KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yar
   const float b = 0.000056f * a * a - 0.005f * a + 1.4f;
   k.spread = 360 / (0.34f * std::pow(a, b));
   // A normal draw by the Box-Muller rule: the length draw, then the angle draw.
-  const float r1 = screen::Rnd();
-  const float r2 = screen::Rnd();
-  const float normal = std::sqrt(2 * std::abs(std::log(r1))) * std::cos(2 * pi * r2);
+  const float length = std::sqrt(2 * std::abs(std::log(screen::Rnd())));
+  const float turn = std::cos(2 * pi * screen::Rnd());
+  const float normal = length * turn;
   k.reach = 12 + kicker_range + 25 * screen::Rnd();
   k.carry = std::min(35 + yards_to_goal, k.reach);
   const float d = 17 + yards_to_goal;
@@ -146,7 +146,7 @@ KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yar
     k.hits_posts = false;
     return k;
   }
-  k.error = k.spread * normal * pi / 180;
+  k.error = k.spread * length * turn * pi / 180;  // in the order written, left to right
   const float slope = std::tan(k.aim + k.error);
   k.ball_new_y = k.carry * 4.865f * slope + ball_y;
   // PostY stays a float: a kick far wide gives a value no whole-number type could hold.
