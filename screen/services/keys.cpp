@@ -41,6 +41,8 @@ float ParseLeadingNumber(const std::string& line) {
   }
   if (!digits) return 0.0f;
   float v = std::strtof(number.c_str(), nullptr);
+  // Fix: a number too large for a float reads as the largest float (which no menu accepts)
+  // instead of an overflow that would stop the program.
   if (std::isinf(v)) v = std::copysign(FLT_MAX, v);
   return v;
 }
