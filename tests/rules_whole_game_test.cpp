@@ -289,6 +289,40 @@ void RulesWholeGame::CheckGame(long long seed, float team1_penalty_rate) {
     CheckScreen(trace.statistics_screens[static_cast<std::size_t>(p - 1)], *last, p, p == periods ? &saved : nullptr);
   }
 
+  // The penalty statistics add up: each action books the foul it enforced to the team that
+  // committed it, and nothing else but a return foul or a foul carried to a kick-off.
+  const batch::Action* before = nullptr;
+  for (const batch::Action& a : log) {
+    if (before != nullptr && !a.result.IsNull()) {
+      SCOPED_TRACE("penalty statistics, play log line " + std::to_string(a.line) + " (" + a.kind + ")");
+      const batch::Json& res = a.result;
+      const float possession = a.snap.F("Possession"), defense = a.snap.F("Defense");
+      const bool enforced = a.kind != "kick-off" && res.F("PenaltyYards") > 0 && res.F("OffsettingPenalties") != 1;
+      const float charged = !enforced ? 0 : res.F("DefensePenalty") == 1 ? defense : possession;
+      for (int t = 1; t <= 2; ++t) {
+        const float count = a.end.Cell("TeamStats", t, 14) - before->end.Cell("TeamStats", t, 14);
+        const float yards = a.end.Cell("TeamStats", t, 15) - before->end.Cell("TeamStats", t, 15);
+        float least = charged == static_cast<float>(t) ? 1.0f : 0.0f;
+        if (a.kind == "kick-off" && t == defense && a.snap.F("KickoffPenaltyYards") > 0) least = 1;
+        // A return foul is charged to the returning team: the receiver of a kick, or the
+        // defence after an interception or a lost fumble.
+        const bool returns = a.kind == "kick-off" || a.kind == "punt" || res.F("Intercepted") == 1 || res.F("FumbleLost") == 1;
+        const float most = least + (returns && t == defense ? 1.0f : 0.0f);
+        EXPECT_GE(count, least) << "team " << t;
+        EXPECT_LE(count, most) << "team " << t;
+        if (count == 0) {
+          EXPECT_EQ(yards, 0) << "team " << t;
+        } else {
+          EXPECT_GT(yards, 0) << "team " << t;
+        }
+        if (count == 1 && least == 1 && a.kind != "kick-off") {
+          EXPECT_LE(yards, res.F("PenaltyYards") + 0.001f) << "team " << t << " " << res["PenaltyText"].text;
+        }
+      }
+    }
+    before = &a;
+  }
+
   // The fouls of every action.
   for (const batch::Action& a : log) {
     const batch::Json& res = a.result;
