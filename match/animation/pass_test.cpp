@@ -180,3 +180,36 @@ TEST(PassFlag, GoesUpAtTheSnapOrWhereTheInterferenceWas) {
 
 }  // namespace
 }  // namespace match
+
+namespace match {
+namespace {
+
+TEST(PassPace, FramesOfDropRoutesAndFlightByDirectionAndSpeed) {
+  struct Case {
+    float offense, speed;
+    int drop_frames, route_frames;
+  };
+  // An incomplete slant of 10 yards: route length round(sqrt(40^2 + 10^2)) / 4 + 24 = 34.25,
+  // the flight twice that in steps of 5 (14 frames). Team 1 drops back in steps of 3 at any speed.
+  const Case cases[] = {{2, 1, 8, 7}, {2, 2, 7, 6}, {1, 1, 11, 7}, {1, 2, 11, 6}};
+  for (const Case& c : cases) {
+    auto session = testing::MakeSession(true);
+    MatchState m;
+    ASSERT_EQ(session->Run([&] {
+      testing::OpenField(m);
+      m.AnimSpeed = c.speed;
+      testing::SetUpSnap(m, c.offense, 300, 180, 31, 11);
+      m.YardsToGoal = 45;
+      m.Incomplete = 1;
+      m.PassDistance = 10;
+      session->ScriptRnd({0.5f});
+      const double t0 = session->Now();
+      AnimatePass(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.OffensePlay, m.PassDistance);
+      EXPECT_NEAR(session->Now() - t0, 1 + (c.drop_frames + c.route_frames + 14) * 0.075, 1e-6)
+          << "team " << c.offense << " speed " << c.speed;
+    }), screen::kStatusOk) << session->fatal_message();
+  }
+}
+
+}  // namespace
+}  // namespace match
