@@ -383,6 +383,11 @@ Step Kickoff(MatchState& m) {
   const float kicking_team = m.Possession;
   KickOffPlay(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.Possession, m.Defense, line_up);
   const bool kicking_team_has_it = m.Possession != kicking_team;  // a fumble it recovered
+  // Fix: the free kick after a safety and a penalty carried to the kick-off are spent by this
+  // kick on every path, also a return for a touchdown, which reaches the next kick-off without
+  // a change of possession (it would be kicked from the 20 again, or penalised again).
+  m.SafetyKick = 0;
+  m.KickoffPenaltyYards = 0;
 
   if (m.KickoffReturnYards != 0) {
     Run(m, 1.0f / 15 + m.KickoffReturnYards / 600);
@@ -409,11 +414,8 @@ Step Kickoff(MatchState& m) {
     if (kickers_recover) {
       m.ClockStopped = 1;
       DrawDriveChart(m, m.DriveChartY);
-      // Fix: the kicking team keeps the ball, and the kick's flags go as at any change of
-      // possession (else a later kick-off would be taken as a free kick or with a penalty).
-      m.SafetyKick = 0;
-      m.KickoffPenaltyYards = 0;
-      m.FieldGoalTry = 0;
+      // Fix: the kicking team keeps the ball, and the kick's flags are gone as at any change
+      // of possession (SafetyKick and KickoffPenaltyYards above, FieldGoalTry at the start).
       return Step::NewSeries;
     }
   }

@@ -344,6 +344,21 @@ TEST(Kickoff, ReturnPastTheKickersGoalLineIsATouchdown) {
   EXPECT_FLOAT_EQ(m->TeamStats(1, kReturnYards), 97.5f);
 }
 
+TEST(Kickoff, FreeKickReturnedForATouchdownIsNotKickedAgainFromTheTwenty) {
+  auto s = Headless();
+  auto m = Match();
+  m->Possession = 2;  // team 2 gave up the safety and kicks from its 20 (x 439)
+  m->Defense = 1;
+  m->SafetyKick = 1;
+  m->KickoffPenaltyYards = 5;
+  // No fumble; length, return (capped), no breakaway; the free kick's length (50 yards:
+  // lands at x 239), spread, landing y; the return's end y; no return foul.
+  s->ScriptRnd({0.9f, 0.5f, 1e-6f, 0.5f, 0.0f, 0.3f, 0.5f, 0.5f, 0.9f});
+  EXPECT_EQ(Kickoff(*m), Step::Touchdown);
+  EXPECT_EQ(m->SafetyKick, 0);
+  EXPECT_EQ(m->KickoffPenaltyYards, 0);
+}
+
 TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
   auto s = Headless();
   auto m = Match();
