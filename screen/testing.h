@@ -20,6 +20,11 @@
 //   session.ScriptRnd({0.5f, 0.01f, 0.99f});          // Rnd() returns these in turn, then a
 //                                                     // fatal error "scripted sequence used up"
 //
+//   screen::testing::Options o;                       // more choices: seed (as FIELDCALL_SEED),
+//   o.keys = "{wait 2}{F9}";                          // draw (false: DrawingEnabled() false),
+//   o.seed = 7;                                       // playlog_path, virtual_clock, or a host
+//   screen::testing::Session session(std::move(o));   // of the test's own
+//
 // A Session makes its own emulated screen (text mode, as at power-on), a headless host and an
 // in-memory trace, and makes them current until it is destroyed (sessions nest: the previous one
 // is current again afterwards). Service calls outside Run() work the same, but a call that ends
