@@ -227,9 +227,11 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
       q.Lerp(o, 2, sx - 24 * dir, pitch_y, c, n);
       q.Lerp(o, 3, s3x, s3y, c, n);
       q.Offset(o, 7, 30 * dir * Fraction(c, n), 0);
-      q.Offset(d, t3rd, -12 * dir * Fraction(c, n), 10 * p.pitch_side * ys * Fraction(c, n));
-      q.Offset(d, t1st, 0, 15 * p.pitch_side * ys * Fraction(c, n));
-      q.Offset(d, t2nd, 0, 20 * p.pitch_side * ys * Fraction(c, n));
+      // The defenders shade toward the side of the hole (on the reverse that is away from
+      // the pitch, and they come back the other way when the ball is handed round).
+      q.Offset(d, t3rd, -12 * dir * Fraction(c, n), 10 * p.side * ys * Fraction(c, n));
+      q.Offset(d, t1st, 0, 15 * p.side * ys * Fraction(c, n));
+      q.Offset(d, t2nd, 0, 20 * p.side * ys * Fraction(c, n));
       const float bx = sx - 22 * dir, by = pitch_y + 4;
       q.ball_x = ball_x0 + (bx - ball_x0) * Fraction(c, n);
       q.ball_y = ball_y0 + (by - ball_y0) * Fraction(c, n);
@@ -243,8 +245,8 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
         q.Lerp(o, 2, q.StartX(o, 2), sy + 30 * p.pitch_side * ys, c, n);
         q.Lerp(o, 3, s2x + 5 * dir, sy - 26 * p.pitch_side * ys, c, n);
         q.Offset(o, 7, 30 * dir * k, 0);
-        q.Offset(d, t3rd, 12 * dir * k, -20 * p.pitch_side * ys * k);
-        q.Offset(d, t1st, 0, -20 * p.pitch_side * ys * k);
+        q.Offset(d, t3rd, 12 * dir * k, -20 * p.side * ys * k);
+        q.Offset(d, t1st, 0, -20 * p.side * ys * k);
         if (c < n / 2) {
           q.ball_x = q.X(o, 2) + f.ball_dx;
           q.ball_y = q.Y(o, 2) + 4;
