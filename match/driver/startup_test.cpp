@@ -1,0 +1,170 @@
+// Match set-up: GAME.DAT into the match state, the name tables, the restart answer, the coin.
+#include "match/driver/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "match/driver/save_game.h"
+#include "screen/testing.h"
+#include "setup/game_file.h"
+
+namespace match {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MatchSetUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char tmpl[] = "/tmp/fieldcall-startup-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    setup::GameDat g;
+    g.name1 = "BUF";
+    g.name2 = "MIA";
+    g.code1 = 1;
+    g.code2 = 9;
+    for (int k = 1; k <= 18; ++k) {
+      g.rating[0][k - 1] = 0.01f * static_cast<float>(k);
+      g.rating[1][k - 1] = 0.02f * static_cast<float>(k);
+    }
+    g.rating[0][8] = 19.75f;  // kick-off return averages
+    g.rating[1][8] = 21.5f;
+    screen::testing::Session session;
+    ASSERT_EQ(session.Run([&] { setup::WriteGameDat("GAME.DAT", g); }), screen::kStatusOk);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  int Run(const std::function<void()>& fn) {
+    screen::testing::Session session;
+    int status = session.Run(fn);
+    if (status != screen::kStatusOk) ADD_FAILURE() << session.fatal_message();
+    return status;
+  }
+  fs::path old_, dir_;
+};
+
+TEST_F(MatchSetUp, ReadsGameDatAndTakesNineOffTheKickoffReturns) {
+  MatchState m;
+  ASSERT_EQ(Run([&] { LoadMatch(m, "N"); }), screen::kStatusOk);
+  EXPECT_EQ(m.TeamName(1), "BUF");
+  EXPECT_EQ(m.TeamName(2), "MIA");
+  EXPECT_EQ(m.Team1Code, 1);
+  EXPECT_EQ(m.Team2Code, 9);
+  EXPECT_EQ(m.TeamRating(1, kSackRate), 0.01f);
+  EXPECT_EQ(m.TeamRating(2, kPassAverage), 0.02f * 18.0f);
+  EXPECT_EQ(m.TeamRating(1, kKickoffReturnAverage), 19.75f - 9);
+  EXPECT_EQ(m.TeamRating(2, kKickoffReturnAverage), 21.5f - 9);
+}
+
+TEST_F(MatchSetUp, NameTablesExactly) {
+  MatchState m;
+  LoadNameTables(m);
+  const char* defence[] = {"3-4", "4-3", "5-2", "Bltz-L", "Bltz-C", "Bltz-R",
+                           "Short", "Nickel", "Prevnt", "Block", "Audbl"};
+  for (int i = 10; i <= 20; ++i) EXPECT_EQ(m.DefensePlayName(i), defence[i - 10]) << i;
+  const char* offence[] = {"Audbl", "Trap>", "<Draw", "OffTkl>", "<OffTkl", "Sweep>", "<Sweep",
+                           "QB-Drw", "<Revrs", "Dive", "RB-Pass", "<Slant", "SqrIn>", "Hook",
+                           "<SqOut", "SqOut>", "<Screen", "Screen>", "Grnds", "Audbl", "Audbl",
+                           "HMary", "Post", "Hk-Go", "<Flag", "Corner>"};
+  for (int i = 20; i <= 45; ++i) EXPECT_EQ(m.OffensePlayName(i), offence[i - 20]) << i;
+  const char* fouls[] = {"OFFSIDE", "MOTION", "SHIFT", "FACEMASK", "HOLDING",
+                         "TRIPPING", "ROUGHING", "ROUGH-PASSER", "ROUGH-KICKER", "INTO KICKER",
+                         "CLIPPING", "INELIGIBLE DF", "INTERFERENCE", "LATE HIT", "GROUNDING"};
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(m.PenaltyName(i), fouls[i - 1]) << i;
+}
+
+TEST_F(MatchSetUp, OnlyYesRestoresTheSavedGame) {
+  MatchState saved;
+  saved.Possession = 2;
+  saved.Defense = 1;
+  saved.TeamName(1) = "BUF";
+  saved.TeamName(2) = "MIA";
+  saved.Team1Code = 1;
+  saved.Team2Code = 9;
+  saved.Quarter = 3;
+  saved.Down = 2;
+  saved.YardsToGo = 4;
+  saved.ClockMinutes = 7.5f;
+  saved.BallNewX = 300;
+  saved.BallNewY = 180;
+  saved.TimeOuts1 = saved.TimeOuts2 = 3;
+  saved.DriveChartY = 281;
+  saved.BallMarkerX = 300;
+  saved.FirstDownX = 300;
+  saved.FirstDownMarkerShown = 1;
+  saved.YardsToGoal = 45;
+  saved.TeamScore(2, 1) = saved.TeamScore(2, 7) = 7;
+  ASSERT_EQ(Run([&] { SaveGame(saved); }), screen::kStatusOk);
+  for (const char* answer : {"N", "n", "x"}) {
+    MatchState m;
+    ASSERT_EQ(Run([&] { LoadMatch(m, answer); }), screen::kStatusOk);
+    EXPECT_EQ(m.Quarter, 0) << answer;
+  }
+  for (const char* answer : {"Y", "y"}) {
+    MatchState m;
+    ASSERT_EQ(Run([&] { LoadMatch(m, answer); }), screen::kStatusOk);
+    EXPECT_EQ(m.Quarter, 3) << answer;
+    EXPECT_EQ(m.ClockMinutes, 7.5f);
+    EXPECT_EQ(m.TeamScore(2, 7), 7);
+    EXPECT_EQ(m.Possession, 2);
+    // The ratings still come from GAME.DAT.
+    EXPECT_EQ(m.TeamRating(2, kKickoffReturnAverage), 21.5f - 9);
+  }
+}
+
+TEST(CoinToss, CoinIsTheFirstDrawAndOnlyCapitalVKicksForTheVisitor) {
+  struct Case {
+    float draw;
+    const char* keys;
+    const char* coin;
+    float possession, ball_new_x;
+  } cases[] = {
+      {0.51f, "XV", "HEADS", 1, 199}, {0.5f, "Xv", "TAILS", 2, 439}, {0.9f, "XH", "HEADS", 2, 439},
+  };
+  for (const Case& c : cases) {
+    screen::testing::Session session(c.keys);
+    session.ScriptRnd({c.draw});
+    MatchState m;
+    ASSERT_EQ(session.Run([&] {
+      screen::SetScreen(9);
+      CoinToss(m);
+    }), screen::kStatusOk);
+    EXPECT_EQ(m.CoinResult, c.coin);
+    EXPECT_EQ(m.Possession, c.possession) << c.keys;
+    EXPECT_EQ(m.Defense, 3 - c.possession);
+    EXPECT_EQ(m.BallNewX, c.ball_new_x);
+    EXPECT_EQ(m.BallNewY, 180);
+    EXPECT_EQ(m.KickoffAnswer, std::string(1, c.keys[1]));
+  }
+}
+
+TEST(MethodOfPlay, KeysSetTheComputerFlags) {
+  struct Case {
+    const char* keys;
+    float team1, team2;
+  } cases[] = {{"cN", 1, 1}, {"Hn", 1, 0}, {"vN", 0, 1}, {"PN", 0, 0}, {"qN", 0, 0}};
+  for (const Case& c : cases) {
+    screen::testing::Session session(c.keys);
+    MatchState m;
+    m.Team1Computer = m.Team2Computer = 1;  // any other key leaves both people
+    std::string answer;
+    ASSERT_EQ(session.Run([&] {
+      screen::SetScreen(9);
+      ChooseMethodOfPlay(m, answer);
+    }), screen::kStatusOk);
+    EXPECT_EQ(m.Team1Computer, c.team1) << c.keys;
+    EXPECT_EQ(m.Team2Computer, c.team2) << c.keys;
+    EXPECT_EQ(answer, std::string(1, c.keys[1]));
+  }
+}
+
+}  // namespace
+}  // namespace match
