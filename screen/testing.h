@@ -57,6 +57,7 @@ struct Options {
 
 class Session {
  public:
+  // A malformed key script throws std::invalid_argument naming the fault.
   explicit Session(std::string_view keys = "");
   explicit Session(Options options);
   ~Session();
