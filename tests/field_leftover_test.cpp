@@ -1,4 +1,4 @@
-// Person against person, stopped by the key script at the next defence prompt after one play:
+// Person against person, stopped by the key script at the next defence prompt after a play:
 // the field band must be a freshly drawn field plus exactly the fourteen huddle figures, the
 // walk's resting ball, the two chain markers and the ball marker. Any image put without the
 // display ledger, or left behind by an unbalanced erase, shows up as a difference.
@@ -102,15 +102,18 @@ const char* kOffenseCodes[] = {"21", "22", "23", "24", "25", "26", "27", "28", "
                                "44", "45", "52", "53", "54", "55", "60"};
 const char* kDefenseCodes[] = {"10", "11", "12", "13", "14", "15", "16", "17", "18", "19"};
 
-TEST(FieldLeftovers, AfterOnePlayOfEachKindOnlyTheHuddleRemains) {
+TEST(FieldLeftovers, AfterPlaysOfEachKindOnlyTheHuddleRemains) {
   MatchDir dir;
   ASSERT_TRUE(dir.ok()) << "teamsetup did not write GAME.DAT";
   int checked = 0;
   for (int seed = 1; seed <= 81; ++seed) {
     const char* off = kOffenseCodes[seed % 27];
     const char* def = kDefenseCodes[seed % 10];
-    // Either team may receive the opening kick-off; both then call with the same codes.
-    const std::string keys = std::string("PNx") + (seed % 2 ? "V" : "H") + def + off;
+    // Either team may receive the opening kick-off; then one to five plays are called.
+    std::string keys = std::string("PNx") + (seed % 2 ? "V" : "H") + def + off;
+    for (int k = 1; k <= seed % 5; ++k) {
+      keys += std::string(kDefenseCodes[(seed + k) % 10]) + kOffenseCodes[(seed * 7 + k) % 27];
+    }
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
