@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,7 +129,7 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
 
 class WindowHost final : public Host {
  public:
-  WindowHost(bool virtual_clock) : virtual_clock_(virtual_clock) {}
+  explicit WindowHost(bool virtual_clock) : virtual_clock_(virtual_clock) {}
   ~WindowHost() override;
 
   bool Open(std::string& error);
@@ -217,7 +216,7 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Open(std::string& error) {
-  // The program handles Ctrl+C itself through SDL's quit event (the window closes).
+  // A player thinking over a call for long may see the screen saver, as with any program.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   bool video = false;
   WithoutStderr([&] { video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; });
