@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "match/animation/scene_fixture.h"
 
@@ -243,6 +246,75 @@ TEST(Primitives, EveryMovementLoopEnds) {
   }
   EXPECT_EQ(Fraction(0, 0), 1.0f);
   EXPECT_EQ(Fraction(0, -3), 1.0f);
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+// A headless host that lets the test look at the field whenever a frame is shown.
+class WatchingHost : public screen::Host {
+ public:
+  std::function<void()> on_present;
+  double Now() override { return inner_->Now(); }
+  void Present(const screen::Surface& s) override {
+    if (on_present) on_present();
+    inner_->Present(s);
+  }
+  void WaitUntil(double until_s, bool wake_on_key) override { inner_->WaitUntil(until_s, wake_on_key); }
+  std::optional<screen::KeyEvent> PollKey() override { return inner_->PollKey(); }
+  bool HasLiveKeyboard() const override { return false; }
+  void QueueTone(float f, double d) override { inner_->QueueTone(f, d); }
+  void SetLockKeys(bool on) override { inner_->SetLockKeys(on); }
+  void HoldFinalPicture(const screen::Surface& s) override { inner_->HoldFinalPicture(s); }
+
+ private:
+  std::unique_ptr<screen::Host> inner_ = screen::MakeHeadlessHost(true);
+};
+
+TEST(Walk, WalkingImagesByCase) {
+  struct Case {
+    const char* name;
+    float possession, clock, gain, intercepted, incomplete;
+    Pose team1, team2;
+  };
+  const Case cases[] = {
+      {"periodStart", 2, 15, 0, 0, 0, Pose::kB, Pose::kC},
+      {"periodStartTeam1", 1, 15, 30, 1, 0, Pose::kB, Pose::kC},
+      {"longGainTeam2", 2, 9, 20, 0, 0, Pose::kD, Pose::kA},
+      {"interceptionTeam1", 1, 9, 0, 1, 0, Pose::kA, Pose::kD},
+      {"incompleteTeam2", 2, 9, 0, 0, 1, Pose::kA, Pose::kD},
+      {"incompleteTeam1", 1, 9, 0, 0, 1, Pose::kD, Pose::kA},
+      {"otherwise", 1, 9, 4, 0, 0, Pose::kD, Pose::kD},
+  };
+  for (const Case& c : cases) {
+    auto host = std::make_unique<WatchingHost>();
+    WatchingHost* watch = host.get();
+    screen::testing::Options o;
+    o.host = std::move(host);
+    screen::testing::Session session(std::move(o));
+    MatchState m;
+    testing::OpenField(m);
+    m.Possession = c.possession;
+    m.ClockMinutes = c.clock;
+    m.PlayGain = c.gain;
+    m.Intercepted = c.intercepted;
+    m.Incomplete = c.incomplete;
+    int frames = 0;
+    watch->on_present = [&] {
+      if (frames++ != 3) return;
+      for (int s = 1; s <= 7; ++s) {
+        EXPECT_EQ(m.Ledger.entries[static_cast<std::size_t>(FigureItem(1, s))].image,
+                  static_cast<int>(FigureImage(1, c.team1))) << c.name << " team 1 slot " << s;
+        EXPECT_EQ(m.Ledger.entries[static_cast<std::size_t>(FigureItem(2, s))].image,
+                  static_cast<int>(FigureImage(2, c.team2))) << c.name << " team 2 slot " << s;
+      }
+    };
+    WalkToLineUp(m, 300, 180);
+    EXPECT_GT(frames, 3) << c.name;
+  }
 }
 
 }  // namespace
