@@ -273,7 +273,7 @@ Step PlaceKick(MatchState& m) {
     return Step::PlaceKick;
   }
   if (m.PenaltyYards > 0) {
-    PutPenaltyFlag(m, m.BallX);
+    Show(m, kFlagItem, ImageId::kPenaltyFlag, m.BallX, 110);  // the decision takes it down
     m.PenaltyFlagX = m.BallX;
     // Fix: the gain the decision weighs is the kick's (none), not the last scrimmage play's.
     m.PlayGain = 0;
