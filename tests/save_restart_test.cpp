@@ -165,6 +165,34 @@ TEST_F(SaveRestart, CraftedFourthDownRestartsAtItsSnap) {
   }
 }
 
+// F9 during the opening kick-off: the save comes at the snap check after it, where the kick-off
+// flag still stands from the kick just played; the file says no kick-off is pending, so the
+// restart goes on at the snap with the receiving team instead of kicking off again.
+TEST_F(SaveRestart, F9DuringTheOpeningKickoffRestartsAtTheFirstSnap) {
+  const std::string keys = "CNXH{F9}{F1}{F2}";
+  SCOPED_TRACE("FIELDCALL_SEED=4 FIELDCALL_KEYS=" + keys);
+  batch::RunResult r = Play(Dir("opening"), 4, keys);
+  ASSERT_EQ(r.status, 3) << r.err;
+  std::string error;
+  std::vector<batch::Action> log = batch::ParsePlayLog(r.PlayLog(), &error);
+  ASSERT_FALSE(log.empty()) << error;
+  ASSERT_EQ(log.front().kind, "kick-off");
+  const float receiver = log.front().end.F("Possession");
+  batch::SavedFile f = batch::ParseSavedFile(r.SavedGame());
+  ASSERT_TRUE(f.ok) << f.problem;
+  EXPECT_EQ(f.Quarter(), 1);
+  EXPECT_EQ(f.Num(32, 7), 0) << "KickoffPending";
+  EXPECT_EQ(f.Num(1, 1), receiver);
+
+  batch::RunResult again = Play(Dir("opening-restart", r.SavedGame()), 4, "CY" + X(30));
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::vector<batch::Action> log2 = batch::ParsePlayLog(again.PlayLog(), &error);
+  ASSERT_FALSE(log2.empty()) << error;
+  EXPECT_EQ(log2.front().kind, "scrimmage");
+  EXPECT_EQ(log2.front().snap.F("Possession"), receiver);
+  EXPECT_EQ(log2.front().snap.F("BallX"), log.front().end.F("BallNewX"));
+}
+
 TEST_F(SaveRestart, FinishedGameAnsweredWithYStartsANewGame) {
   batch::RunResult whole = Play(Dir("whole"), 9, batch::ComputerGameKeys());
   ASSERT_EQ(whole.status, 0) << whole.err;
