@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "match/driver/play_loop.h"
 #include "match/field/field.h"
 #include "screen/services.h"
 #include "screen/testing.h"
@@ -419,6 +420,31 @@ TEST(PlaceKick, BlockedBehindTheEndLineIsASafety) {
   EXPECT_EQ(PlaceKick(*m), Step::Safety);
   EXPECT_EQ(m->SafetyKick, 1);
   EXPECT_EQ(m->TeamStats(2, kReturns), 0);
+}
+
+TEST(PlaceKick, TryRetakenAfterAnAcceptedFoulGoesStraightBackToTheKick) {
+  Options o;
+  o.draw = false;
+  o.keys = "A";  // the offence, a person, accepts
+  Session s(std::move(o));
+  auto m = Match();
+  SetUpTry(*m);
+  m->Down = 2;
+  m->DrivePlays = 6;
+  // Good, but the defence was offside (5 yards, half the distance: 1.5).
+  s.ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.9f, 0.001f, 0.3f, 0.5f});
+  int status = s.Run([&] {
+    ASSERT_EQ(PlaceKick(*m), Step::AfterPlayBook);
+    EXPECT_FALSE(IsShown(m->Ledger, kPostUpperItem));
+    EXPECT_EQ(AfterPlayBook(*m), Step::PointAfter);
+  });
+  ASSERT_EQ(status, screen::kStatusOk) << s.fatal_message();
+  EXPECT_EQ(m->TeamScore(1, 7), 0);
+  EXPECT_FLOAT_EQ(m->YardsToGoal, 1.5f);
+  EXPECT_FLOAT_EQ(m->BallX, 507 + 6);
+  EXPECT_EQ(m->PatTry, 1);
+  EXPECT_EQ(m->TeamStats(1, kFirstDowns), 0);
+  EXPECT_EQ(m->DrivePlays, 6);
 }
 
 }  // namespace
