@@ -213,3 +213,40 @@ TEST(PassPace, FramesOfDropRoutesAndFlightByDirectionAndSpeed) {
 
 }  // namespace
 }  // namespace match
+
+namespace match {
+namespace {
+
+TEST(PassRoutes, HailMaryRoutesEndEightYardsDeepWhenTheFieldRunsOut) {
+  struct Case {
+    float offense, snap_x, yards_to_goal;
+    float receiver_x;  // where receivers A and B (slots 2 and 7) end up
+  };
+  const Case cases[] = {
+      {2, 420, 75.25f, 420 - 240},  // room enough: 60 yards downfield
+      {2, 300, 45.25f, 119 - 32},   // would end behind the end line: 8 yards deep instead
+      {1, 220, 74.75f, 220 + 230},
+      {1, 340, 44.75f, 519 + 32},
+  };
+  for (const Case& c : cases) {
+    auto session = testing::MakeSession(false);
+    MatchState m;
+    ASSERT_EQ(session->Run([&] {
+      testing::OpenField(m);
+      testing::SetUpSnap(m, c.offense, c.snap_x, 180, 60, 18);
+      m.YardsToGoal = c.yards_to_goal;
+      m.Incomplete = 1;
+      m.PassDistance = 50;
+      session->ScriptRnd({0.5f});
+      AnimatePass(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.OffensePlay, m.PassDistance);
+    }), screen::kStatusOk) << session->fatal_message();
+    // The flight's last frame may stop a step short of the full offset.
+    EXPECT_NEAR(m.PlayerX(c.offense, 2), c.receiver_x, 4) << c.snap_x;
+    if (c.receiver_x == 87 || c.receiver_x == 551) {
+      EXPECT_NEAR(m.PlayerX(c.offense, 7), c.receiver_x, 4) << c.snap_x;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace match
