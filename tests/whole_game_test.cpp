@@ -151,10 +151,12 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
 INSTANTIATE_TEST_SUITE_P(Sweep, Seeds, ::testing::Range(1LL, 33LL));
 
 // F9 at a moment of the seed: the save before the next snap restarts, and a restart never
-// kicks off again (the file of a snap check never has a kick-off pending).
+// kicks off again (the file of a snap check never has a kick-off pending). A save right after
+// a first down says first and 10 while the running match sets up its new series as usual, and
+// the restart goes on as first and 10 from the old chain markers.
 TEST_F(WholeGame, EveryF9SaveRestarts) {
-  int f9_files = 0;
-  for (long long seed = 101; seed <= 124; ++seed) {
+  int f9_files = 0, after_first_down = 0;
+  for (long long seed = 101; seed <= 148; ++seed) {
     const int period = static_cast<int>(seed % 4);  // statistics screens passed before F9
     const int wait_s = static_cast<int>(seed * 37 % 110) + 3;
     // F1 and F2 hand both teams to people: the run stops at the first call after the save.
@@ -167,20 +169,41 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     batch::SavedFile saved = batch::ParseSavedFile(file);
     ASSERT_TRUE(saved.ok) << saved.problem;
     if (saved.lines == 30) continue;
+    bool first_down = false;
     if (saved.Num(32, 3) != 15) {
       ++f9_files;
       EXPECT_EQ(saved.Num(32, 7), 0) << "KickoffPending in an F9 file";
+      std::vector<batch::Action> log = Log(r);
+      ASSERT_FALSE(log.empty());
+      const batch::Json& running = log.back().end;  // the match after the save, at the next snap
+      first_down = saved.Num(31, 1) == 1 && saved.Num(31, 2) == 10 && running.F("FirstDownX") != saved.Num(32, 6);
+      if (first_down) {
+        ++after_first_down;
+        const float team = saved.Num(1, 1);
+        EXPECT_EQ(running.F("Down"), 1);
+        EXPECT_LT(running.F("YardsToGo"), 10);
+        EXPECT_EQ(running.F("FirstDownX"), saved.Num(32, 5));
+        EXPECT_EQ(running.Cell("TeamStats", static_cast<int>(team), 1), saved.Stat(static_cast<int>(team), 1) + 1);
+      }
     }
     const std::string restart_keys = "CY" + X(30);
     SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
     batch::RunResult again = Play(GameDir("f9-restart-" + std::to_string(seed), seed, file), seed, restart_keys);
     ASSERT_EQ(again.status, 0) << again.err;
+    if (first_down) {
+      std::vector<batch::Action> log2 = Log(again);
+      ASSERT_FALSE(log2.empty());
+      EXPECT_EQ(log2.front().snap.F("Down"), 1);
+      EXPECT_EQ(log2.front().snap.F("YardsToGo"), 10);
+      EXPECT_EQ(log2.front().snap.F("FirstDownX"), saved.Num(32, 6));
+    }
     batch::SavedFile final_file = batch::ParseSavedFile(again.SavedGame());
     ASSERT_TRUE(final_file.ok) << final_file.problem;
     EXPECT_TRUE(final_file.Over());
     ExpectNoProblems(batch::CheckGame(Log(again), &final_file, false));
   }
-  EXPECT_GE(f9_files, 12);
+  EXPECT_GE(f9_files, 24);
+  EXPECT_GE(after_first_down, 3);
 }
 
 // The same seed and keys give the same match, byte for byte, in the play log and the trace.
