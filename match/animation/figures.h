@@ -13,6 +13,10 @@
 // its pose, the ball likewise; whatever the ledger showed before is moved or taken away, so a
 // frame needs no separate erase and no image is ever left behind.
 //
+// Two items outlive an animation's frames: the walk's resting ball (kWalkBallItem), which every
+// snap animation takes off at its first movement, and the penalty flag, which other code takes
+// off later and which is therefore put whether drawing is on or off.
+//
 // The named routines below (DrawAllFigures ... RunDownAndTackle) are the classic primitives on
 // the match state; their puts go through the ledger as toggles, so a balanced pair of calls
 // draws and erases exactly as plain exclusive-or putting would.
