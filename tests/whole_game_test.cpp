@@ -118,8 +118,23 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
 
   const std::string restart_keys = "CY" + X(30);
   SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
-  batch::RunResult again = Play(GameDir("restart", seed, file), seed, restart_keys);
+  batch::RunResult again = Play(GameDir("restart", seed, file), seed, restart_keys, false, true);
   ASSERT_EQ(again.status, 0) << again.err;
+  // The scoreboard comes up with the file's totals and period.
+  const std::string trace = again.Trace();
+  auto first_print = [&](const std::string& at) {
+    std::size_t p = trace.find("\tPRINT\t" + at + "\t");
+    if (p == std::string::npos) return std::string("(none)");
+    std::size_t text = trace.find('\t', p + 7 + at.size() + 1) + 1;
+    return trace.substr(text, trace.find('\n', text) - text);
+  };
+  auto two = [](float v) {
+    std::string t = batch::Num(v);
+    return t.size() < 2 ? " " + t : t;
+  };
+  EXPECT_EQ(first_print("2\t35"), two(at_end.Score(1, 7)));
+  EXPECT_EQ(first_print("4\t35"), two(at_end.Score(2, 7)));
+  EXPECT_EQ(first_print("4\t41"), batch::Num(at_end.Quarter()));
   std::vector<batch::Action> log2 = Log(again);
   ASSERT_FALSE(log2.empty());
   const batch::Action& first = log2.front();
