@@ -71,14 +71,15 @@ TEST(WindowHost, SmokeUnderXvfb) {
   int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   // The inner tests must really have run, not been skipped.
-  EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
 }
 
 // ------------------------------------------------------------------ inside the virtual display
 
 class Program {
  public:
-  Program(const std::string& name, const fs::path& dir) {
+  // Starts the program in dir, in a window unless settings say otherwise ("NAME=value").
+  Program(const std::string& name, const fs::path& dir, const std::vector<std::string>& settings = {}) {
     std::string exe = (fs::path(std::getenv("FIELDCALL_BIN")) / name).string();
     pid_ = fork();
     if (pid_ == 0) {
@@ -89,6 +90,10 @@ class Program {
       }
       setenv("FIELDCALL_VIDEO", "window", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      for (const std::string& setting : settings) {
+        std::size_t eq = setting.find('=');
+        setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+      }
       execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
       _exit(101);
     }
@@ -189,20 +194,27 @@ class WindowHostInXvfb : public ::testing::Test {
     return false;
   }
 
-  void Key(Window w, KeySym sym) {
-    for (int type : {KeyPress, KeyRelease}) {
-      XKeyEvent e{};
-      e.type = type;
-      e.display = display_;
-      e.window = w;
-      e.root = DefaultRootWindow(display_);
-      e.subwindow = None;
-      e.time = CurrentTime;
-      e.same_screen = True;
-      e.keycode = XKeysymToKeycode(display_, sym);
-      XSendEvent(display_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                 reinterpret_cast<XEvent*>(&e));
-    }
+  void SendKey(Window w, int type, KeySym sym, unsigned int state) {
+    XKeyEvent e{};
+    e.type = type;
+    e.display = display_;
+    e.window = w;
+    e.root = DefaultRootWindow(display_);
+    e.subwindow = None;
+    e.time = CurrentTime;
+    e.same_screen = True;
+    e.state = state;
+    e.keycode = XKeysymToKeycode(display_, sym);
+    XSendEvent(display_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+  }
+
+  // A key pressed and released, with the system's Num Lock off; with shift, Shift is held.
+  void Key(Window w, KeySym sym, bool shift = false) {
+    if (shift) SendKey(w, KeyPress, XK_Shift_L, 0);
+    unsigned int state = shift ? ShiftMask : 0;
+    SendKey(w, KeyPress, sym, state);
+    SendKey(w, KeyRelease, sym, state);
+    if (shift) SendKey(w, KeyRelease, XK_Shift_L, ShiftMask);
     XFlush(display_);
   }
 
@@ -219,6 +231,12 @@ class WindowHostInXvfb : public ::testing::Test {
     XFlush(display_);
   }
 
+  // The league files the build puts beside the programs.
+  void CopyLeague() {
+    fs::path bin(std::getenv("FIELDCALL_BIN"));
+    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(bin / f, dir_ / f);
+  }
+
   Display* display_ = nullptr;
   fs::path dir_;
 };
@@ -226,6 +244,16 @@ class WindowHostInXvfb : public ::testing::Test {
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the file holds the text (a program's trace is written whenever it waits).
+bool WaitForText(const fs::path& p, const std::string& text, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ReadFile(p).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 // The title in a window: 4:3, the red page with its blue boxes, F12 writes exactly the picture
@@ -276,10 +304,7 @@ TEST_F(WindowHostInXvfb, ClosingTheWindowEndsTheProgram) {
 // The launcher keeps one window: after a key ends the title the set-up program runs in it, and
 // closing the window then stops the chain instead of starting the match.
 TEST_F(WindowHostInXvfb, LauncherStopsWhenTheWindowIsClosed) {
-  fs::path bin(std::getenv("FIELDCALL_BIN"));
-  for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) {
-    if (fs::exists(bin / f)) fs::copy_file(bin / f, dir_ / f);
-  }
+  CopyLeague();
   Program chain("fieldcall", dir_);
   Window w = FindWindow(10s);
   ASSERT_NE(w, 0u);
@@ -292,6 +317,40 @@ TEST_F(WindowHostInXvfb, LauncherStopsWhenTheWindowIsClosed) {
   // The player quit: the launcher ends normally without starting the match.
   EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusOk));
   EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
+}
+
+// Live keys as the match reads them: the match turns the lock keys on, so letters come as
+// capitals (Shift gives the small letter) and the keypad types digits although the system's
+// Num Lock is off; a function key runs its trap while an animation plays.
+TEST_F(WindowHostInXvfb, MatchReadsLiveKeysWithTheLockKeysOn) {
+  CopyLeague();
+  {
+    Program setup("teamsetup", dir_, {"FIELDCALL_VIDEO=headless", "FIELDCALL_KEYS=11{Enter}31{Enter}YN"});
+    ASSERT_EQ(setup.Wait(10s), std::optional<int>(screen::kStatusOk));
+  }
+  fs::path trace = dir_ / "trace.tsv";
+  Program game("game", dir_, {"FIELDCALL_TRACE=" + trace.string()});
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(WaitForText(trace, "MODE\t9", 10s));
+  struct Step {
+    KeySym sym;
+    bool shift;
+    const char* read;
+  };
+  const Step steps[] = {
+      {XK_n, false, "KEY\tN"},         // no restart
+      {XK_p, true, "KEY\tp"},          // two players
+      {XK_h, false, "KEY\tH"},         // heads
+      {XK_KP_End, false, "KEY\t1"},    // "any key": keypad 1 with the system's Num Lock off
+      {XK_F7, false, "KEY\t{F7}"},     // sound off, during the kick-off
+  };
+  for (const Step& step : steps) {
+    Key(w, step.sym, step.shift);
+    EXPECT_TRUE(WaitForText(trace, step.read, 10s)) << step.read << "\n" << ReadFile(trace);
+  }
+  Close(w);
+  EXPECT_EQ(game.Wait(5s), std::optional<int>(screen::kStatusClosed));
 }
 
 }  // namespace

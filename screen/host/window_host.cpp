@@ -196,6 +196,7 @@ class WindowHost final : public Host {
   std::deque<KeyEvent> keys_;
   bool quit_ = false;
   bool lock_keys_ = false;
+  bool shift_at_press_ = false;
   // Set when a key ended the final picture: its typed character must not reach the next program.
   bool swallow_text_ = false;
   // When the picture shown last changed, and when the last key that can end the final picture
@@ -345,6 +346,9 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   SDL_Keycode sym = key.keysym.sym;
   SDL_Scancode sc = key.keysym.scancode;
   Uint16 mod = key.keysym.mod;
+  // The text of this key follows it in the queue; Shift is taken as it was at the press, since
+  // by the time the text is handled the key may long be released.
+  shift_at_press_ = (mod & KMOD_SHIFT) != 0;
   bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
   if (enter && (mod & KMOD_ALT)) {
     if (!key.repeat) ToggleFullScreen();
@@ -380,13 +384,12 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
 
 void WindowHost::HandleText(const char* text) {
   if (swallow_text_) return;
-  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     unsigned char c = *p;
     if (c < 32 || c > 126) continue;  // the programs read plain ASCII only
     if (lock_keys_ && std::isalpha(c)) {
       // Caps Lock: capitals, and Shift gives the small letter.
-      c = static_cast<unsigned char>(shift ? std::tolower(c) : std::toupper(c));
+      c = static_cast<unsigned char>(shift_at_press_ ? std::tolower(c) : std::toupper(c));
     }
     PushChar(static_cast<char>(c));
   }
