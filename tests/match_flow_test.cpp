@@ -178,9 +178,16 @@ TEST_F(GameFlow, RefusedCodesAskAgain) {
   EXPECT_GE(Find(Print(7, 28, 11, " DF:4-3")), 0);  // the computer's call for first and ten
 }
 
-TEST_F(GameFlow, DeepCodesShowTheNameOfTheLongPass) {
+TEST_F(GameFlow, DeepCodesShowTheNameOfTheLongPassAndTwentyLetsTheComputerChoose) {
   EXPECT_EQ(Play("PNXH1152"), screen::kStatusExhausted) << fatal_;
   EXPECT_GE(Find(Print(7, 42, 14, " OF:Post")), 0);
+  EXPECT_EQ(Play("PNXH1120"), screen::kStatusExhausted) << fatal_;
+  int shown = -1;
+  for (int i = 0; i < static_cast<int>(events_.size()) && shown < 0; ++i) {
+    if (events_[i].rfind(Print(7, 42, 14, " OF:"), 0) == 0) shown = i;
+  }
+  ASSERT_GE(shown, 0);
+  EXPECT_NE(events_[shown], Print(7, 42, 14, " OF:Audbl"));  // the computer's call is shown
 }
 
 TEST_F(GameFlow, OnlyACapitalVMakesTheVisitorKickOff) {

@@ -396,6 +396,23 @@ TEST_F(PlayLoop, SnapSetUpClearsThePlayAndPlacesTheBall) {
   EXPECT_EQ(Count(Print(2, 49, 15, "14")), 1);
 }
 
+TEST_F(PlayLoop, AcceptedFoulOnATryIsTriedAgainFromTheNewSpot) {
+  Start();
+  m.PatTry = 1;
+  m.BallX = m.BallNewX = 507;
+  m.YardsToGoal = 3;
+  m.YardsToGo = 3;
+  m.PlayResult = "PEN";
+  m.DefensePenalty = 1;
+  m.PenaltyYards = 1.5f;
+  m.SnapY = 180;
+  EXPECT_EQ(Do(AfterPlayBook), Step::PointAfter);
+  EXPECT_EQ(m.BallX, 513);
+  EXPECT_EQ(m.YardsToGoal, 1.5f);
+  EXPECT_EQ(m.ClockStopped, 1);
+  EXPECT_EQ(m.TeamStats(2, kPenalties), 1);
+}
+
 TEST_F(PlayLoop, TurnoverOnDowns) {
   Start();
   m.Down = 5;
