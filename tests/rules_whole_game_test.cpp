@@ -297,7 +297,12 @@ void RulesWholeGame::CheckGame(long long seed, float team1_penalty_rate) {
       SCOPED_TRACE("penalty statistics, play log line " + std::to_string(a.line) + " (" + a.kind + ")");
       const batch::Json& res = a.result;
       const float possession = a.snap.F("Possession"), defense = a.snap.F("Defense");
-      const bool enforced = a.kind != "kick-off" && res.F("PenaltyYards") > 0 && res.F("OffsettingPenalties") != 1;
+      // A kick books an accepted foul as "PEN"; a blocked place kick goes its own way before
+      // any foul is decided.
+      const bool kick = a.kind == "place kick" || a.kind == "punt";
+      const bool undecided = a.kind == "place kick" && res.F("KickBlocked") == 1;
+      const bool enforced = a.kind != "kick-off" && !undecided && res.F("PenaltyYards") > 0 &&
+                            res.F("OffsettingPenalties") != 1 && (!kick || res["PlayResult"].text == "PEN");
       const float charged = !enforced ? 0 : res.F("DefensePenalty") == 1 ? defense : possession;
       for (int t = 1; t <= 2; ++t) {
         const float count = a.end.Cell("TeamStats", t, 14) - before->end.Cell("TeamStats", t, 14);
