@@ -794,9 +794,9 @@ Step ChangeOfPossession(MatchState& m) {
   }
 
   if (m.DriveChartCleared == 0) {
-    HideAllFigures(m);
+    // The figures are taken off while the chart is redrawn and put back as they were:
+    // DrawDriveChart does that itself for everything reaching into its band.
     DrawDriveChart(m, m.DriveChartY);
-    ShowAllFigures(m);
   }
   m.DriveChartCleared = 0;
 
