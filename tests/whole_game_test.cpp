@@ -81,7 +81,9 @@ class Seeds : public WholeGame, public ::testing::WithParamInterface<long long> 
 // with "CY" and plays to the end.
 TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
   const long long seed = GetParam();
-  const std::string keys = batch::ComputerGameKeys();
+  // Half the games are kicked off by the visitor (V), half by the home team (H).
+  const std::string start = (seed / 4) % 2 == 1 ? "CNXV" : "CNXH";
+  const std::string keys = start + X(40);
   SCOPED_TRACE(Where(seed, keys));
   batch::RunResult r = Play(GameDir("whole", seed), seed, keys);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -94,7 +96,7 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
 
   // Stop at the statistics screen of period p: the save of that period end is on disk.
   const int p = static_cast<int>(seed % 4) + 1;
-  const std::string stop_keys = "CNXH" + X(p - 1);
+  const std::string stop_keys = start + X(p - 1);
   SCOPED_TRACE("stopped at the end of period " + std::to_string(p) + ": " + Where(seed, stop_keys));
   batch::RunResult stopped = Play(GameDir("period-end", seed), seed, stop_keys);
   ASSERT_EQ(stopped.status, 3) << stopped.err;
@@ -149,6 +151,14 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
     if (first.kind == "scrimmage") {
       EXPECT_EQ(first.snap.F("BallX"), next->snap.F("BallX"));
     }
+  }
+  if (p == 1) {
+    // Quirk: the kick-off answer of the coin toss is not in the file, so after a restart the
+    // second half is kicked off by team 1 (uninterrupted, by the team that received first).
+    auto half = std::find_if(log2.begin(), log2.end(), [](const batch::Action& a) { return a.snap.F("Quarter") == 3; });
+    ASSERT_NE(half, log2.end());
+    EXPECT_EQ(half->kind, "kick-off");
+    EXPECT_EQ(half->snap.F("Possession"), 1);
   }
   batch::SavedFile final_file = batch::ParseSavedFile(again.SavedGame());
   ASSERT_TRUE(final_file.ok) << final_file.problem;
