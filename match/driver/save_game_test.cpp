@@ -342,6 +342,19 @@ TEST_F(SaveGameTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_NE(error.find("GAM17.STS"), std::string::npos) << error;
 }
 
+TEST_F(SaveGameTest, ASaveClearsTemporariesLeftByAKilledSaveOnly) {
+  WriteFile("GAM17.STS.Xy12Ab", "2,1,\"BU");  // what a save killed before its rename leaves
+  WriteFile("GAM17.STS.bak", "a copy of the player's own");
+  WriteFile("GAM17.STS.1234567", "not ours either");
+  MatchState m = MidGame();
+  Run r = InProgram([&] { SaveGame(m); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists("GAM17.STS.Xy12Ab"));
+  EXPECT_TRUE(fs::exists("GAM17.STS.bak"));
+  EXPECT_TRUE(fs::exists("GAM17.STS.1234567"));
+  EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
+}
+
 // Replaces item `item` of line `line` (1-based) of a good file.
 std::string WithItem(int line, int item, const std::string& text) {
   std::vector<std::string> lines = Lines(MidGameFile());
