@@ -75,9 +75,6 @@ float AutomaticTimeOut(const MatchState& m, float yards_to_goal, float time_outs
   return team;
 }
 
-bool PuntOrPlaceKick(const MatchState& m) {
-  return m.PuntInPlay == 1 || m.FieldGoalTry == 1 || m.PatTry == 1;
-}
 
 }  // namespace
 
@@ -147,11 +144,10 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
 }
 
 Step HuddleClock(MatchState& m) {
-  // Fix: on a punt, field goal or try OffensePlay still holds the last scrimmage call, so a
-  // spike before it must not shorten the kick's huddle.
-  const bool spike = m.OffensePlay == 38 && !PuntOrPlaceKick(m);
+  // On a kick OffensePlay still holds the last scrimmage call; a spike or throw-away there
+  // always left the clock stopped, so this huddle runs no time whatever its length.
   m.HuddleSeconds = 7.4f;
-  if (spike) m.HuddleSeconds = 0.2f;
+  if (m.OffensePlay == 38) m.HuddleSeconds = 0.2f;
   if (m.QuickMode == 1) m.HuddleSeconds = 3.2f;
   if (m.SlowDown == 1) m.HuddleSeconds = 8;
 

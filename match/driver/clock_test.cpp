@@ -179,18 +179,18 @@ TEST(RunClock, TwoMinuteWarningInTheSecondAndFourthPeriodsAndOvertime) {
 TEST(HuddleClock, TakesItsTempoOfTimeOffTheClock) {
   struct Case {
     const char* what;
-    float play, quick, slow, punt, stopped;
+    float play, quick, slow, stopped;
     float seconds;
   };
   const Case cases[] = {
-      {"normal huddle", 21, 0, 0, 0, 0, 37},
-      {"quick mode", 21, 1, 0, 0, 0, 16},
-      {"slow-down", 21, 0, 1, 0, 0, 40},
-      {"slow-down wins over quick mode", 21, 1, 1, 0, 0, 40},
-      {"spike", 38, 0, 0, 0, 0, 1},
-      {"quick mode wins over the spike", 38, 1, 0, 0, 0, 16},
-      {"a punt after a spike huddles as usual", 38, 0, 0, 1, 0, 37},
-      {"clock stopped", 21, 0, 0, 0, 1, 0},
+      {"normal huddle", 21, 0, 0, 0, 37},
+      {"quick mode", 21, 1, 0, 0, 16},
+      {"slow-down", 21, 0, 1, 0, 40},
+      {"slow-down wins over quick mode", 21, 1, 1, 0, 40},
+      {"spike", 38, 0, 0, 0, 1},
+      {"quick mode wins over the spike", 38, 1, 0, 0, 16},
+      {"a spike's clock is stopped", 38, 0, 0, 1, 0},
+      {"clock stopped", 21, 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,7 +200,6 @@ TEST(HuddleClock, TakesItsTempoOfTimeOffTheClock) {
     m.OffensePlay = c.play;
     m.QuickMode = c.quick;
     m.SlowDown = c.slow;
-    m.PuntInPlay = c.punt;
     m.ClockStopped = c.stopped;
     m.WentOutOfBounds = 1;
     Step next = Step::GameOver;
