@@ -173,7 +173,33 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
       fail(&a, "action without snap or end group");
       continue;
     }
+    // The situation at a scrimmage snap: a down 1..4, the ball in the field of play and between
+    // the hash limits, the distance to the goal from the spot, one team on each side.
+    if (a.kind == "scrimmage") {
+      const Json& s = a.snap;
+      const float team = s.F("Possession"), x = s.F("BallX"), y = s.F("BallY"), down = s.F("Down");
+      if (!(down >= 1 && down <= 4)) fail(&a, "scrimmage snap on down " + Num(down));
+      if (!(x >= 119 && x <= 519)) fail(&a, "scrimmage snap at BallX " + Num(x) + ", outside the goal lines");
+      if (!(y >= 165 && y <= 192)) fail(&a, "scrimmage snap at BallY " + Num(y) + ", outside 165..192");
+      const float to_goal = team == 1 ? (519 - x) / 4 : (x - 119) / 4;
+      if (s.F("YardsToGoal") != to_goal) {
+        fail(&a, "YardsToGoal " + Num(s.F("YardsToGoal")) + " at the snap, the spot gives " + Num(to_goal));
+      }
+      // The computer defence stays out of its long-pass and kick-block calls inside its 10.
+      const bool computer_defence = (team == 1 && s.F("Team2Computer") == 1) || (team == 2 && s.F("Team1Computer") == 1);
+      if (computer_defence && s.F("YardsToGoal") < 10 && s.F("DefensePlay") > 16) {
+        fail(&a, "computer defence called " + Num(s.F("DefensePlay")) + " inside its 10");
+      }
+      // The snap is where the last action left the ball.
+      if (prev && prev->end.F("Quarter") == s.F("Quarter") && prev->end.F("BallNewX") != x) {
+        fail(&a, "snapped at BallX " + Num(x) + ", the last action ended at " + Num(prev->end.F("BallNewX")));
+      }
+    }
     for (const Json* g : {&a.snap, &a.end}) {
+      if (g->F("Possession") + g->F("Defense") != 3) fail(&a, "Possession and Defense are not one team each");
+      for (const char* t : {"TimeOuts1", "TimeOuts2"}) {
+        if (!(g->F(t) >= 0 && g->F(t) <= 3)) fail(&a, std::string(t) + " " + Num(g->F(t)));
+      }
       float clock = g->F("ClockMinutes");
       if (!(clock >= 0 && clock <= 15)) {
         fail(&a, std::string(g == &a.snap ? "snap" : "end") + " ClockMinutes " + Num(clock) + " outside 0..15");
