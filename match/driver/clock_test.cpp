@@ -327,7 +327,7 @@ TEST(TimeOutMenu, AtTheKeyboard) {
     float to1, to2, clock_stopped, clock;
   };
   // One person plays: the menu is asked. The clock starts at 10:00.
-  screen::testing::Session session("v3" "r" "x0" "h0" "z9" "a");
+  screen::testing::Session session("v3" "r" "x0" "h0" "z9" "a" "vq");
   MatchState m = NewMatch();
   m.Team2Computer = 0;
   m.Quarter = 1;
@@ -339,6 +339,7 @@ TEST(TimeOutMenu, AtTheKeyboard) {
       {"h0", 2, 2, 1, 10 - 0.1f},          // the home team
       {"z9", 2, 1, 1, 10 - 0.1f - 0.3f},   // an unknown key: the home team again
       {"a", 2, 1, 0, 10 - 0.4f},           // the automatic rules: none in the 1st period
+      {"vq", 1, 1, 1, 10 - 0.4f},          // a time off that is not a digit takes none
   };
   for (const Call& c : calls) {
     SCOPED_TRACE(c.keys);
