@@ -90,10 +90,6 @@ void ExchangeTeams(MatchState& m) {
   m.Defense = t;
 }
 
-void RemoveChainMarkers(MatchState& m) {
-  if (m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
-}
-
 // Reads two keys until the value is accepted.
 float ReadCode(MatchState& m, int column, int colour, bool (*accepted)(float)) {
   for (;;) {
@@ -376,6 +372,21 @@ void ShowTotals(MatchState& m) {
   PrintUsing("##", {m.TeamScore(2, 7)});
 }
 
+// The markers are put by exclusive-or, and a put toggles them. These show or take them off
+// whatever the screen showed before, so a marker that a redraw of the field wiped out is never
+// toggled back on where it should have gone off (or the other way round).
+void ShowChainMarkers(MatchState& m) {
+  HideChainMarkers(m);
+  ChainMarkers(m, m.FirstDownX, m.Possession);
+}
+
+void HideChainMarkers(MatchState& m) {
+  Hide(m, kChainNearItem);
+  Hide(m, kChainFarItem);
+}
+
+void ShowBallMarker(MatchState& m) { Show(m, kBallMarkerItem, ImageId::kBallMarker, m.BallMarkerX, 239); }
+
 void SyncQuickModeMarker(MatchState& m) {
   const bool on = m.QuickMode == 1;
   if (on == IsShown(m.Ledger, kQuickModeItem)) return;
@@ -438,8 +449,8 @@ Step SnapCheck(MatchState& m) {
   if (m.SaveKey == 1) {
     SaveGame(m);
     DrawField(m);
-    if (m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
-    PutBallMarker(m);
+    if (m.FirstDownMarkerShown == 1) ShowChainMarkers(m);
+    ShowBallMarker(m);
     DrawAllFigures(m);
     m.SaveKey = 0;
   }
@@ -451,10 +462,10 @@ Step SnapCheck(MatchState& m) {
 
 Step NewSeries(MatchState& m) {
   if (m.KickoffInPlay != 1) Delay(1);
-  RemoveChainMarkers(m);
+  HideChainMarkers(m);
   m.FirstDownX = m.BallNewX;
   m.AutoFirstDown = 0;
-  ChainMarkers(m, m.FirstDownX, m.Possession);
+  ShowChainMarkers(m);
   m.FirstDownMarkerShown = 1;
   // Quirk: just under 10, so that a gain of exactly 10.0 yards measures as a first down.
   m.YardsToGo = 9.998999f;
@@ -498,9 +509,8 @@ Step SnapSetup(MatchState& m) {
   ShowBallOnYardLine(m, m.YardsToGoal);
 
   m.BallX = m.BallNewX;
-  PutBallMarker(m);
   m.BallMarkerX = m.Possession == 2 ? m.BallX : m.BallX - 6;
-  PutBallMarker(m);
+  ShowBallMarker(m);
   Locate(2, 47);
   PrintText(screen::Chr(m.BallX < 319 ? 17 : 16));
 
@@ -625,7 +635,7 @@ Step AfterPlay(MatchState& m) {
     PrintAt(7, 28, 12, " OFFSETTING");
     PrintAt(7, 42, " PENALTIES ");
     SetColor(15);
-    PutPenaltyFlag(m, m.PenaltyFlagX);
+    Hide(m, kFlagItem);  // the flag at (PenaltyFlagX, 110) comes off
     m.ClockStopped = 1;
     Delay(2);
     m.BallNewX = m.BallX;
@@ -715,7 +725,7 @@ Step DownUpdate(MatchState& m) {
   }
   if (m.Incomplete != 1 && m.YardsToGoal > 0 && m.AutoFirstDown != 1 && std::fabs(m.YardsToGo) <= 0.5f) {
     MeasureForFirstDown(m, m.YardsToGo, m.Possession);
-    if (m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
+    if (m.FirstDownMarkerShown == 1) ShowChainMarkers(m);
   }
   m.Down += 1;
   return m.AutoFirstDown == 1 ? Step::NewSeries : Step::SnapCheck;
@@ -725,9 +735,7 @@ Step Touchdown(MatchState& m) {
   Delay(1.5f);
   m.KickoffPending = 0;
   if (m.DefenseScored == 1) {
-    if (m.KickoffInPlay != 1) {
-      RemoveChainMarkers(m);
-    }
+    if (m.KickoffInPlay != 1) HideChainMarkers(m);
     ExchangeTeams(m);
   }
   // The possession marker goes to the scoring team's row: after a defence score, and after a
@@ -775,10 +783,8 @@ Step ChangeOfPossession(MatchState& m) {
   }
   SetColor(15);
   ShowBallOnYardLine(m, (m.BallNewX - 119) / 4);
-  if (m.FirstDownMarkerShown == 1) {
-    ChainMarkers(m, m.FirstDownX, m.Possession);
-    m.FirstDownMarkerShown = 0;
-  }
+  HideChainMarkers(m);
+  m.FirstDownMarkerShown = 0;
   m.DriveTime = 0;
   m.DriveYards = 0;
   m.DrivePlays = 0;

@@ -43,6 +43,12 @@ float OffenseNameIndexOf(float code);
 
 // Shows both total scores on the scoreboard (row 2 / row 4, column 35).
 void ShowTotals(MatchState& m);
+// The chain markers at FirstDownX for Possession, shown (moved) or taken off; the ball marker
+// shown at (BallMarkerX, 239). Unlike a plain exclusive-or put, these end in the state asked
+// for whatever the screen showed before.
+void ShowChainMarkers(MatchState& m);
+void HideChainMarkers(MatchState& m);
+void ShowBallMarker(MatchState& m);
 // Shows or removes the quick-mode marker at (320, 72) so that it matches QuickMode. The F10
 // handler only toggles QuickMode; the loop calls this at its check points.
 void SyncQuickModeMarker(MatchState& m);

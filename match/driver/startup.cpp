@@ -174,12 +174,12 @@ Step OpenMatchScreen(MatchState& m) {
   DrawScoreboard(m);
   m.ClockStopped = 1;
   PutPossessionMarker(m, m.Possession);
-  PutBallMarker(m);
+  ShowBallMarker(m);
   if (IsYes(m.RestartAnswer)) {
     DrawDriveChart(m, m.DriveChartY);
     // The figures have no places yet after a restart: the walk of the first snap brings them
     // onto the field around the ball.
-    if (m.KickoffPending != 1 && m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
+    if (m.KickoffPending != 1 && m.FirstDownMarkerShown == 1) ShowChainMarkers(m);
     OffenseStatsPanel(m);
     DrivePanel(m);
     m.BallX = m.BallNewX;
@@ -198,7 +198,7 @@ Step PeriodStart(MatchState& m) {
     m.KickoffPending = 1;
   } else {
     // The 2nd, 4th and later periods go on with the drive where it stood.
-    ChainMarkers(m, m.FirstDownX, m.Possession);
+    ShowChainMarkers(m);
     m.FirstDownMarkerShown = 1;
     m.DriveChartCleared = 1;
     if (m.KickoffPending != 1) ShowAllFigures(m);

@@ -4,6 +4,7 @@
 #include "match/special/measurement.h"
 
 #include "match/animation/figures.h"
+#include "match/driver/play_loop.h"
 #include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "screen/services.h"
@@ -57,7 +58,7 @@ void MeasureForFirstDown(MatchState& m, float& yards_to_go, float possession) {
   // The field is redrawn whole (it forgets what the ledger showed on it), then the ball marker
   // and the figures are put back; the driver draws the chain markers again.
   DrawField(m);
-  PutBallMarker(m);
+  ShowBallMarker(m);
   DrawAllFigures(m);
 }
 
