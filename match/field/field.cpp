@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/driver/clock.h"
 #include "screen/services.h"
 
 namespace match {
@@ -426,10 +427,9 @@ void DrawScoreboard(MatchState& m) {
   screen::PrintUsing("##", {m.TeamScore(1, 7)});
   screen::Locate(4, 35);
   screen::PrintUsing("##", {m.TeamScore(2, 7)});
-  screen::Locate(2, 39);
-  screen::PrintUsing("##.##", {m.ClockMinutes});
-  screen::Locate(2, 41);
-  screen::PrintText(":");
+  // Fix: the clock is shown as m:ss by the clock's own rule; printing the decimal minutes
+  // raw would show 7.98 minutes as "7:98" until the next play (after a restart, say).
+  PrintClockTime(m, m.ClockMinutes, 2, 39, 41);
   screen::Locate(4, 41);
   screen::PrintUsing("#", {m.Quarter});
   screen::Locate(2, 47);
