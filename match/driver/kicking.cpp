@@ -94,6 +94,24 @@ void ClearScrimmageOutcome(MatchState& m) {
   m.FumbleYards = 0;
 }
 
+// Fix: a kick-off is a new action, so the foul of the action before it is cleared (only its
+// carried yards, KickoffPenaltyYards, belong to the kick). A stale DefensePenalty would
+// otherwise leave a second on the clock after a kick-off at 0:00.
+void ClearLastFoul(MatchState& m) {
+  m.PenaltyYards = 0;
+  m.PenaltyYardsCalled = 0;
+  m.OffensePenalty = 0;
+  m.DefensePenalty = 0;
+  m.OffsettingPenalties = 0;
+  m.PreSnapPenalty = 0;
+  m.AutoFirstDown = 0;
+  m.LossOfDown = 0;
+  m.PenaltyAfterPlay = 0;
+  m.InterferenceCall = 0;
+  m.PenaltyText.clear();
+  m.PenaltyChoice.clear();
+}
+
 }  // namespace
 
 void KickOutcome(float kick_height, float post_y, bool& good, bool& hits_posts) {
@@ -346,7 +364,7 @@ Step Kickoff(MatchState& m) {
   // after a field goal or a safety.
   const bool line_up = m.KickoffPending == 1 || m.PatTry == 1;
   ClearScrimmageOutcome(m);
-  m.PenaltyYards = 0;
+  ClearLastFoul(m);
   m.FumblePending = screen::Rnd() < 0.5f * m.TeamRating(m.Defense, kFumbleRate) ? 1.0f : 0.0f;
 
   ClearRightPanel(m);
