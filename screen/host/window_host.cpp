@@ -26,6 +26,7 @@
 
 #include "screen/host/host.h"
 #include "screen/host/window_audio.h"
+#include "screen/host/window_layout.h"
 
 namespace screen {
 namespace {
@@ -461,23 +462,12 @@ void WindowHost::Redraw() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (have_picture_ && out_w > 0 && out_h > 0) {
-    // The largest 4:3 rectangle in the window, centred.
-    SDL_Rect dst;
-    if (static_cast<long long>(out_w) * 3 > static_cast<long long>(out_h) * 4) {
-      dst.h = out_h;
-      dst.w = out_h * 4 / 3;
-    } else {
-      dst.w = out_w;
-      dst.h = out_w * 3 / 4;
-    }
-    dst.x = (out_w - dst.w) / 2;
-    dst.y = (out_h - dst.h) / 2;
-    int fx = std::max(1, (dst.w + kWidth - 1) / kWidth);
-    int fy = std::max(1, (dst.h + kHeight - 1) / kHeight);
-    bool exact = dst.w == kWidth * fx && dst.h == kHeight * fy;
+  PictureLayout layout = LayoutPicture(out_w, out_h);
+  if (have_picture_ && layout.width > 0 && layout.height > 0) {
+    SDL_Rect dst{layout.x, layout.y, layout.width, layout.height};
+    int fx = layout.factor_x, fy = layout.factor_y;
     int phase = Phase();
-    if (!targets_ || exact) {
+    if (!targets_) {
       SDL_RenderCopy(renderer_, picture_[phase], nullptr, &dst);
     } else {
       if (enlarged_x_ != fx || enlarged_y_ != fy) {
