@@ -42,6 +42,9 @@ class PlayLog {
   void ResultIfMissing(const MatchState& m);
   // The action is over: captures the end group and writes the line. Nothing when none is open.
   void End(const MatchState& m);
+  // The action did not take place after all (a kick whose huddle ran into the two-minute
+  // warning or the end of the period): nothing is written for it.
+  void Discard() { open_ = false; }
 
  private:
   std::shared_ptr<std::FILE> out_;

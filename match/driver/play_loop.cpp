@@ -211,9 +211,15 @@ void BookPass(MatchState& m) {
     m.PassGain = 0;
   }
   const float dir = m.Possession == 1 ? 1.0f : -1.0f;
-  const float catch_x = m.BallX + dir * 4 * m.PassDistance;
+  // Fix: a play with a foul enforced after it is booked here by its code, also a sack, a
+  // quarterback run or an interception. Only a completed pass moves the ball by its air
+  // distance (for the others PassDistance is that of an earlier pass, or the interception's),
+  // and the yards of a sack or run move it too, so that the spot agrees with PlayGain and
+  // YardsToGoal.
+  const float air = m.Completed == 1 ? m.PassDistance : 0.0f;
+  const float catch_x = m.BallX + dir * 4 * air;
   Bar(m, m.BallX, catch_x, 14, 0xCCCC);
-  m.BallNewX = LimitToField(catch_x + dir * 4 * (m.FumbleYards + m.YardsAfterCatch));
+  m.BallNewX = LimitToField(catch_x + dir * 4 * (m.FumbleYards + m.YardsAfterCatch + m.SackYards));
   Bar(m, catch_x, m.BallNewX, 14);
   if (m.PlayGain > m.YardsToGoal) m.PlayGain = m.YardsToGoal;
   m.TeamStats(m.Possession, kPassAttempts) += 1;
@@ -302,6 +308,20 @@ Step BookPenalty(MatchState& m) {
     return Step::PointAfter;
   }
   return Step::DownUpdate;
+}
+
+// A punt or field goal whose huddle ran into the two-minute warning (the calls are made again)
+// or the end of the period was never kicked: no statistic but the time of possession moved.
+bool KickNeverTaken(const MatchState& m, Step kick, const decltype(MatchState::TeamStats)& before, Step next) {
+  if (kick == Step::Kickoff) return false;  // no huddle before a kick-off
+  if (next == Step::DefenseCall) return true;
+  if (next != Step::PeriodEnd) return false;
+  for (int t = 1; t <= 2; ++t) {
+    for (int k = 1; k <= 25; ++k) {
+      if (k != kTimeOfPossession && m.TeamStats(t, k) != before(t, k)) return false;
+    }
+  }
+  return true;
 }
 
 const char* KickAction(Step step) {
@@ -426,8 +446,13 @@ Step RunStep(MatchState& m, Step step) {
     case Step::Punt: {
       m.Log.End(m);
       m.Log.Snap(m, KickAction(step));
+      const auto before = m.TeamStats;
       Step next = step == Step::Kickoff ? Kickoff(m) : step == Step::PlaceKick ? PlaceKick(m) : Punt(m);
-      m.Log.ResultIfMissing(m);
+      if (KickNeverTaken(m, step, before, next)) {
+        m.Log.Discard();
+      } else if (next != Step::AfterPlayClock && next != Step::AfterPlayBook) {
+        m.Log.ResultIfMissing(m);  // a foul on the kick is booked (and logged) by the loop
+      }
       return next;
     }
     case Step::PeriodEnd:

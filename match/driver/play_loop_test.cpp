@@ -282,6 +282,42 @@ TEST_F(PlayLoop, DownUpdateAndMeasurement) {
   }
 }
 
+TEST_F(PlayLoop, PlayBookedAsAPassForAFoulAfterItKeepsItsSpot) {
+  // A foul enforced after the play books it by its code; the spot must follow the play's
+  // own yards, not the air distance of an earlier pass.
+  struct Case {
+    const char* what;
+    float completed, sacked, run_play, intercepted, sack_yards, pass_gain, yards_after_catch;
+    float ball_new_x;
+  } cases[] = {
+      {"completed pass: air distance and run after the catch", 1, 0, 0, 0, 0, 13, 3, 279 + 52},
+      {"sack", 0, 1, 0, 0, -7, 0, 0, 279 - 28},
+      {"quarterback run", 0, 0, 1, 0, 6, 0, 0, 279 + 24},
+      {"interception", 0, 0, 0, 1, 0, 0, 0, 279},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    m.OffensePlay = 33;
+    m.PassDistance = 10;  // this play's for the completion, an earlier pass's for the others
+    m.PlayResult = "PASS";
+    m.Completed = c.completed;
+    m.Sacked = c.sacked;
+    m.RunPlay = c.run_play;
+    m.Intercepted = c.intercepted;
+    m.SackYards = c.sack_yards;
+    m.PassGain = c.pass_gain;
+    m.YardsAfterCatch = c.yards_after_catch;
+    m.PlayGain = c.pass_gain + c.sack_yards;
+    EXPECT_EQ(Do(AfterPlayBook), Step::DownUpdate);
+    EXPECT_EQ(m.BallNewX, c.ball_new_x);
+    EXPECT_EQ(m.TeamStats(1, kPassAttempts), 1);
+    Do(DownUpdate);
+    EXPECT_FLOAT_EQ((519 - m.BallNewX) / 4, m.YardsToGoal);
+  }
+}
+
 TEST_F(PlayLoop, LostFumbleOnARunIsOneRush) {
   Start();
   m.PlayResult = "RUN";
