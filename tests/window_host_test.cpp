@@ -273,8 +273,7 @@ TEST_F(WindowHostInXvfb, TitleShowsItsPageAndEndsOnAKey) {
   Key(w, XK_F12);
   fs::path shot = dir_ / "fieldcall-001.png";
   for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(fs::exists(shot));
-  std::this_thread::sleep_for(200ms);  // let the write finish
+  ASSERT_TRUE(fs::exists(shot));  // written under a temporary name and renamed: complete
   {
     screen::testing::Session session;
     ASSERT_EQ(session.Run(title::RunTitle), screen::kStatusOk);
