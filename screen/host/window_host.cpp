@@ -278,6 +278,11 @@ bool WindowHost::Open(std::string& error) {
     SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
   }
   targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  // The programs know no mouse: its events are dropped inside SDL and never wake a wait.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
   SDL_StartTextInput();
   OpenAudio();
   Redraw();
@@ -327,8 +332,10 @@ void WindowHost::CloseRequested() {
 }
 
 void WindowHost::ToggleFullScreen() {
-  Uint32 flags = SDL_GetWindowFlags(window_);
-  SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+  SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Full screen, the pointer would only stand in the picture.
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
   MarkEnlargedStale();
   Redraw();
 }
