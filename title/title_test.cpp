@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +184,46 @@ TEST(TitlePage, GoldenPicture) {
   std::sort(five.begin(), five.end());
   EXPECT_EQ(colours, five);
   EXPECT_EQ(hash, 0xe2a93319c914d6f7ull) << std::hex << "picture hash 0x" << hash;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program itself, headless with an empty key script: it ends at once and normally (an
+// empty script is not used up, since no key is read), and its screenshot is the page.
+TEST(TitleProgram, EndsAtOnceHeadless) {
+  const char* bin = std::getenv("FIELDCALL_BIN");
+  if (!bin) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("fieldcall_title_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(100);
+    setenv("FIELDCALL_VIDEO", "headless", 1);
+    setenv("FIELDCALL_KEYS", "", 1);
+    setenv("FIELDCALL_TRACE", "t.tsv", 1);
+    setenv("FIELDCALL_SCREENSHOT", "t.png", 1);
+    unsetenv("FIELDCALL_KEYS_FILE");
+    std::string exe = (fs::path(bin) / "title").string();
+    execl(exe.c_str(), "title", static_cast<char*>(nullptr));
+    _exit(101);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string trace = ReadFile(dir / "t.tsv");
+  EXPECT_EQ(trace.find("\tKEY\t"), std::string::npos);
+  EXPECT_NE(trace.find("\tEND\t0\n"), std::string::npos);
+  Session session;
+  ASSERT_EQ(RunPage(session), screen::kStatusOk);
+  ASSERT_TRUE(screen::WritePng(session.surface(), (dir / "expected.png").c_str()));
+  EXPECT_EQ(ReadFile(dir / "t.png"), ReadFile(dir / "expected.png"));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
