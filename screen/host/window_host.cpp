@@ -231,7 +231,9 @@ bool WindowHost::Open(std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && !SDL_getenv("SDL_VIDEODRIVER") &&
       (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
-    error = "cannot open a window: DISPLAY is not set";
+    const char* display = SDL_getenv("DISPLAY");
+    error = display && *display ? std::string("cannot open a window: the display ") + display + " cannot be reached"
+                                : std::string("cannot open a window: DISPLAY is not set");
     return false;
   }
   // A default size that is 4:3 and fits the desktop with room to spare.
