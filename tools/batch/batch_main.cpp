@@ -101,7 +101,43 @@ struct GameOutcome {
   batch::SavedFile saved;
   batch::GameFacts facts;
   std::vector<std::string> problems;
+  // Kicking and length figures from the play log (which is not kept: thousands of games).
+  double actions = 0, plays = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
+  double fg_tried[4] = {}, fg_made[4] = {};
 };
+
+// Field goals by distance: under 30, 30-39, 40-49, 50 and more.
+int Band(float distance) {
+  if (distance < 30) return 0;
+  if (distance < 40) return 1;
+  if (distance < 50) return 2;
+  return 3;
+}
+
+void CountActions(GameOutcome& g) {
+  g.actions = static_cast<double>(g.log.size());
+  for (const batch::Action& a : g.log) {
+    g.plays += a.kind == "scrimmage";
+    if (a.kind == "kick-off") {
+      ++g.kickoffs;
+      // The onside flag is set inside the kick, after the snap group: a short kick is one.
+      bool short_kick = a.result.F("KickDistance") < 30;
+      g.onside += short_kick;
+      float x = a.end.F("BallNewX");
+      if (a.result.F("KickoffReturnYards") == 0 && !short_kick && (x == 199 || x == 439)) ++g.touchbacks;
+    }
+    if (a.kind == "place kick") {
+      if (a.snap.F("PatTry") == 1) {
+        ++g.pats;
+        g.pats_good += a.result.F("KickGood") == 1;
+      } else {
+        int b = Band(17 + a.snap.F("YardsToGoal"));
+        ++g.fg_tried[b];
+        g.fg_made[b] += a.result.F("KickGood") == 1;
+      }
+    }
+  }
+}
 
 GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir) {
   GameOutcome g;
@@ -141,15 +177,11 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
     if (!g.saved.ok || !g.saved.Over()) g.problems.push_back("GAM17.STS at the end is not a finished game's file");
     for (const std::string& p : batch::CheckGame(g.log, &g.saved, true, &g.facts)) g.problems.push_back(p);
   }
+  CountActions(g);
+  g.log.clear();
+  g.log.shrink_to_fit();
+  g.run.err.clear();
   return g;
-}
-
-// Field goals by distance: under 30, 30-39, 40-49, 50 and more.
-int Band(float distance) {
-  if (distance < 30) return 0;
-  if (distance < 40) return 1;
-  if (distance < 50) return 2;
-  return 3;
 }
 
 double D(float v) { return static_cast<double>(v); }
@@ -192,27 +224,16 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
       foul_yards += D(s.Stat(t, 15));
       fumbles_lost += D(s.Stat(t, 16));
     }
-    actions += static_cast<double>(g.log.size());
-    for (const batch::Action& a : g.log) {
-      plays += a.kind == "scrimmage";
-      if (a.kind == "kick-off") {
-        ++kickoffs;
-        // The onside flag is set inside the kick, after the snap group: a short kick is one.
-        bool short_kick = a.result.F("KickDistance") < 30;
-        onside += short_kick;
-        float x = a.end.F("BallNewX");
-        if (a.result.F("KickoffReturnYards") == 0 && !short_kick && (x == 199 || x == 439)) ++touchbacks;
-      }
-      if (a.kind == "place kick") {
-        if (a.snap.F("PatTry") == 1) {
-          ++pats;
-          pats_good += a.result.F("KickGood") == 1;
-        } else {
-          int b = Band(17 + a.snap.F("YardsToGoal"));
-          ++fg_tried[b];
-          fg_made[b] += a.result.F("KickGood") == 1;
-        }
-      }
+    actions += g.actions;
+    plays += g.plays;
+    kickoffs += g.kickoffs;
+    touchbacks += g.touchbacks;
+    onside += g.onside;
+    pats += g.pats;
+    pats_good += g.pats_good;
+    for (int b = 0; b < 4; ++b) {
+      fg_tried[b] += g.fg_tried[b];
+      fg_made[b] += g.fg_made[b];
     }
   }
   const double n = std::max(1, finished);
