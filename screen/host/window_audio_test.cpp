@@ -38,7 +38,7 @@ double Amplitude(const std::vector<float>& x, std::size_t from, std::size_t n, d
 // aliasing (a naive square at 10000 Hz folds its third harmonic down to 18000 Hz and its fifth
 // to 2000 Hz at a fifth of the fundamental's level).
 TEST(ToneSynthTest, SquareWavesAreFreeOfAliasing) {
-  for (float hz : {10000.0f, 7000.0f, 3500.0f, 1000.0f, 440.0f, 37.0f}) {
+  for (float hz : {10000.0f, 7000.0f, 3500.0f, 1000.0f, 440.0f, 400.0f, 150.0f, 37.0f}) {
     SCOPED_TRACE(hz);
     ToneSynth synth(kRate);
     synth.Queue(hz, 0.5);
