@@ -171,7 +171,9 @@ struct Checker {
 // The lines of the file, items joined by commas, each line ended by CR LF.
 struct Writer {
   std::vector<std::vector<std::string>> lines = std::vector<std::vector<std::string>>(33);
-  void Number(int l, int, const std::string&, float v, Rule) { lines[static_cast<size_t>(l)].push_back(setup::ShortestNumber(v)); }
+  void Number(int l, int, const std::string&, float v, Rule) {
+    lines[static_cast<size_t>(l)].push_back(setup::ShortestNumber(v));
+  }
   void Text(int l, int, const std::string&, const std::string& text, Rule) {
     lines[static_cast<size_t>(l)].push_back("\"" + text + "\"");
   }
