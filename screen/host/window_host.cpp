@@ -220,6 +220,8 @@ WindowHost::~WindowHost() {
 bool WindowHost::Open(std::string& error) {
   // A player thinking over a call for long may see the screen saver, as with any program.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // An ordinary desktop window: the desktop's compositor stays on while it is open.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   bool video = false;
   WithoutStderr([&] { video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; });
   if (!video) {
