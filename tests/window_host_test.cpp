@@ -71,7 +71,7 @@ TEST(WindowHost, SmokeUnderXvfb) {
   int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   // The inner tests must really have run, not been skipped.
-  EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 5 tests"), std::string::npos) << output;
 }
 
 // ------------------------------------------------------------------ inside the virtual display
@@ -288,6 +288,35 @@ TEST_F(WindowHostInXvfb, TitleShowsItsPageAndEndsOnAKey) {
   EXPECT_FALSE(title.Wait(200ms)) << "F12 must not end the final picture";
 
   Key(w, XK_space);
+  EXPECT_EQ(title.Wait(10s), std::optional<int>(screen::kStatusOk));
+}
+
+// A window of another shape keeps the picture 4:3, centred between black bars.
+TEST_F(WindowHostInXvfb, ResizedWindowKeepsThePictureShape) {
+  Program title("title", dir_);
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
+  XResizeWindow(display_, w, 1000, 500);
+  XFlush(display_);
+  // The picture is now 666x500 from x = 167: the red page reaches its left edge, not beyond.
+  auto at = [&](int x, int y) {
+    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+  };
+  bool resized = false;
+  for (int i = 0; i < 100 && !resized; ++i) {
+    resized = at(100, 250) == 0x000000u && at(900, 250) == 0x000000u && at(170, 250) == screen::ColourRgb(4);
+    if (!resized) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(resized);
+  EXPECT_EQ(at(163, 250), 0x000000u);
+  EXPECT_EQ(at(830, 250), screen::ColourRgb(4));
+  EXPECT_EQ(at(836, 250), 0x000000u);
+  Key(w, XK_Escape);
   EXPECT_EQ(title.Wait(10s), std::optional<int>(screen::kStatusOk));
 }
 
