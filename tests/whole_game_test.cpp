@@ -87,6 +87,7 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
   SCOPED_TRACE(Where(seed, keys));
   batch::RunResult r = Play(GameDir("whole", seed), seed, keys);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("not saved"), std::string::npos) << r.err;
   std::vector<batch::Action> log = Log(r);
   batch::SavedFile saved = batch::ParseSavedFile(r.SavedGame());
   ASSERT_TRUE(saved.ok) << saved.problem;
@@ -100,6 +101,7 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
   SCOPED_TRACE("stopped at the end of period " + std::to_string(p) + ": " + Where(seed, stop_keys));
   batch::RunResult stopped = Play(GameDir("period-end", seed), seed, stop_keys);
   ASSERT_EQ(stopped.status, 3) << stopped.err;
+  EXPECT_EQ(stopped.err.find("not saved"), std::string::npos) << stopped.err;
   const std::string file = stopped.SavedGame();
   batch::SavedFile at_end = batch::ParseSavedFile(file);
   ASSERT_TRUE(at_end.ok) << at_end.problem;
@@ -122,6 +124,7 @@ TEST_P(Seeds, GamePlaysToItsEndAndItsPeriodEndSaveRestarts) {
   SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
   batch::RunResult again = Play(GameDir("restart", seed, file), seed, restart_keys, false, true);
   ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err.find("not saved"), std::string::npos) << again.err;
   // The scoreboard comes up with the file's totals and period.
   const std::string trace = again.Trace();
   auto first_print = [&](const std::string& at) {
@@ -189,6 +192,7 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     SCOPED_TRACE(Where(seed, keys));
     batch::RunResult r = Play(GameDir("f9-" + std::to_string(seed), seed), seed, keys);
     ASSERT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err.find("not saved"), std::string::npos) << r.err;
     const std::string file = r.SavedGame();
     if (file.empty()) continue;  // stopped before any save
     batch::SavedFile saved = batch::ParseSavedFile(file);
@@ -215,6 +219,7 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     SCOPED_TRACE("restarted: " + Where(seed, restart_keys));
     batch::RunResult again = Play(GameDir("f9-restart-" + std::to_string(seed), seed, file), seed, restart_keys);
     ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("not saved"), std::string::npos) << again.err;
     if (first_down) {
       std::vector<batch::Action> log2 = Log(again);
       ASSERT_FALSE(log2.empty());

@@ -3,8 +3,10 @@
 // every broken whole-game invariant with the seed that shows it.
 //
 //   fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H] [--home-field]
-//                   [--draw] [--keep DIR]
+//                   [--draw] [--f9 S] [--keep DIR]
 //
+// --f9 S presses F9 every S seconds of program time, so the game saves before most snaps and
+// every save is checked (a save that fails is reported).
 // Each game runs in a temporary directory holding GAME.DAT (made from the league files of the
 // bin directory: clubs chosen from the seed unless --clubs is given). FIELDCALL_SEED=n with the
 // keys CNXH and spare X reproduces any game.
@@ -35,6 +37,7 @@ struct Options {
   int visitor = 0, home = 0;
   bool home_field = false;
   bool draw = false;
+  int f9_s = 0;  // > 0: F9 every that many seconds of program time
   batch::fs::path keep;
 };
 
@@ -42,7 +45,7 @@ struct Options {
   std::fprintf(stderr,
                "fieldcall-batch: %s\n"
                "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H]\n"
-               "                       [--home-field] [--draw] [--keep DIR]\n",
+               "                       [--home-field] [--draw] [--f9 S] [--keep DIR]\n",
                why.c_str());
   std::exit(2);
 }
@@ -73,6 +76,9 @@ Options ParseArgs(int argc, char** argv) {
       o.home_field = true;
     } else if (a == "--draw") {
       o.draw = true;
+    } else if (a == "--f9") {
+      o.f9_s = std::atoi(value(i).c_str());
+      if (o.f9_s < 1) Usage("--f9 wants a number of seconds");
     } else if (a == "--keep") {
       o.keep = value(i);
     } else {
@@ -161,6 +167,16 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
   spec.dir = dir;
   spec.seed = seed;
   spec.draw = o.draw;
+  if (o.f9_s > 0) {
+    // F9 all through each period (a period lasts a few hundred seconds of program time),
+    // then the key of its statistics screen.
+    spec.keys = "CNXH";
+    for (int period = 0; period < 8; ++period) {
+      for (int t = 0; t < 400; t += o.f9_s) spec.keys += "{wait " + std::to_string(o.f9_s) + "}{F9}";
+      spec.keys += "X";
+    }
+    spec.keys += std::string(20, 'X');
+  }
   g.run = batch::RunMatch(spec);
   if (g.run.timed_out) g.problems.push_back("did not end within " + batch::Num(static_cast<float>(spec.timeout_s)) + " s");
   if (g.run.status != 0) {
@@ -168,6 +184,11 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
     g.problems.push_back("exit status " + std::to_string(g.run.status) +
                          (g.run.signal ? " (signal " + std::to_string(g.run.signal) + ")" : "") +
                          (first.empty() ? "" : ": " + first));
+  }
+  for (std::size_t at = 0; (at = g.run.err.find("not saved", at)) != std::string::npos; ++at) {
+    std::size_t from = g.run.err.rfind('\n', at);
+    from = from == std::string::npos ? 0 : from + 1;
+    g.problems.push_back("a save failed: " + g.run.err.substr(from, g.run.err.find('\n', at) - from));
   }
   std::string log_error;
   g.log = batch::ParsePlayLog(g.run.PlayLog(), &log_error);
@@ -243,6 +264,7 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
               o.visitor ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
                         : "clubs from the seed",
               o.draw ? "drawing on" : "drawing off");
+  if (o.f9_s > 0) std::printf("F9 every %d s of program time\n", o.f9_s);
   std::printf("exit status:");
   for (auto [code, count] : status) {
     if (code < 0) std::printf("  signal %d: %d", -code, count);
