@@ -71,7 +71,7 @@ TEST(WindowHost, SmokeUnderXvfb) {
   int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   // The inner tests must really have run, not been skipped.
-  EXPECT_NE(output.find("[  PASSED  ] 5 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 6 tests"), std::string::npos) << output;
 }
 
 // ------------------------------------------------------------------ inside the virtual display
@@ -246,14 +246,17 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Waits until the file holds the text (a program's trace is written whenever it waits).
-bool WaitForText(const fs::path& p, const std::string& text, std::chrono::milliseconds limit) {
+// Waits until the file holds the text at or after offset from (a program's trace is written
+// whenever it waits); where it stands, or npos.
+std::size_t WaitForText(const fs::path& p, const std::string& text, std::chrono::milliseconds limit,
+                        std::size_t from = 0) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
-    if (ReadFile(p).find(text) != std::string::npos) return true;
+    std::size_t at = ReadFile(p).find(text, from);
+    if (at != std::string::npos) return at;
     std::this_thread::sleep_for(50ms);
   }
-  return false;
+  return std::string::npos;
 }
 
 // The title in a window: 4:3, the red page with its blue boxes, F12 writes exactly the picture
@@ -347,6 +350,30 @@ TEST_F(WindowHostInXvfb, LauncherStopsWhenTheWindowIsClosed) {
   EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
 }
 
+// Typed keys reach the set-up program's number prompt as typed: digits, Backspace, Enter.
+TEST_F(WindowHostInXvfb, SetupReadsATypedLine) {
+  CopyLeague();
+  fs::path trace = dir_ / "trace.tsv";
+  Program setup("teamsetup", dir_, {"FIELDCALL_TRACE=" + trace.string()});
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_NE(WaitForText(trace, "\t? \n", 10s), std::string::npos) << ReadFile(trace);
+  const std::pair<KeySym, const char*> keys[] = {
+      {XK_1, "KEY\t1"}, {XK_2, "KEY\t2"}, {XK_BackSpace, "KEY\t{Backspace}"}, {XK_1, "KEY\t1"},
+      {XK_Return, "KEY\t{Enter}"},
+  };
+  std::size_t from = 0;
+  for (const auto& [sym, read] : keys) {
+    Key(w, sym);
+    // Each key is read once, in the order typed.
+    std::size_t at = WaitForText(trace, read, 10s, from);
+    ASSERT_NE(at, std::string::npos) << read << "\n" << ReadFile(trace);
+    from = at + 1;
+  }
+  Close(w);
+  EXPECT_EQ(setup.Wait(5s), std::optional<int>(screen::kStatusClosed));
+}
+
 // Live keys as the match reads them: the match turns the lock keys on, so letters come as
 // capitals (Shift gives the small letter) and the keypad types digits although the system's
 // Num Lock is off; a function key runs its trap while an animation plays.
@@ -360,7 +387,7 @@ TEST_F(WindowHostInXvfb, MatchReadsLiveKeysWithTheLockKeysOn) {
   Program game("game", dir_, {"FIELDCALL_TRACE=" + trace.string()});
   Window w = FindWindow(10s);
   ASSERT_NE(w, 0u);
-  ASSERT_TRUE(WaitForText(trace, "MODE\t9", 10s));
+  ASSERT_NE(WaitForText(trace, "MODE\t9", 10s), std::string::npos);
   struct Step {
     KeySym sym;
     bool shift;
@@ -375,7 +402,7 @@ TEST_F(WindowHostInXvfb, MatchReadsLiveKeysWithTheLockKeysOn) {
   };
   for (const Step& step : steps) {
     Key(w, step.sym, step.shift);
-    EXPECT_TRUE(WaitForText(trace, step.read, 10s)) << step.read << "\n" << ReadFile(trace);
+    EXPECT_NE(WaitForText(trace, step.read, 10s), std::string::npos) << step.read << "\n" << ReadFile(trace);
   }
   Close(w);
   EXPECT_EQ(game.Wait(5s), std::optional<int>(screen::kStatusClosed));
