@@ -236,6 +236,13 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
         if (CountStat(k) && (v < 0 || std::floor(v) != v)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") = " + Num(v) + " is not a count");
         }
+        // One action is one rush, pass, sack, punt or kick at most.
+        const bool one_at_a_time = k == 2 || k == 4 || k == 5 || k == 6 || k == 7 || k == 10 || k == 18 ||
+                                   k == 19 || k == 20 || k == 25;
+        if (prev && one_at_a_time && v > prev->end.Cell("TeamStats", t, k) + 1) {
+          fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") grew from " +
+                       Num(prev->end.Cell("TeamStats", t, k)) + " to " + Num(v) + " in one action");
+        }
         if (prev && MonotoneStat(k) && v < prev->end.Cell("TeamStats", t, k)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") went down from " +
                        Num(prev->end.Cell("TeamStats", t, k)) + " to " + Num(v));
