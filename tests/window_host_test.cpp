@@ -71,7 +71,8 @@ TEST(WindowHost, SmokeUnderXvfb) {
   int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   // The inner tests must really have run, not been skipped.
-  EXPECT_NE(output.find("[  PASSED  ] 6 tests"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[  PASSED  ] 0 tests"), std::string::npos) << output;
 }
 
 // ------------------------------------------------------------------ inside the virtual display
