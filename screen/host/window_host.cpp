@@ -1,5 +1,5 @@
 // The SDL2 window host: the emulated monitor in a resizable window, the keyboard, a square-wave
-// tone generator and the real clock. SDL stays inside this file and window_audio.
+// tone generator and the real clock. SDL stays inside this file.
 //
 // Picture: the 640x350 frame is shown with the 4:3 shape of the monitor it was made for, so its
 // pixels are taller than wide. To keep it crisp at any size it is first enlarged by whole
