@@ -193,6 +193,56 @@ TEST_F(SaveRestart, F9DuringTheOpeningKickoffRestartsAtTheFirstSnap) {
   EXPECT_EQ(log2.front().snap.F("BallX"), log.front().end.F("BallNewX"));
 }
 
+// Overtime restarts: at its start (regulation ended tied: the kick-off, two time-outs each, no
+// coin toss) and in its middle after a safety (the scores differ but the game goes on). The
+// quarters' points stay as restored; overtime points only reach the totals of the file.
+TEST_F(SaveRestart, OvertimeRestartsPlayToTheDecidingScore) {
+  struct Case {
+    const char* what;
+    float total1, total2, clock, kickoff_pending;
+  };
+  const Case cases[] = {
+      {"start of overtime", 17, 17, 15, 1},
+      {"after an overtime safety", 19, 17, 9.5f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each side: two touchdowns, two points-after and a field goal in regulation; the leader
+    // of the second case also has an overtime safety (its 2 points only in the total).
+    std::vector<std::string> lines = {"2,1,\"AAA\",1,\"BBB\",4,\"\""};
+    for (int k = 1; k <= 23; ++k) {
+      lines.push_back(k == 5 ? "20,22" : k == 18 || k == 19 ? "1,1" : k == 20 ? "2,2" : "3,4");
+    }
+    const float played = 60 + 15 - c.clock;
+    lines.push_back("30," + setup::ShortestNumber(played - 30) + "," + (c.total1 > c.total2 ? "1" : "0") + ",0");
+    for (const char* q : {"7,0", "3,7", "0,10", "7,0"}) lines.push_back(q);
+    lines.push_back(setup::ShortestNumber(c.total1) + "," + setup::ShortestNumber(c.total2) + ",5");
+    lines.push_back("1,10,2,2,40,0");
+    lines.push_back("0,0," + setup::ShortestNumber(c.clock) + ",180,279,279," + setup::ShortestNumber(c.kickoff_pending) +
+                    ",0,265,279");
+    const std::string file = Join(lines);
+    ASSERT_EQ(Lines(file).size(), 32u);
+    const std::string keys = "CY" + X(30);
+    batch::RunResult r = Play(Dir(std::string("overtime-") + (c.kickoff_pending == 1 ? "start" : "middle"), file), 11, keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    std::vector<batch::Action> log = batch::ParsePlayLog(r.PlayLog(), &error);
+    ASSERT_FALSE(log.empty()) << error;
+    EXPECT_EQ(log.front().kind, c.kickoff_pending == 1 ? "kick-off" : "scrimmage");
+    EXPECT_EQ(log.front().snap.F("Quarter"), 5);
+    EXPECT_EQ(log.front().snap.F("TimeOuts1"), 2);
+    EXPECT_EQ(log.front().snap.F("TimeOuts2"), 2);
+    batch::SavedFile end = batch::ParseSavedFile(r.SavedGame());
+    ASSERT_TRUE(end.ok) << end.problem;
+    EXPECT_TRUE(end.Over());
+    EXPECT_GE(end.Quarter(), 6);
+    for (int p = 1; p <= 4; ++p) {
+      EXPECT_EQ(end.Line(p + 25), lines[static_cast<std::size_t>(p + 24)]) << "quarter " << p;
+    }
+    for (const std::string& p : batch::CheckGame(log, &end, false)) ADD_FAILURE() << p;
+  }
+}
+
 TEST_F(SaveRestart, FinishedGameAnsweredWithYStartsANewGame) {
   batch::RunResult whole = Play(Dir("whole"), 9, batch::ComputerGameKeys());
   ASSERT_EQ(whole.status, 0) << whole.err;

@@ -60,6 +60,12 @@ struct SavedFile {
     if (item < 1 || item > static_cast<int>(l.size())) return std::nanf("");
     return std::strtof(l[static_cast<std::size_t>(item - 1)].c_str(), nullptr);
   }
+  std::string Line(int line) const {
+    std::string out;
+    if (line < 1 || line > static_cast<int>(items.size())) return out;
+    for (const std::string& i : items[static_cast<std::size_t>(line - 1)]) out += (out.empty() ? "" : ",") + i;
+    return out;
+  }
   float Stat(int team, int k) const {
     if (k <= 23) return Num(k + 1, team);
     return Num(25, (k - 24) * 2 + team);
@@ -165,6 +171,14 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
       if (log.front().snap.Cell("TeamScore", t, 7) != 0) fail(&log.front(), "a new game does not start 0-0");
     }
   }
+  // Quirk: a restarted game has no overtime cells (5, 6) of its own past; their points stay in
+  // the totals only, so the totals lead the sum of the periods by a constant.
+  float period_gap[3] = {};
+  for (int t = 1; t <= 2; ++t) {
+    float sum = 0;
+    for (int p = 1; p <= 6; ++p) sum += log.front().snap.Cell("TeamScore", t, p);
+    period_gap[t] = new_game ? 0 : log.front().snap.Cell("TeamScore", t, 7) - sum;
+  }
   const Action* prev = nullptr;
   for (const Action& a : log) {
     ++facts.actions;
@@ -211,8 +225,9 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
       float sum = 0;
       for (int p = 1; p <= 6; ++p) sum += a.end.Cell("TeamScore", t, p);
       float total = a.end.Cell("TeamScore", t, 7);
-      if (quarter <= 6 && sum != total) {
-        fail(&a, "team " + std::to_string(t) + " total " + Num(total) + " is not the sum of its periods " + Num(sum));
+      if (quarter <= 6 && sum + period_gap[t] != total) {
+        fail(&a, "team " + std::to_string(t) + " total " + Num(total) + " is not the sum of its periods " + Num(sum) +
+                     (period_gap[t] != 0 ? " and the restored overtime points " + Num(period_gap[t]) : ""));
       }
       // Points come only from scoring plays: 6, 3, 2 or 1 at a time.
       float before = a.snap.Cell("TeamScore", t, 7);
