@@ -2,7 +2,12 @@
 // (the previous save or the new one, never a torn file), and the match restarts from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "setup/game_file.h"
 
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
@@ -37,6 +42,24 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
   batch::RunResult whole = batch::RunMatch(spec);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const double length_s = whole.wall_s;
+  // The statistics (lines 3 to 24) of every moment of the uninterrupted game at which a save
+  // can be taken: the end of an action, where the snap check or the period end follows. (First
+  // downs, line 2, are left out: a new series or a touchdown after the snap check's save adds
+  // one before the action's end is logged.)
+  std::set<std::string> moments;
+  {
+    std::vector<batch::Action> log = batch::ParsePlayLog(whole.PlayLog(), &error);
+    ASSERT_FALSE(log.empty()) << error;
+    for (const batch::Action& a : log) {
+      std::string lines;
+      for (int k = 2; k <= 23; ++k) {
+        for (int t = 1; t <= 2; ++t) {
+          lines += setup::ShortestNumber(std::nearbyint(a.end.Cell("TeamStats", t, k))) + (t == 1 ? "," : "\r\n");
+        }
+      }
+      moments.insert(lines);
+    }
+  }
 
   // Kill at moments spread over the run until enough kills found a file on disk, some of them
   // in the middle of a save (its temporary file is still there).
@@ -59,6 +82,10 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     }
     batch::SavedFile f = batch::ParseSavedFile(file);
     ASSERT_TRUE(f.ok) << "torn GAM17.STS: " << f.problem;
+    // It is one of the game's saves: its statistics are those of a moment of the game.
+    std::size_t stats_from = file.find("\r\n", file.find("\r\n") + 2) + 2, stats_to = stats_from;
+    for (int l = 0; l < 22; ++l) stats_to = file.find("\r\n", stats_to) + 2;
+    EXPECT_EQ(moments.count(file.substr(stats_from, stats_to - stats_from)), 1u) << file;
 
     batch::RunSpec restart = spec;
     restart.kill_after_s = -1;
