@@ -108,6 +108,7 @@ struct GameOutcome {
   batch::GameFacts facts;
   std::vector<std::string> problems;
   // Kicking and length figures from the play log (which is not kept: thousands of games).
+  double program_s = 0;  // program time at the end (the trace's END line)
   double actions = 0, plays = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
   double fg_tried[4] = {}, fg_made[4] = {};
 };
@@ -167,6 +168,7 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
   spec.dir = dir;
   spec.seed = seed;
   spec.draw = o.draw;
+  spec.trace = true;
   if (o.f9_s > 0) {
     // F9 all through each period (a period lasts a few hundred seconds of program time),
     // then the key of its statistics screen.
@@ -199,6 +201,15 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
     for (const std::string& p : batch::CheckGame(g.log, &g.saved, true, &g.facts)) g.problems.push_back(p);
   }
   CountActions(g);
+  {
+    const std::string trace = g.run.Trace();
+    std::size_t end = trace.rfind("\tEND\t");
+    if (end != std::string::npos) {
+      std::size_t start = trace.rfind('\n', end);
+      g.program_s = std::atof(trace.c_str() + (start == std::string::npos ? 0 : start + 1));
+    }
+    batch::fs::remove(dir / "trace.txt");
+  }
   g.log.clear();
   g.log.shrink_to_fit();
   g.run.err.clear();
@@ -212,7 +223,7 @@ double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 void Report(const Options& o, const std::vector<GameOutcome>& games) {
   std::map<int, int> status;
   int finished = 0, overtime = 0;
-  double points = 0, actions = 0, plays = 0, wall = 0, periods = 0;
+  double points = 0, actions = 0, plays = 0, wall = 0, periods = 0, program_s = 0;
   double rushes = 0, rush_yards = 0, attempts = 0, completions = 0, pass_yards = 0, sacks = 0, sack_yards = 0;
   double interceptions = 0, fumbles_lost = 0, punts = 0, punt_yards = 0, fouls = 0, foul_yards = 0;
   double first_downs = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
@@ -247,6 +258,7 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
     }
     actions += g.actions;
     plays += g.plays;
+    program_s += g.program_s;
     kickoffs += g.kickoffs;
     touchbacks += g.touchbacks;
     onside += g.onside;
@@ -293,6 +305,8 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
   std::printf("\ngame length\n");
   std::printf("  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %d\n", plays / n, actions / n,
               periods / n, overtime);
+  std::printf("  program time %.1f minutes a game (%s)\n", program_s / n / 60,
+              o.draw ? "as a player sees it at normal speed" : "drawing off: without the animations' waits");
   std::printf("  wall time %.2f s a game\n", Ratio(wall, static_cast<double>(games.size())));
   int broken = 0;
   for (const GameOutcome& g : games) {
