@@ -1,5 +1,7 @@
 // Run and pass resolution. Every RND of the rules is one screen::Rnd() call, made in the order
-// the rules give; a draw inside a condition is made whenever the condition is tested.
+// the rules give: a value that a later rule replaces is still drawn (the first run draw before a
+// sweep or a dive), and a draw that is part of a condition is made whenever that condition is
+// tested (the breakaways, the run's two sideline tests in a band near a sideline).
 #include "match/driver/resolution.h"
 
 #include <cmath>
@@ -229,6 +231,7 @@ void ResolvePass(MatchState& m) {
       bool near_sideline = m.Possession == 1
                                ? ((m.BallY > 190 && toward_high_y) || (m.BallY < 170 && toward_low_y))
                                : ((m.BallY > 190 && toward_low_y) || (m.BallY < 170 && toward_high_y));
+      // One draw, made only for a sideline route caught near that sideline.
       if (near_sideline && Rnd() > 0.35f) m.WentOutOfBounds = 1;
     } else {
       m.Intercepted = 1;
