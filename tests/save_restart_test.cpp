@@ -243,6 +243,33 @@ TEST_F(SaveRestart, OvertimeRestartsPlayToTheDecidingScore) {
   }
 }
 
+// A save that cannot be written (here a directory stands where the file goes) never ends the
+// match: every period end shows the notice, tries again, and the game plays to its end.
+TEST_F(SaveRestart, FailingSavesDoNotEndTheMatch) {
+  fs::path dir = Dir("unwritable");
+  fs::create_directory(dir / "GAM17.STS");
+  batch::WriteBytes(dir / "GAM17.STS" / "keep", "x");
+  batch::RunResult r = Play(dir, 21, batch::ComputerGameKeys(), true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string trace = r.Trace();
+  int notices = 0, warnings = 0;
+  for (std::size_t at = 0; (at = trace.find("\tPRINT\t7\t28\t12\t SAVE FAILED", at)) != std::string::npos; ++at) {
+    ++notices;
+  }
+  for (std::size_t at = 0; (at = trace.find("\tWARN\tGAM17.STS not saved", at)) != std::string::npos; ++at) {
+    ++warnings;
+  }
+  std::string error;
+  std::vector<batch::Action> log = batch::ParsePlayLog(r.PlayLog(), &error);
+  ASSERT_FALSE(log.empty()) << error;
+  const int periods = static_cast<int>(log.back().end.F("Quarter"));
+  EXPECT_EQ(notices, periods);  // one save a period end, each tried
+  EXPECT_EQ(warnings, periods);
+  EXPECT_NE(r.err.find("GAM17.STS not saved"), std::string::npos);
+  EXPECT_EQ(batch::ReadBytes(dir / "GAM17.STS" / "keep"), "x");
+  EXPECT_NE(trace.find("Goodbye."), std::string::npos);
+}
+
 TEST_F(SaveRestart, FinishedGameAnsweredWithYStartsANewGame) {
   batch::RunResult whole = Play(Dir("whole"), 9, batch::ComputerGameKeys());
   ASSERT_EQ(whole.status, 0) << whole.err;
