@@ -250,6 +250,13 @@ Saved FromMatch(const MatchState& m) {
     s.YardsToGo = 10;
     s.Down = 1;
   }
+  if (s.Down < 1) {
+    // Fix: a point-after tried again after a foul takes a down off each time (the down is
+    // "replayed") without the down update that would add it back, so a period that ends on
+    // such a try leaves the down at 0 or below. The kick-off that follows starts a new series
+    // whatever the down says; the file holds the first down, which a restart can read.
+    s.Down = 1;
+  }
   s.TimeOuts1 = m.TimeOuts1;
   s.TimeOuts2 = m.TimeOuts2;
   s.YardsToGoal = m.YardsToGoal;

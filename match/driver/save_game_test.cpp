@@ -238,7 +238,7 @@ TEST_F(SaveGameTest, FinishedGameHasThirtyLines) {
   }
 }
 
-TEST_F(SaveGameTest, FirstDownNotYetSetUpIsSavedAsFirstAndTenButTheMatchIsLeftAlone) {
+TEST_F(SaveGameTest, DownAndDistanceAreWrittenAsARestartCanReadThemButTheMatchIsLeftAlone) {
   struct Case {
     float down, yards_to_go;
     const char* written;
@@ -248,6 +248,8 @@ TEST_F(SaveGameTest, FirstDownNotYetSetUpIsSavedAsFirstAndTenButTheMatchIsLeftAl
       {2, -12.5f, "1,10,"},
       {2, 0.0f, "2,0,"},       // not below 0: the restart's snap check starts the series
       {4, 0.5f, "4,0.5,"},
+      {0, 3, "1,3,"},      // a point-after tried again after fouls takes the down below 1
+      {-1, 3, "1,3,"},
   };
   for (const Case& c : cases) {
     MatchState m = MidGame();
