@@ -3,7 +3,7 @@
 // every broken whole-game invariant with the seed that shows it.
 //
 //   fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H] [--home-field]
-//                   [--draw] [--f9 S] [--keep DIR]
+//                   [--draw] [--f9 S] [--game-dat FILE] [--keep DIR]
 //
 // --f9 S presses F9 every S seconds of program time, so the game saves before most snaps and
 // every save is checked (a save that fails is reported).
@@ -38,6 +38,7 @@ struct Options {
   bool home_field = false;
   bool draw = false;
   int f9_s = 0;  // > 0: F9 every that many seconds of program time
+  std::string game_dat;  // --game-dat: the bytes of a GAME.DAT to use for every game
   batch::fs::path keep;
 };
 
@@ -45,7 +46,7 @@ struct Options {
   std::fprintf(stderr,
                "fieldcall-batch: %s\n"
                "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H]\n"
-               "                       [--home-field] [--draw] [--f9 S] [--keep DIR]\n",
+               "                       [--home-field] [--draw] [--f9 S] [--game-dat FILE] [--keep DIR]\n",
                why.c_str());
   std::exit(2);
 }
@@ -76,6 +77,10 @@ Options ParseArgs(int argc, char** argv) {
       o.home_field = true;
     } else if (a == "--draw") {
       o.draw = true;
+    } else if (a == "--game-dat") {
+      std::string path = value(i);
+      o.game_dat = batch::ReadBytes(path);
+      if (o.game_dat.empty()) Usage("cannot read " + path);
     } else if (a == "--f9") {
       o.f9_s = std::atoi(value(i).c_str());
       if (o.f9_s < 1) Usage("--f9 wants a number of seconds");
@@ -156,7 +161,7 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
     batch::ClubsForSeed(seed, &g.visitor, &g.home);
   }
   std::string error;
-  std::string dat = batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error);
+  std::string dat = o.game_dat.empty() ? batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error) : o.game_dat;
   if (dat.empty()) {
     g.problems.push_back(error);
     return g;
@@ -273,8 +278,9 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
   const double team_games = 2 * n;
   std::printf("FIELDCALL batch: %d games, seeds %lld..%lld, %s, %s\n", static_cast<int>(games.size()), o.seed,
               o.seed + static_cast<long long>(games.size()) - 1,
-              o.visitor ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
-                        : "clubs from the seed",
+              !o.game_dat.empty() ? "the GAME.DAT given"
+              : o.visitor         ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
+                                  : "clubs from the seed",
               o.draw ? "drawing on" : "drawing off");
   if (o.f9_s > 0) std::printf("F9 every %d s of program time\n", o.f9_s);
   std::printf("exit status:");
