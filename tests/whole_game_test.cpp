@@ -236,6 +236,42 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
   EXPECT_GE(after_first_down, 3);
 }
 
+// Ratings at the ends of their scales (every rate 1 or 0, every yard item 100 or 0): whole
+// games still end, keep their invariants, and every period end's save is written.
+TEST_F(WholeGame, ExtremeRatingsStillPlayWholeGames) {
+  const int rates[] = {1, 2, 3, 4, 5, 8, 12, 14, 16, 17};
+  auto value = [&](int k, bool high) -> std::string {
+    if (std::find(std::begin(rates), std::end(rates), k) != std::end(rates)) {
+      return high ? "1" : k == 16 ? "0.01" : "0";  // a kick needs some field-goal rate
+    }
+    return high ? "100" : k == 9 ? "9" : "0";  // kick-off returns lose 9 yards in the match
+  };
+  struct Fixture {
+    const char* name;
+    bool high1, high2;
+  };
+  const Fixture fixtures[] = {{"strong visitor", true, false}, {"strong home team", false, true},
+                              {"both strong", true, true}, {"both weak", false, false}};
+  for (const Fixture& fx : fixtures) {
+    std::string dat = "0,\"AAA\",1,\"BBB\",2\r\n";
+    for (int k = 1; k <= 18; ++k) dat += value(k, fx.high1) + "," + value(k, fx.high2) + "\r\n";
+    for (long long seed : {16LL, 25LL, 30LL}) {
+      const std::string keys = batch::ComputerGameKeys();
+      SCOPED_TRACE(std::string(fx.name) + ": " + Where(seed, keys));
+      fs::path dir = root_ / (std::string(fx.name) + std::to_string(seed));
+      fs::create_directories(dir);
+      batch::WriteBytes(dir / "GAME.DAT", dat);
+      batch::RunResult r = Play(dir, seed, keys);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("not saved"), std::string::npos) << r.err;
+      batch::SavedFile saved = batch::ParseSavedFile(r.SavedGame());
+      ASSERT_TRUE(saved.ok) << saved.problem;
+      EXPECT_TRUE(saved.Over());
+      ExpectNoProblems(batch::CheckGame(Log(r), &saved, true));
+    }
+  }
+}
+
 // The same seed and keys give the same match, byte for byte, in the play log and the trace.
 TEST_F(WholeGame, SameSeedSameGame) {
   for (long long seed : {3LL, 14LL}) {
