@@ -30,6 +30,7 @@ void Say(int row, int column, int colour, const std::string& text) {
 }
 
 void Run(MatchState& m, float minutes) {
+  m.Log.KickMinutes(minutes);
   float mins = minutes;
   RunClock(m, m.ClockMinutes, mins);
 }

@@ -113,6 +113,7 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
   if (open_) End(m);
   open_ = true;
   has_result_ = false;
+  kick_minutes_ = NAN;
   action_ = action;
   result_.clear();
   Group g;
@@ -180,6 +181,9 @@ void PlayLog::Result(const MatchState& m, float minutes) {
       .Num("LossOfDown", m.LossOfDown)
       .Num("PenaltyAfterPlay", m.PenaltyAfterPlay)
       .Str("PenaltyChoice", m.PenaltyChoice)
+      .Num("PenaltyYardsCalled", m.PenaltyYardsCalled)
+      .Num("InterferenceCall", m.InterferenceCall)
+      .NumIf("KickerRange", m.KickerRange, place)
       .NumIf("KickGood", m.KickGood, place)
       .NumIf("HitsPosts", m.HitsPosts, place)
       .NumIf("KickPoints", m.KickPoints, place)
@@ -191,6 +195,8 @@ void PlayLog::Result(const MatchState& m, float minutes) {
       .NumIf("PuntReturned", m.PuntReturned, punt)
       .NumIf("PuntNotCaught", m.PuntNotCaught, punt)
       .NumIf("PuntRoll", m.PuntRoll, punt)
+      .NumIf("PuntBallDead", m.PuntBallDead, punt)
+      .NumIf("OnsideKick", m.OnsideKick, kickoff)
       .NumIf("KickDistance", m.KickDistance, kickoff)
       .NumIf("KickoffReturnYards", m.KickoffReturnYards, kickoff)
       .NumIf("KickoffOutOfBounds", m.KickoffOutOfBounds, kickoff)
@@ -200,9 +206,14 @@ void PlayLog::Result(const MatchState& m, float minutes) {
   result_ = g.Done();
 }
 
+void PlayLog::KickMinutes(float minutes) {
+  if (!enabled() || !open_ || has_result_ || !std::isnan(kick_minutes_)) return;
+  kick_minutes_ = minutes;
+}
+
 void PlayLog::ResultIfMissing(const MatchState& m) {
   if (!enabled() || !open_ || has_result_) return;
-  Result(m, NAN);
+  Result(m, kick_minutes_);
 }
 
 void PlayLog::End(const MatchState& m) {

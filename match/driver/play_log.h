@@ -8,8 +8,9 @@
 // Capture points:
 //   Snap    when the action's resolution starts (after the huddle clock for a scrimmage play,
 //           at the entry of the kick's state for a kick);
-//   Result  when the action's time goes to the clock; a kick that does not call it gets its
-//           result group when its state returns, with PlayMinutes null;
+//   Result  when the action's time goes to the clock; a kick gets its result group when its
+//           state returns (its foul is decided after its clock runs), with the minutes its
+//           first clock run handed over (KickMinutes), or PlayMinutes null when it ran none;
 //   End     when control reaches the next action (the snap set-up, a kick's state) or the
 //           period end, before either changes anything; this writes the line.
 // Writing reads the match state and never changes it. Without FIELDCALL_PLAYLOG nothing is
@@ -38,7 +39,9 @@ class PlayLog {
   void Snap(const MatchState& m, const char* action);
   // The action hands `minutes` to the clock. Only the first call of an action counts.
   void Result(const MatchState& m, float minutes);
-  // The result group without minutes, when the action produced none so far.
+  // A kick hands `minutes` to the clock; kept for its result group. Only the first counts.
+  void KickMinutes(float minutes);
+  // The result group when the action produced none so far (with a kick's noted minutes).
   void ResultIfMissing(const MatchState& m);
   // The action is over: captures the end group and writes the line. Nothing when none is open.
   void End(const MatchState& m);
@@ -50,6 +53,7 @@ class PlayLog {
   std::shared_ptr<std::FILE> out_;
   bool open_ = false;
   bool has_result_ = false;
+  float kick_minutes_ = 0;
   std::string action_, snap_, result_;
 };
 
