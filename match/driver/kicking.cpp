@@ -99,17 +99,8 @@ void ClearScrimmageOutcome(MatchState& m) {
 // carried yards, KickoffPenaltyYards, belong to the kick). A stale DefensePenalty would
 // otherwise leave a second on the clock after a kick-off at 0:00.
 void ClearLastFoul(MatchState& m) {
+  ClearFoul(m);
   m.PenaltyYards = 0;
-  m.PenaltyYardsCalled = 0;
-  m.OffensePenalty = 0;
-  m.DefensePenalty = 0;
-  m.OffsettingPenalties = 0;
-  m.PreSnapPenalty = 0;
-  m.AutoFirstDown = 0;
-  m.LossOfDown = 0;
-  m.PenaltyAfterPlay = 0;
-  m.InterferenceCall = 0;
-  m.PenaltyText.clear();
   m.PenaltyChoice.clear();
 }
 
@@ -252,9 +243,8 @@ Step PlaceKick(MatchState& m) {
     m.BallNewY = k.ball_new_y;
   }
 
-  // Fix: place kicks have no pre-snap check to clear the offsetting flag, so it is cleared here
-  // before each foul draw (else offsetting fouls would have the kick taken again for ever).
-  m.OffsettingPenalties = 0;
+  // PlayFoul clears the offsetting flag of the last draw itself (place kicks have no pre-snap
+  // check), so offsetting fouls do not have the kick taken again for ever.
   PlayFoul(m, m.YardsToGoal, m.Possession, m.Defense, m.PenaltyYards);
 
   // The kick is taken seven yards behind the line.

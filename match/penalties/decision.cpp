@@ -201,13 +201,10 @@ void PenaltyDecision(MatchState& m, float possession, float&, float&, float& yar
     if (m.InterferenceCall == 0 && scored && defense_foul) m.KickoffPenaltyYards = m.PenaltyYardsCalled;
     penalty_yards = 0;
     m.PenaltyYards = 0;
-    m.OffensePenalty = 0;
-    m.DefensePenalty = 0;
-    m.AutoFirstDown = 0;
-    // Fix: a refused foul leaves nothing to enforce after the play; a play-plus-penalty flag
-    // left set would book an interception as a pass and replay the down.
-    m.PenaltyAfterPlay = 0;
-    m.LossOfDown = 0;
+    // Fix: a refused foul leaves nothing to enforce after the play (its loss of down and
+    // play-plus-penalty flag go too; the latter left set would book an interception as a pass
+    // and replay the down). Its description stays for the log.
+    ClearFoulEnforcement(m);
   }
   screen::Delay(1);
   // The flag comes off wherever it was put (PenaltyFlagX is set by whoever put it).

@@ -11,6 +11,14 @@
 
 namespace match {
 
+// Clears what a foul leaves to enforce (both flags, the automatic first down, the loss of down,
+// the after-play flag) and keeps its description: what a refusal clears.
+void ClearFoulEnforcement(MatchState& m);
+// Clears every value of the last foul before a new draw: ClearFoulEnforcement and the
+// description too (pre-snap and offsetting flags, interference call, yards called, text).
+// Neither touches PenaltyYards or PenaltyChoice: the caller clears those it means to.
+void ClearFoul(MatchState& m);
+
 // Before every scrimmage and punt snap. A foul stops the play: PreSnapPenalty = 1, 5 yards.
 void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, float& penalty_yards);
 // The foul during the play, drawn before the play is resolved (scrimmage plays, punts, field

@@ -128,19 +128,10 @@ Foul OffenseFoul(MatchState& m, float yards_to_goal, int a, int b) {
 }  // namespace
 
 void PlayFoul(MatchState& m, float& yards_to_goal, float offense, float defense, float& penalty_yards) {
-  m.OffensePenalty = 0;
-  m.DefensePenalty = 0;
-  penalty_yards = 0;
-  m.PenaltyYardsCalled = 0;
-  m.InterferenceCall = 0;
-  m.PenaltyAfterPlay = 0;
-  m.LossOfDown = 0;
-  m.AutoFirstDown = 0;
   // Fix: the text, the offsetting flag and the pre-snap flag of an earlier foul are cleared too
   // (place kicks have no pre-snap check of their own).
-  m.PenaltyText.clear();
-  m.OffsettingPenalties = 0;
-  m.PreSnapPenalty = 0;
+  ClearFoul(m);
+  penalty_yards = 0;
 
   // Fix: two independent draws, one for each side.
   if (screen::Rnd() < 0.7f * fouls::PenaltyRate(m, offense)) m.OffensePenalty = 1;

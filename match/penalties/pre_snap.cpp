@@ -7,19 +7,10 @@
 namespace match {
 
 void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, float& penalty_yards) {
-  m.OffensePenalty = 0;
-  m.DefensePenalty = 0;
-  penalty_yards = 0;
-  m.PreSnapPenalty = 0;
   // Fix: every value of the last foul is cleared here, so that a false start after a grounding
   // does not cost a down and no old text or interference call is carried into this snap.
-  m.LossOfDown = 0;
-  m.InterferenceCall = 0;
-  m.PenaltyYardsCalled = 0;
-  m.PenaltyText.clear();
-  m.OffsettingPenalties = 0;
-  m.AutoFirstDown = 0;
-  m.PenaltyAfterPlay = 0;
+  ClearFoul(m);
+  penalty_yards = 0;
 
   // Fix: two independent draws, one for each side.
   const bool offense_fouls = screen::Rnd() < 0.2f * fouls::PenaltyRate(m, offense);
