@@ -3,7 +3,7 @@
 // every broken whole-game invariant with the seed that shows it.
 //
 //   fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H] [--home-field]
-//                   [--draw] [--f9 S] [--game-dat FILE] [--keep DIR]
+//                   [--draw] [--f9 S] [--game-dat FILE | --random-ratings] [--keep DIR]
 //
 // --f9 S presses F9 every S seconds of program time, so the game saves before most snaps and
 // every save is checked (a save that fails is reported).
@@ -39,6 +39,7 @@ struct Options {
   bool draw = false;
   int f9_s = 0;  // > 0: F9 every that many seconds of program time
   std::string game_dat;  // --game-dat: the bytes of a GAME.DAT to use for every game
+  bool random_ratings = false;  // --random-ratings: every rating drawn over its whole scale
   batch::fs::path keep;
 };
 
@@ -46,7 +47,8 @@ struct Options {
   std::fprintf(stderr,
                "fieldcall-batch: %s\n"
                "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H]\n"
-               "                       [--home-field] [--draw] [--f9 S] [--game-dat FILE] [--keep DIR]\n",
+               "                       [--home-field] [--draw] [--f9 S] [--game-dat FILE | --random-ratings]\n"
+               "                       [--keep DIR]\n",
                why.c_str());
   std::exit(2);
 }
@@ -81,6 +83,8 @@ Options ParseArgs(int argc, char** argv) {
       std::string path = value(i);
       o.game_dat = batch::ReadBytes(path);
       if (o.game_dat.empty()) Usage("cannot read " + path);
+    } else if (a == "--random-ratings") {
+      o.random_ratings = true;
     } else if (a == "--f9") {
       o.f9_s = std::atoi(value(i).c_str());
       if (o.f9_s < 1) Usage("--f9 wants a number of seconds");
@@ -151,6 +155,35 @@ void CountActions(GameOutcome& g) {
   }
 }
 
+// GAME.DAT with every rating drawn from the seed over the whole scale the reader accepts, to
+// look for ratings that break a match.
+std::string RandomGameDat(long long seed) {
+  std::uint64_t state = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 12345;
+  auto next = [&] {
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<float>((z ^ (z >> 31)) >> 40) / 16777216.0f;  // [0, 1)
+  };
+  setup::GameDat g;
+  g.name1 = "RND";
+  g.name2 = "DOM";
+  g.code1 = 1;
+  g.code2 = 2;
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 1; k <= setup::kRatings; ++k) {
+      const std::string scale = setup::RatingScaleText(k);
+      float v = next();
+      if (scale == "0 to 100") v = 100 * v;
+      if (scale == "9 to 100") v = 9 + 91 * v;
+      if (!setup::RatingOnScale(k, v)) v = 0.5f;  // a field-goal rate of 0 is off its scale
+      g.rating[t][k - 1] = v;
+    }
+  }
+  return setup::GameDatBytes(g);
+}
+
 GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir) {
   GameOutcome g;
   g.seed = seed;
@@ -161,7 +194,9 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
     batch::ClubsForSeed(seed, &g.visitor, &g.home);
   }
   std::string error;
-  std::string dat = o.game_dat.empty() ? batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error) : o.game_dat;
+  std::string dat = o.random_ratings   ? RandomGameDat(seed)
+                    : o.game_dat.empty() ? batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error)
+                                         : o.game_dat;
   if (dat.empty()) {
     g.problems.push_back(error);
     return g;
@@ -278,7 +313,8 @@ void Report(const Options& o, const std::vector<GameOutcome>& games) {
   const double team_games = 2 * n;
   std::printf("FIELDCALL batch: %d games, seeds %lld..%lld, %s, %s\n", static_cast<int>(games.size()), o.seed,
               o.seed + static_cast<long long>(games.size()) - 1,
-              !o.game_dat.empty() ? "the GAME.DAT given"
+              o.random_ratings    ? "ratings drawn from the seed"
+              : !o.game_dat.empty() ? "the GAME.DAT given"
               : o.visitor         ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
                                   : "clubs from the seed",
               o.draw ? "drawing on" : "drawing off");
