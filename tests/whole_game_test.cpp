@@ -289,10 +289,14 @@ TEST_F(WholeGame, SameSeedSameGame) {
   }
 }
 
-// Drawing off skips the pictures and waits of the animations but not a single decision.
+// Drawing off skips the pictures and waits of the animations but not a single decision; nor
+// do F9 saves and their redraw (which land on other snaps when the waits differ).
 TEST_F(WholeGame, DrawingOffPlaysTheSameMatch) {
+  std::string with_saves = "CNXH";
+  for (int period = 0; period < 4; ++period) with_saves += "{wait 40}{F9}{wait 40}{F9}{wait 40}{F9}X";
+  with_saves += X(20);
   for (long long seed : {5LL, 22LL, 31LL}) {
-    const std::string keys = batch::ComputerGameKeys();
+    const std::string keys = seed == 22 ? with_saves : batch::ComputerGameKeys();
     SCOPED_TRACE(Where(seed, keys) + " FIELDCALL_DRAW=on/off");
     batch::RunResult on = Play(GameDir("on" + std::to_string(seed), seed), seed, keys, true);
     batch::RunResult off = Play(GameDir("off" + std::to_string(seed), seed), seed, keys, false);
