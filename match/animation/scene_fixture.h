@@ -1,5 +1,6 @@
 // A small match on the headless screen for the animation and field tests: images made, field
-// drawn, both teams in a line-up at a snap spot of the test's choosing.
+// drawn, both teams in a line-up at a snap spot of the test's choosing (MakeSession and the
+// other small set-ups come from match/test_support.h).
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,11 @@
 #include "match/driver/walk.h"
 #include "match/field/field.h"
 #include "match/state.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
 namespace match::testing {
-
-inline std::unique_ptr<screen::testing::Session> MakeSession(bool draw) {
-  screen::testing::Options o;
-  o.draw = draw;
-  return std::make_unique<screen::testing::Session>(std::move(o));
-}
 
 // FNV-1a over the pixels of rows y1..y2.
 inline std::uint64_t BandHash(const screen::Surface& s, int y1, int y2) {

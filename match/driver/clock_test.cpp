@@ -12,6 +12,7 @@
 #include "match/driver/clock.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
@@ -23,17 +24,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 MatchState NewMatch() {
-  MatchState m;
-  m.TeamName(1) = "VIS";
-  m.TeamName(2) = "HOM";
+  MatchState m = testing::FirstAndTen(15);
   m.Team1Code = 4;
   m.Team2Code = 17;
-  m.Possession = 1;
-  m.Defense = 2;
-  m.Quarter = 1;
-  m.ClockMinutes = 15;
-  m.Down = 1;
-  m.YardsToGo = 9.998999f;
   m.YardsToGoal = 50;
   m.TimeOuts1 = 3;
   m.TimeOuts2 = 3;
@@ -50,9 +43,7 @@ MatchState NewMatch() {
 
 // The match screen with its images, for the calls that put markers.
 void FieldScreen(MatchState& m) {
-  screen::SetScreen(9);
-  MakeImages(m);
-  DrawField(m);
+  testing::FieldScreen(m);
   DrawScoreboard(m);
 }
 

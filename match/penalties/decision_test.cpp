@@ -7,6 +7,7 @@
 #include <string>
 
 #include "match/penalties/penalties.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
@@ -16,15 +17,7 @@ namespace {
 using ::testing::Contains;
 
 MatchState NewMatch() {
-  MatchState m;
-  m.TeamName(1) = "VIS";
-  m.TeamName(2) = "HOM";
-  m.Possession = 1;
-  m.Defense = 2;
-  m.Quarter = 1;
-  m.ClockMinutes = 10;
-  m.Down = 1;
-  m.YardsToGo = 9.998999f;
+  MatchState m = testing::FirstAndTen(10);
   m.YardsToGoal = 50;
   m.SoundLength = 5;
   m.Team1Computer = 1;

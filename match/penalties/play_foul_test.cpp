@@ -6,6 +6,7 @@
 #include <string>
 
 #include "match/penalties/penalties.h"
+#include "match/test_support.h"
 #include "screen/testing.h"
 
 namespace match {
@@ -17,17 +18,9 @@ const char* const kNames[] = {"OFFSIDE",  "MOTION",       "SHIFT",         "FACE
                               "INTERFERENCE", "LATE HIT",  "GROUNDING"};
 
 MatchState NewMatch() {
-  MatchState m;
+  MatchState m = testing::FirstAndTen(15);
   for (int k = 1; k <= 15; ++k) m.PenaltyName(k) = kNames[k - 1];
-  m.TeamName(1) = "VIS";
-  m.TeamName(2) = "HOM";
   for (int t = 1; t <= 2; ++t) m.TeamRating(t, kPenaltyRate) = 0.1f;  // 0.07 a play
-  m.Possession = 1;
-  m.Defense = 2;
-  m.Quarter = 1;
-  m.ClockMinutes = 15;
-  m.Down = 1;
-  m.YardsToGo = 9.998999f;
   return m;
 }
 

@@ -7,6 +7,7 @@
 #include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "match/penalties/penalties.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
@@ -25,23 +26,14 @@ bool PrintedOnMessageLine(const std::vector<std::string>& events, const std::str
 }
 
 MatchState NewMatch() {
-  MatchState m;
-  m.TeamName(1) = "VIS";
-  m.TeamName(2) = "HOM";
+  MatchState m = testing::TwoTeams();
   for (int t = 1; t <= 2; ++t) m.TeamRating(t, kPenaltyRate) = 0.1f;
-  m.Possession = 1;
-  m.Defense = 2;
   m.SoundLength = 5;
   m.DriveChartY = 265;
   return m;
 }
 
-// The match screen with its images, so that flags and signal figures can be put.
-void FieldScreen(MatchState& m) {
-  screen::SetScreen(9);
-  MakeImages(m);
-  DrawField(m);
-}
+using testing::FieldScreen;
 
 TEST(PreSnapFoul, OneSideFoulingStopsThePlay) {
   struct Case {

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "match/animation/kicks.h"
+#include "match/test_support.h"
 #include "screen/testing.h"
 
 namespace match {
 namespace {
 
-using screen::testing::Options;
 using screen::testing::Session;
 
 TEST(KickOffLeavesField, DecidedOnTheStraightPath) {
@@ -88,10 +88,8 @@ struct KickedOff {
 };
 KickedOff Animate(MatchState& m, float kick_x, float land_x, float land_y, float ret,
                   std::vector<float> draws) {
-  Options o;
-  o.draw = false;
-  Session session(std::move(o));
-  session.ScriptRnd(std::move(draws));
+  auto session = testing::MakeSession(false);
+  session->ScriptRnd(std::move(draws));
   float kx = kick_x, ky = 180, lx = land_x, ly = land_y, yards = std::abs(land_x - kick_x) / 4,
         ry = ret;
   AnimateKickOff(m, kx, ky, lx, ly, yards, ry);
@@ -99,15 +97,11 @@ KickedOff Animate(MatchState& m, float kick_x, float land_x, float land_y, float
 }
 
 TEST(AnimateKickOff, TouchbackOnlyMoreThanTwoYardsDeep) {
-  MatchState m;
-  m.Possession = 1;
-  m.Defense = 2;
+  MatchState m = testing::TwoTeams(1);
   KickedOff deep = Animate(m, 259, 531, 180, 0, {});
   EXPECT_EQ(deep.land_x, 439);
   EXPECT_EQ(deep.land_y, 180);
-  MatchState n;
-  n.Possession = 1;
-  n.Defense = 2;
+  MatchState n = testing::TwoTeams(1);
   KickedOff caught = Animate(n, 259, 527, 180, 20, {0.5f});
   EXPECT_EQ(caught.land_x, 527 - 80);
   EXPECT_EQ(n.KickoffOutOfBounds, 0);
@@ -116,9 +110,7 @@ TEST(AnimateKickOff, TouchbackOnlyMoreThanTwoYardsDeep) {
 }
 
 TEST(AnimateKickOff, OutOfBoundsEndsWithoutAReturn) {
-  MatchState m;
-  m.Possession = 1;
-  m.Defense = 2;
+  MatchState m = testing::TwoTeams(1);
   // The first part ends at (379, 220); the ball leaves the field at x 500.6.
   KickedOff k = Animate(m, 259, 531, 260, 25, {});
   EXPECT_EQ(m.KickoffOutOfBounds, 1);
@@ -126,15 +118,11 @@ TEST(AnimateKickOff, OutOfBoundsEndsWithoutAReturn) {
 }
 
 TEST(AnimateKickOff, ReturnStopsAtTheEndLine) {
-  MatchState m;
-  m.Possession = 2;
-  m.Defense = 1;
+  MatchState m = testing::TwoTeams(2);
   KickedOff k = Animate(m, 379, 179, 180, 102, {0.5f});
   EXPECT_EQ(k.land_x, 559);
   // The catch is made 10 pixels toward the middle of the field.
-  MatchState n;
-  n.Possession = 2;
-  n.Defense = 1;
+  MatchState n = testing::TwoTeams(2);
   KickedOff wide = Animate(n, 379, 179, 250, 20, {0.5f});
   EXPECT_EQ(wide.land_y, 240);
 }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "match/animation/kicks.h"
+#include "match/test_support.h"
 #include "screen/testing.h"
 
 namespace match {
 namespace {
 
-using screen::testing::Options;
 using screen::testing::Session;
 
 struct PuntCase {
@@ -67,10 +67,8 @@ struct Animated {
 };
 Animated Animate(MatchState& m, float kicker, float snap_x, float yards, float ret,
                  std::vector<float> draws) {
-  Options o;
-  o.draw = false;
-  Session session(std::move(o));
-  session.ScriptRnd(std::move(draws));
+  auto session = testing::MakeSession(false);
+  session->ScriptRnd(std::move(draws));
   float sx = snap_x, sy = 180, lx = 0, ly = 180, py = yards, ry = ret;
   AnimatePunt(m, sx, sy, lx, ly, py, ry, kicker);
   return {lx, ly, ry};

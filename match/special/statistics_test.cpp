@@ -9,6 +9,7 @@
 #include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "match/special/statistics.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
@@ -19,11 +20,7 @@ using ::testing::Contains;
 using ::testing::Not;
 
 MatchState NewMatch() {
-  MatchState m;
-  m.TeamName(1) = "VIS";
-  m.TeamName(2) = "HOM";
-  m.Possession = 1;
-  m.Defense = 2;
+  MatchState m = testing::TwoTeams();
   const float team1[26] = {0,  14, 28, 121, 15, 27, 2, 3, -19, 187, 4, 171, 5,
                            88, 6,  45, 1,   3,  1,  2, 2, 23,  41,  37, 31.5f, 1};
   const float team2[26] = {0, 9, 22, 87, 11, 24, 1, 1, -6, 143, 0, 0, 7,
