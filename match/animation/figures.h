@@ -26,6 +26,7 @@
 
 #include "match/field/images.h"
 #include "match/state.h"
+#include "screen/services.h"
 
 namespace match {
 
@@ -123,6 +124,20 @@ void CountTo(float limit, float step, Body body) {
     if (!(c <= limit)) break;
     body(c);
   }
+}
+
+// Decide, then show, for one movement: motion(squad, stage) runs from `start` with no stage and
+// the squad it leaves is stored back into m; then, only when drawing, it runs again from `start`
+// with a stage on the state.
+template <typename Motion>
+void DecideThenShow(MatchState& m, const Squad& start, Motion motion) {
+  Squad end = start;
+  motion(end, static_cast<Stage*>(nullptr));
+  end.Store(m);
+  if (!screen::DrawingEnabled()) return;
+  Squad shown = start;
+  Stage stage(m, m.Ledger);
+  motion(shown, &stage);
 }
 
 // ---------------------------------------------------------------- classic primitives

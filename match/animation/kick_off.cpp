@@ -334,15 +334,7 @@ void AnimateKickOff(MatchState& m, float& kick_x, float& kick_y, float& land_x, 
     land_y = p.end_y;
   }
 
-  const Squad start = Squad::From(m);
-  Squad end = start;
-  KickOffMotion(p, end, nullptr);
-  end.Store(m);
-  if (screen::DrawingEnabled()) {
-    Squad shown = start;
-    Stage stage(m, m.Ledger);
-    KickOffMotion(p, shown, &stage);
-  }
+  DecideThenShow(m, Squad::From(m), [&](Squad& s, Stage* st) { KickOffMotion(p, s, st); });
 }
 
 }  // namespace match

@@ -93,16 +93,11 @@ void LineUp(MatchState& m, float offense) {
   }
 
   // 4. Decide where the glide leaves them, then show it.
-  Squad q = start;
-  Glide(m, q, nullptr);
-  q.Store(m);
-  if (!screen::DrawingEnabled()) return;
-  const MatchState& cm = m;
-  Stage stage(cm, m.Ledger);
-  // 2. Out of the huddles: the ledger takes off exactly the huddle images the walk left.
-  stage.Frame(start, Look::Nobody());
-  Squad shown = start;
-  Glide(cm, shown, &stage);
+  DecideThenShow(m, start, [&](Squad& q, Stage* stage) {
+    // 2. Out of the huddles: the ledger takes off exactly the huddle images the walk left.
+    if (stage != nullptr) stage->Frame(start, Look::Nobody());
+    Glide(m, q, stage);
+  });
 }
 
 }  // namespace match

@@ -544,18 +544,9 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
   end_x = ex;
   end_y = ey;
   p.start = Squad::From(m);
-  Squad q = p.start;
-  PassMotion(m, p, q, nullptr);
-  q.Store(m);
-
-  if (screen::DrawingEnabled()) {
-    const MatchState& cm = m;
-    Stage stage(cm, m.Ledger);
-    Squad shown = p.start;
-    PassMotion(cm, p, shown, &stage);
-  } else if (p.flag) {
-    Show(m, kFlagItem, ImageId::kPenaltyFlag, p.flag_x, 110);
-  }
+  DecideThenShow(m, p.start, [&](Squad& q, Stage* stage) { PassMotion(m, p, q, stage); });
+  // The frames put the flag when drawing; without them it is put here.
+  if (!screen::DrawingEnabled() && p.flag) Show(m, kFlagItem, ImageId::kPenaltyFlag, p.flag_x, 110);
 }
 
 }  // namespace match

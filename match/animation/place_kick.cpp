@@ -229,15 +229,10 @@ void AnimateBlockedKick(MatchState& m, float& snap_x, float& snap_y, float& end_
     }
   }
 
-  Squad end = start;
-  BlockedMotion(p, end, nullptr);
-  end.Store(m);
-  if (screen::DrawingEnabled()) {
-    Squad shown = start;
-    Stage stage(m, m.Ledger);
-    stage.ToneSeconds(500, 0.1f);
-    BlockedMotion(p, shown, &stage);
-  }
+  DecideThenShow(m, start, [&](Squad& s, Stage* st) {
+    if (st != nullptr) st->ToneSeconds(500, 0.1f);  // the block
+    BlockedMotion(p, s, st);
+  });
 }
 
 void AnimatePlaceKick(MatchState& m, float& snap_x, float& snap_y, float& end_x, float& end_y,

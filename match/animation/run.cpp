@@ -357,17 +357,7 @@ void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float
   m.TacklerSlot = static_cast<float>(p.tackler[0]);
   if (p.flag) m.PenaltyFlagX = snap_x;  // Fix: the flag's place is recorded where it is put.
   p.start = Squad::From(m);
-  Squad q = p.start;
-  RunMotion(m, p, q, nullptr);
-  q.Store(m);
-
-  // Show.
-  if (screen::DrawingEnabled()) {
-    const MatchState& cm = m;
-    Stage stage(cm, m.Ledger);
-    Squad shown = p.start;
-    RunMotion(cm, p, shown, &stage);
-  }
+  DecideThenShow(m, p.start, [&](Squad& q, Stage* stage) { RunMotion(m, p, q, stage); });
   if (p.flag) Show(m, kFlagItem, ImageId::kPenaltyFlag, snap_x, 110);
 }
 
