@@ -13,6 +13,7 @@
 #include "match/driver/play_loop.h"
 #include "match/driver/walk.h"
 #include "match/field/field.h"
+#include "match/field/say.h"
 #include "match/penalties/penalties.h"
 #include "match/special/kick_off.h"
 #include "match/special/punt.h"
@@ -22,12 +23,6 @@
 namespace match {
 
 namespace {
-
-void Say(int row, int column, int colour, const std::string& text) {
-  screen::SetColor(colour);
-  screen::Locate(row, column);
-  screen::PrintText(text);
-}
 
 void Run(MatchState& m, float minutes) {
   m.Log.KickMinutes(minutes);

@@ -11,6 +11,7 @@
 
 #include "match/animation/figures.h"
 #include "match/driver/play_loop.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -18,12 +19,6 @@ namespace match {
 namespace {
 
 float Dir(float team) { return team == 1 ? 1.0f : -1.0f; }
-
-void Say(int row, int column, int colour, const std::string& text) {
-  screen::SetColor(colour);
-  screen::Locate(row, column);
-  screen::PrintText(text);
-}
 
 // What the fumble came to, decided before anything is shown.
 struct FumblePlan {

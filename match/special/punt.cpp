@@ -8,6 +8,7 @@
 #include "match/animation/line_up.h"
 #include "match/driver/play_loop.h"
 #include "match/field/field.h"
+#include "match/field/say.h"
 #include "match/penalties/penalties.h"
 #include "match/special/fumble.h"
 #include "screen/services.h"
@@ -16,10 +17,17 @@ namespace match {
 
 namespace {
 
-void Say(int row, int column, int colour, const std::string& text) {
-  screen::SetColor(colour);
-  screen::Locate(row, column);
-  screen::PrintText(text);
+// A foul on the punt: the signal and the decision (which also takes the flag away). True when
+// the foul is accepted, which makes the play a penalty with no fumble lost.
+bool FoulAccepted(MatchState& m, float kicking_team, float& ball_x, float& ball_new_x,
+                  float& return_yards) {
+  if (!(m.PenaltyYards > 0)) return false;
+  PenaltySignal(m, kicking_team, m.PenaltyFlagX, m.OffensePenalty, m.DefensePenalty);
+  PenaltyDecision(m, kicking_team, ball_x, ball_new_x, m.YardsToGoal, m.PenaltyYards, return_yards);
+  if (!(m.PenaltyChoice == "A" && m.PenaltyYards > 0)) return false;
+  m.PlayResult = "PEN";
+  m.FumbleLost = 0;
+  return true;
 }
 
 }  // namespace
@@ -89,17 +97,9 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
     // before the snap, so a false start that cancels the punt cancels them too.
     m.TeamStats(kicking_team, kFumbles) += 1;
     m.TeamStats(kicking_team, kFumblesLost) += 1;
-    if (m.PenaltyYards > 0) {
-      // Fix: a foul on a blocked punt is signalled and decided here (which also takes the flag
-      // away); otherwise it would be booked without the choice and the flag left on the field.
-      PenaltySignal(m, kicking_team, m.PenaltyFlagX, m.OffensePenalty, m.DefensePenalty);
-      PenaltyDecision(m, kicking_team, ball_x, ball_new_x, m.YardsToGoal, m.PenaltyYards,
-                      return_yards);
-      if (m.PenaltyChoice == "A" && m.PenaltyYards > 0) {
-        m.PlayResult = "PEN";
-        m.FumbleLost = 0;
-      }
-    }
+    // Fix: a foul on a blocked punt is signalled and decided here too; otherwise it would be
+    // booked without the choice and the flag left on the field.
+    FoulAccepted(m, kicking_team, ball_x, ball_new_x, return_yards);
     return;
   }
 
@@ -111,16 +111,7 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
     ball_new_x = ball_new_x + (fumbler == 1 ? 4.0f : -4.0f) * m.FumbleYards;
   }
 
-  if (m.PenaltyYards > 0) {
-    PenaltySignal(m, kicking_team, m.PenaltyFlagX, m.OffensePenalty, m.DefensePenalty);
-    PenaltyDecision(m, kicking_team, ball_x, ball_new_x, m.YardsToGoal, m.PenaltyYards,
-                    return_yards);
-    if (m.PenaltyChoice == "A" && m.PenaltyYards > 0) {
-      m.PlayResult = "PEN";
-      m.FumbleLost = 0;
-      return;
-    }
-  }
+  if (FoulAccepted(m, kicking_team, ball_x, ball_new_x, return_yards)) return;
 
   DrawDriveChart(m, m.DriveChartY);
   screen::FillBox(ball_new_x, m.DriveChartY,
