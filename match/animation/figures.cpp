@@ -326,6 +326,15 @@ void PreSnapMotion(Squad& q, float offense, Stage* stage) {
   q.Commit();
 }
 
+void BeforeSnap(Squad& s, float offense, bool motion, Stage* stage) {
+  if (motion) {
+    PreSnapMotion(s, offense, stage);
+  } else if (stage) {
+    stage->Wait(1);
+  }
+  if (stage) stage->HideItem(kWalkBallItem);
+}
+
 void PreSnapMotion(MatchState& m) {
   Squad q = Squad::From(m);
   Stage stage(m, m.Ledger);

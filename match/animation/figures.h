@@ -168,6 +168,9 @@ void LineSurge(Squad& s, float carrier, float t);
 
 // The pre-snap motion on a squad for the team `offense`, shown on the stage when given.
 void PreSnapMotion(Squad& s, float offense, Stage* stage);
+// Up to the snap of a scrimmage play: the pre-snap motion when the play has one (`motion`),
+// else a one-second pause on the stage; then the walk's resting ball is taken off.
+void BeforeSnap(Squad& s, float offense, bool motion, Stage* stage);
 
 // The run-down-and-tackle on a squad. The end y draw (RND, unless out of bounds) is made by
 // RunDownEndY in the decide step and passed in; `possession` is the carrying team.

@@ -162,12 +162,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
 
   q.Commit();
   // 2. Pre-snap.
-  if (p.motion) {
-    PreSnapMotion(q, o, stage);
-  } else if (stage) {
-    stage->Wait(1);
-  }
-  if (stage) stage->HideItem(kWalkBallItem);
+  BeforeSnap(q, o, p.motion, stage);
 
   // 3. Drop-back.
   const float drop_step = f.fixed_dropback_step ? 3.0f : 3 + m.AnimSpeed;

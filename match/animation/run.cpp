@@ -150,12 +150,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
   q.Commit();
 
   // 3. Pre-snap, then the quarterback takes the snap.
-  if (p.motion) {
-    PreSnapMotion(q, o, stage);
-  } else if (stage) {
-    stage->Wait(1);
-  }
-  if (stage) stage->HideItem(kWalkBallItem);
+  BeforeSnap(q, o, p.motion, stage);
   q.X(o, 1) = sx - f.qb_step * dir;
   hands(o, 1);
   q.Commit();
