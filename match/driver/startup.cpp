@@ -1,12 +1,14 @@
 // Start-up and match set-up of `game`.
 #include "match/driver/startup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/animation/figures.h"
 #include "match/driver/panels.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/save_game.h"
+#include "match/driver/walk.h"
 #include "match/field/field.h"
 #include "setup/game_file.h"
 #include "screen/services.h"
@@ -177,13 +179,15 @@ Step OpenMatchScreen(MatchState& m) {
   ShowBallMarker(m);
   if (IsYes(m.RestartAnswer)) {
     DrawDriveChart(m, m.DriveChartY);
-    // The figures have no places yet after a restart: the walk of the first snap brings them
-    // onto the field around the ball.
     if (m.KickoffPending != 1 && m.FirstDownMarkerShown == 1) ShowChainMarkers(m);
     OffenseStatsPanel(m);
     DrivePanel(m);
     m.BallX = m.BallNewX;
     m.BallY = m.BallNewY;
+    // Fix: the saved game holds no figure places and no play has been called yet, so the
+    // figures stand in their huddles around the spot (the snap's limits on y applied); left
+    // at 0, 0 they would glide in across the scoreboard at the first snap.
+    if (m.KickoffPending != 1) PlaceInHuddle(m, m.BallX, std::clamp(m.BallY, 165.0f, 192.0f));
     if (m.KickoffPending != 1) return Step::SnapCheck;
   }
   return PeriodStart(m);

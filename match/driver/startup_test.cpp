@@ -8,6 +8,8 @@
 #include <string>
 
 #include "match/driver/save_game.h"
+#include "match/field/ledger.h"
+#include "match/field/field.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
 
@@ -117,6 +119,52 @@ TEST_F(MatchSetUp, OnlyYesRestoresTheSavedGame) {
     EXPECT_EQ(m.Possession, 2);
     // The ratings still come from GAME.DAT.
     EXPECT_EQ(m.TeamRating(2, kKickoffReturnAverage), 21.5f - 9);
+  }
+}
+
+// A restarted game has no figure places in its file: the match screen stands the figures in
+// their huddles around the spot (never at 0, 0, from where the first walk would cross the
+// scoreboard), drawn, and with the ball's y limited as the snap limits it.
+TEST_F(MatchSetUp, ARestartedGameStandsTheFiguresInTheirHuddles) {
+  struct Case {
+    float possession, ball_new_y, huddle_y;
+    float slot1_dx, slot1_dy;  // team 1 slot 1 from the spot
+  };
+  for (const Case c : {Case{1, 180, 180, -30, -14}, Case{2, 120, 165, -24, 14}}) {
+    MatchState m;
+    ASSERT_EQ(Run([&] {
+                LoadMatch(m, "N");
+                m.RestartAnswer = "Y";
+                m.Possession = c.possession;
+                m.Defense = 3 - c.possession;
+                m.Quarter = 2;
+                m.ClockMinutes = 9;
+                m.Down = 2;
+                m.YardsToGo = 4;
+                m.BallNewX = 300;
+                m.BallNewY = c.ball_new_y;
+                m.BallMarkerX = 300;
+                m.FirstDownX = 300;
+                m.DriveChartY = 265;
+                m.AnimSpeed = 1;
+                m.SoundLength = 5;
+                screen::SetScreen(9);
+                TeamFigures(m, m.Team1Code, 1);
+                TeamFigures(m, m.Team2Code, 2);
+                MakeImages(m);
+                EXPECT_EQ(OpenMatchScreen(m), Step::SnapCheck);
+              }),
+              screen::kStatusOk);
+    EXPECT_EQ(m.PlayerX(1, 1), 300 + c.slot1_dx) << c.possession;
+    EXPECT_EQ(m.PlayerY(1, 1), c.huddle_y + c.slot1_dy) << c.possession;
+    for (int t = 1; t <= 2; ++t) {
+      for (int k = 1; k <= 7; ++k) {
+        EXPECT_TRUE(IsShown(m.Ledger, FigureItem(static_cast<float>(t), static_cast<float>(k))))
+            << "team " << t << " slot " << k;
+        EXPECT_EQ(m.StartX(t, k), m.PlayerX(t, k));
+        EXPECT_GT(m.PlayerY(t, k), 140) << "team " << t << " slot " << k;
+      }
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "match/driver/walk.h"
 
+#include <string>
+
 #include "match/animation/figures.h"
 #include "screen/services.h"
 
@@ -32,6 +34,8 @@ constexpr Pose kHuddlePoses[2][2][7] = {
     {{P::kA, P::kA, P::kA, P::kA, P::kA, P::kA, P::kD}, {P::kB, P::kA, P::kA, P::kC, P::kD, P::kD, P::kC}},
 };
 
+Look HuddleLook(int offense);
+
 bool ContinuedGame(const MatchState& m) { return m.RestartAnswer == "Y" || m.RestartAnswer == "y"; }
 
 // What the walk decides: its steps, its images and where it leaves the figures.
@@ -59,13 +63,7 @@ void WalkMotion(const MatchState& m, const WalkPlan& plan, Squad& q, Stage* stag
       stage->FrameWait(q, look, 0.075f);
     }
   });
-  if (stage) {
-    Look look;
-    for (int t = 1; t <= 2; ++t) {
-      for (int k = 1; k <= 7; ++k) look.Put(t, k, kHuddlePoses[plan.offense - 1][t - 1][k - 1]);
-    }
-    stage->Frame(q, look);
-  }
+  if (stage) stage->Frame(q, HuddleLook(plan.offense));
   q.Commit();
 }
 
@@ -78,19 +76,57 @@ void PutRestingBall(MatchState& m) {
 
 void RemoveRestingBall(MatchState& m) { Hide(m, kWalkBallItem); }
 
-void WalkToLineUp(MatchState& m, float x, float y) {
-  WalkPlan plan;
-  plan.offense = screen::Round(m.Possession, "WalkToLineUp Possession");
-  if (plan.offense != 1 && plan.offense != 2) screen::Fatal("WalkToLineUp: Possession is not 1 or 2");
+namespace {
 
-  // 1. The huddle places.
+int Offense(const MatchState& m, const char* routine) {
+  const int offense = screen::Round(m.Possession, routine);
+  if (offense != 1 && offense != 2) screen::Fatal(std::string(routine) + ": Possession is not 1 or 2");
+  return offense;
+}
+
+// FormX/FormY of all fourteen figures: the huddles around (x, y) for the team with the ball.
+void SetHuddlePlaces(MatchState& m, int offense, float x, float y) {
   for (int t = 1; t <= 2; ++t) {
-    const Huddle& h = kHuddles[plan.offense - 1][t - 1];
+    const Huddle& h = kHuddles[offense - 1][t - 1];
     for (int k = 1; k <= 7; ++k) {
       m.FormX(t, k) = x + h.x[k - 1];
       m.FormY(t, k) = y + h.y[k - 1];
     }
   }
+}
+
+Look HuddleLook(int offense) {
+  Look look;
+  for (int t = 1; t <= 2; ++t) {
+    for (int k = 1; k <= 7; ++k) look.Put(t, k, kHuddlePoses[offense - 1][t - 1][k - 1]);
+  }
+  return look;
+}
+
+}  // namespace
+
+void PlaceInHuddle(MatchState& m, float x, float y) {
+  const int offense = Offense(m, "PlaceInHuddle");
+  SetHuddlePlaces(m, offense, x, y);
+  for (int t = 1; t <= 2; ++t) {
+    for (int k = 1; k <= 7; ++k) {
+      m.PlayerX(t, k) = m.FormX(t, k);
+      m.PlayerY(t, k) = m.FormY(t, k);
+    }
+  }
+  CommitPositions(m);
+  if (!screen::DrawingEnabled()) return;
+  const MatchState& cm = m;
+  Stage stage(cm, m.Ledger);
+  stage.Frame(Squad::From(cm), HuddleLook(offense));
+}
+
+void WalkToLineUp(MatchState& m, float x, float y) {
+  WalkPlan plan;
+  plan.offense = Offense(m, "WalkToLineUp");
+
+  // 1. The huddle places.
+  SetHuddlePlaces(m, plan.offense, x, y);
   plan.ball_x = plan.offense == 2 ? x : x - 5;
   plan.ball_y = y - 1;
   CommitPositions(m);
