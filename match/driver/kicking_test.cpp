@@ -9,6 +9,7 @@
 
 #include "match/driver/play_loop.h"
 #include "match/field/field.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 using screen::testing::Options;
 using screen::testing::Session;
-
-std::unique_ptr<Session> Headless() {
-  Options o;
-  o.draw = false;
-  return std::make_unique<Session>(std::move(o));
-}
 
 // A match in the first quarter, team 1 on offence, with plain ratings and the images made.
 std::unique_ptr<MatchState> Match() {
@@ -157,7 +152,7 @@ void SetUpTry(MatchState& m) {
 }
 
 TEST(PlaceKick, OffsettingFoulsOnATryDoNotRepeatItForEver) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   SetUpTry(*m);
   // Offsetting fouls on the first try: it is taken again.
@@ -174,7 +169,7 @@ TEST(PlaceKick, OffsettingFoulsOnATryDoNotRepeatItForEver) {
 }
 
 TEST(PlaceKick, MissedFieldGoalWithNoTimeLeftStillTurnsTheBallOver) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->ClockMinutes = 0.01f;
   m->ClockStopped = 1;  // no huddle time: the kick itself runs the clock out
@@ -193,7 +188,7 @@ TEST(PlaceKick, MissedFieldGoalWithNoTimeLeftStillTurnsTheBallOver) {
 }
 
 TEST(PlaceKick, BlockedTryClearsDefenseScored) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   SetUpTry(*m);
   m->DefenseScored = 1;  // the touchdown was a defensive one
@@ -211,7 +206,7 @@ TEST(PlaceKick, BlockedTryClearsDefenseScored) {
 }
 
 TEST(Kickoff, OnsideKickRecoveredByTheKickersClearsTheKickFlags) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->OnsideKick = 1;
   m->SafetyKick = 1;  // a free kick after a safety, from the 20
@@ -231,7 +226,7 @@ TEST(Kickoff, OnsideKickRecoveredByTheKickersClearsTheKickFlags) {
 
 TEST(Kickoff, OnsideKickIsEightToEighteenYards) {
   for (float r : {0.0001f, 0.5f, 0.9999f}) {
-    auto s = Headless();
+    auto s = testing::MakeSession(false);
     auto m = Match();
     m->OnsideKick = 1;
     s->ScriptRnd({0.9f, 0.5f, 0.5f, 0.5f, 0.3f, r, 0.5f, 0.01f});
@@ -243,7 +238,7 @@ TEST(Kickoff, OnsideKickIsEightToEighteenYards) {
 }
 
 TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->Quarter = 2;
   m->ClockMinutes = 2.05f;
@@ -267,7 +262,7 @@ TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
 }
 
 TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->Team1Computer = m->Team2Computer = 1;
   m->ClockStopped = 1;
@@ -297,7 +292,7 @@ TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
 }
 
 TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->ClockStopped = 1;
   m->DefensePlay = 11;
@@ -313,7 +308,7 @@ TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
 }
 
 TEST(PlaceKick, OvertimeFieldGoalEndsTheGameWithThreePointsOnce) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->Quarter = 5;
   m->ClockStopped = 1;
@@ -330,7 +325,7 @@ TEST(PlaceKick, OvertimeFieldGoalEndsTheGameWithThreePointsOnce) {
 }
 
 TEST(Kickoff, ReturnPastTheKickersGoalLineIsATouchdown) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->Possession = 2;  // team 2 kicks from its 35 (x 379)
   m->Defense = 1;
@@ -346,7 +341,7 @@ TEST(Kickoff, ReturnPastTheKickersGoalLineIsATouchdown) {
 }
 
 TEST(Kickoff, FreeKickReturnedForATouchdownIsNotKickedAgainFromTheTwenty) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->Possession = 2;  // team 2 gave up the safety and kicks from its 20 (x 439)
   m->Defense = 1;
@@ -361,7 +356,7 @@ TEST(Kickoff, FreeKickReturnedForATouchdownIsNotKickedAgainFromTheTwenty) {
 }
 
 TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->ClockStopped = 1;
   m->DefensePlay = 11;
@@ -388,7 +383,7 @@ TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
 }
 
 TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->ClockStopped = 1;
   m->BallX = 399;  // 30 yards out
@@ -409,7 +404,7 @@ TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
 }
 
 TEST(PlaceKick, BlockedBehindTheEndLineIsASafety) {
-  auto s = Headless();
+  auto s = testing::MakeSession(false);
   auto m = Match();
   m->ClockStopped = 1;
   m->BallX = 139;  // team 1 at its own 5
