@@ -28,18 +28,23 @@ void BM_PutImage7x5(benchmark::State& state) {
 }
 BENCHMARK(BM_PutImage7x5);
 
+// Renders the surface to an RGB frame on every iteration, counting the frame's bytes.
+void PresentLoop(benchmark::State& state, const screen::Surface& surface) {
+  std::vector<std::uint32_t> rgb(screen::kWidth * screen::kHeight);
+  for (auto _ : state) {
+    screen::Render(surface, true, rgb.data());
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(rgb.size() * 4));
+}
+
 void BM_PresentGraphicsFrame(benchmark::State& state) {
   auto surface = std::make_unique<screen::Surface>();
   surface->mode = 9;
   for (std::size_t i = 0; i < surface->pixels.size(); ++i) surface->pixels[i] = static_cast<std::uint8_t>((i * 7 / 13) & 15);
   surface->background_palette = 1;
-  std::vector<std::uint32_t> rgb(screen::kWidth * screen::kHeight);
-  for (auto _ : state) {
-    screen::Render(*surface, true, rgb.data());
-    benchmark::DoNotOptimize(rgb.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(rgb.size() * 4));
+  PresentLoop(state, *surface);
 }
 BENCHMARK(BM_PresentGraphicsFrame);
 
@@ -51,13 +56,7 @@ void BM_PresentTextFrame(benchmark::State& state) {
     surface->cells[i].foreground = static_cast<std::uint8_t>(i % 16);
     surface->cells[i].background = static_cast<std::uint8_t>(i % 8);
   }
-  std::vector<std::uint32_t> rgb(screen::kWidth * screen::kHeight);
-  for (auto _ : state) {
-    screen::Render(*surface, true, rgb.data());
-    benchmark::DoNotOptimize(rgb.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(rgb.size() * 4));
+  PresentLoop(state, *surface);
 }
 BENCHMARK(BM_PresentTextFrame);
 
