@@ -239,9 +239,10 @@ Step BookTurnover(MatchState& m) {
   }
   m.TeamStats(m.Defense, kReturns) += 1;
   m.TeamStats(m.Defense, kReturnYards) += m.ReturnYards;
-  // Quirk: the longest return is compared with PlayGain but set to ReturnYards (the two agree
-  // for an interception; after a lost fumble PlayGain is the yards of the run).
-  if (m.PlayGain > m.TeamStats(m.Defense, kLongestReturn)) m.TeamStats(m.Defense, kLongestReturn) = m.ReturnYards;
+  // Fix: the longest return was compared with PlayGain but set to ReturnYards; the two agree
+  // for an interception, but after a lost fumble PlayGain is the yards of the run, so a long
+  // run ending in a short run-back made the longest return shrink. The return itself decides.
+  if (m.ReturnYards > m.TeamStats(m.Defense, kLongestReturn)) m.TeamStats(m.Defense, kLongestReturn) = m.ReturnYards;
   // Fix: a lost fumble on a run or scramble was booked as a rush before it became a turnover;
   // it is not booked again here.
   m.DriveChartCleared = 1;

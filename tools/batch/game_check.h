@@ -112,12 +112,10 @@ inline SavedFile ParseSavedFile(const std::string& bytes) {
 }
 
 // Statistics that only ever grow during a match (counts, longest gains, time of possession).
-// Not the longest return (23): a lost fumble sets it to the return's 0 yards whenever the play's
-// gain beats it (the booking compares the gain but stores the return).
 inline bool MonotoneStat(int k) {
   switch (k) {
     case 2: case 4: case 5: case 6: case 7: case 10: case 12: case 14: case 18: case 19: case 20:
-    case 21: case 22: case 24: case 25:
+    case 21: case 22: case 23: case 24: case 25:
       return true;
     default:
       return false;
