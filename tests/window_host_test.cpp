@@ -61,7 +61,7 @@ TEST(WindowHost, SmokeUnderXvfb) {
   if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed";
   if (!std::getenv("FIELDCALL_BIN")) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string command = std::string(kInner) + "=1 " + *xvfb + " -a -s '-screen 0 1280x1024x24' '" + self +
+  std::string command = std::string(kInner) + "=1 " + *xvfb + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
                         "' --gtest_filter='WindowHostInXvfb.*' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -124,11 +124,27 @@ class Program {
   std::optional<int> status_;
 };
 
+// Windows come and go while the tests look at them (a program ending, SDL's short-lived helper
+// windows), so a request about a window that has just gone is not an error here; Xlib's default
+// handler would end the whole test binary.
+int IgnoreVanishedWindows(Display*, XErrorEvent* event) {
+  if (event->error_code == BadWindow || event->error_code == BadDrawable || event->error_code == BadMatch) return 0;
+  char text[256];
+  XGetErrorText(event->display, event->error_code, text, sizeof text);
+  ADD_FAILURE() << "X error: " << text;
+  return 0;
+}
+
 class WindowHostInXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Inner()) GTEST_SKIP() << "runs inside xvfb-run only";
-    display_ = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindows);
+    // The server may still be taking the last test's clients down: try for a while.
+    for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+      display_ = XOpenDisplay(nullptr);
+      if (!display_) std::this_thread::sleep_for(100ms);
+    }
     ASSERT_NE(display_, nullptr) << "no X display";
     dir_ = fs::temp_directory_path() / ("fieldcall_window_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
