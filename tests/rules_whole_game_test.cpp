@@ -336,19 +336,19 @@ void RulesWholeGame::CheckGame(long long seed, float team1_penalty_rate) {
     const float yards = res.F("PenaltyYards");
     const bool flagged = res.F("OffensePenalty") == 1 || res.F("DefensePenalty") == 1;
     const bool offsetting = res.F("OffsettingPenalties") == 1;
-    // A kick-off draws no foul of its own (its return foul books straight to the statistics)
-    // and does not clear the flags of the action before it.
-    if (a.kind != "kick-off") {
-      if (res.F("AutoFirstDown") == 1) {
-        EXPECT_GT(yards, 0) << "automatic first down without a foul";
-      }
-      if (flagged && !offsetting) {
-        EXPECT_GT(yards, 0) << "a foul flag without yards";
-        ++fouls_seen_;
-      }
+    if (res.F("AutoFirstDown") == 1) {
+      EXPECT_GT(yards, 0) << "automatic first down without a foul";
     }
+    if (flagged && !offsetting) {
+      EXPECT_GT(yards, 0) << "a foul flag without yards";
+      ++fouls_seen_;
+    }
+    // A decision belongs to the foul of its own action, never to one before it.
     const std::string choice = res["PenaltyChoice"].text;
     EXPECT_TRUE(choice.empty() || choice == "A" || choice == "R") << choice;
+    if (!choice.empty()) {
+      EXPECT_FALSE(res["PenaltyText"].text.empty()) << "a decision without a foul in this action";
+    }
     if (res["PlayResult"].text == "PEN" && res.F("PenaltyAfterPlay") != 1) {
       // The foul replaced the play: the ball stays between the goal lines.
       const float to_goal = a.end.F("YardsToGoal");

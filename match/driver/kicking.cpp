@@ -96,7 +96,6 @@ void ClearScrimmageOutcome(MatchState& m) {
 void ClearLastFoul(MatchState& m) {
   ClearFoul(m);
   m.PenaltyYards = 0;
-  m.PenaltyChoice.clear();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ void ClearFoul(MatchState& m) {
   m.InterferenceCall = 0;
   m.PenaltyYardsCalled = 0;
   m.PenaltyText.clear();
+  m.PenaltyChoice.clear();
 }
 
 }  // namespace match

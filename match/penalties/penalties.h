@@ -14,9 +14,10 @@ namespace match {
 // Clears what a foul leaves to enforce (both flags, the automatic first down, the loss of down,
 // the after-play flag) and keeps its description: what a refusal clears.
 void ClearFoulEnforcement(MatchState& m);
-// Clears every value of the last foul before a new draw: ClearFoulEnforcement and the
-// description too (pre-snap and offsetting flags, interference call, yards called, text).
-// Neither touches PenaltyYards or PenaltyChoice: the caller clears those it means to.
+// Clears every value of the last foul before a new draw: ClearFoulEnforcement, the
+// description (pre-snap and offsetting flags, interference call, yards called, text) and its
+// decision (PenaltyChoice, read only right after a decision). Neither touches PenaltyYards:
+// the draws set it themselves.
 void ClearFoul(MatchState& m);
 
 // Before every scrimmage and punt snap. A foul stops the play: PreSnapPenalty = 1, 5 yards.
