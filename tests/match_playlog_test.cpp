@@ -128,7 +128,7 @@ TEST_P(PlayLogSeeds, LoopOfDownsKeepsItsBookkeeping) {
   const std::string dat = batch::GameDatFor(bin, visitor, home, seed % 2 == 1, &error);
   ASSERT_FALSE(dat.empty()) << error;
   batch::WriteBytes(dir / "GAME.DAT", dat);
-  batch::RunSpec how;
+  batch::RunOptions how;
   how.bin = bin;
   how.dir = dir;
   how.seed = seed;

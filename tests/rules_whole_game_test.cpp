@@ -158,12 +158,12 @@ class RulesWholeGame : public ::testing::Test {
   }
 
   batch::RunResult Play(const fs::path& dir, long long seed) {
-    batch::RunSpec spec;
-    spec.bin = bin_;
-    spec.dir = dir;
-    spec.seed = seed;
-    spec.trace = true;
-    return batch::RunMatch(spec);
+    batch::RunOptions run;
+    run.bin = bin_;
+    run.dir = dir;
+    run.seed = seed;
+    run.trace = true;
+    return batch::RunMatch(run);
   }
 
   void CheckGame(long long seed, float team1_penalty_rate = -1);

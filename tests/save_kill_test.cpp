@@ -32,14 +32,14 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
   }
   keys += std::string(20, 'X');
   const long long seed = 77;
-  batch::RunSpec spec;
-  spec.bin = bin;
-  spec.seed = seed;
-  spec.keys = keys;
-  spec.dir = root / "whole";
-  fs::create_directories(spec.dir);
-  batch::WriteBytes(spec.dir / "GAME.DAT", dat);
-  batch::RunResult whole = batch::RunMatch(spec);
+  batch::RunOptions run;
+  run.bin = bin;
+  run.seed = seed;
+  run.keys = keys;
+  run.dir = root / "whole";
+  fs::create_directories(run.dir);
+  batch::WriteBytes(run.dir / "GAME.DAT", dat);
+  batch::RunResult whole = batch::RunMatch(run);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const double length_s = whole.wall_s;
   // The statistics (lines 3 to 24) of every moment of the uninterrupted game at which a save
@@ -66,18 +66,18 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
   int with_file = 0, during_save = 0;
   const int kills = 20;
   for (int i = 0; i < 300 && (with_file < kills || during_save == 0); ++i) {
-    spec.dir = root / ("kill-" + std::to_string(i));
-    fs::create_directories(spec.dir);
-    batch::WriteBytes(spec.dir / "GAME.DAT", dat);
-    spec.kill_after_s = length_s * ((i * 7919) % 1000 + 0.5) / 1000;
-    SCOPED_TRACE("FIELDCALL_SEED=" + std::to_string(seed) + ", killed after " + std::to_string(spec.kill_after_s) +
+    run.dir = root / ("kill-" + std::to_string(i));
+    fs::create_directories(run.dir);
+    batch::WriteBytes(run.dir / "GAME.DAT", dat);
+    run.kill_after_s = length_s * ((i * 7919) % 1000 + 0.5) / 1000;
+    SCOPED_TRACE("FIELDCALL_SEED=" + std::to_string(seed) + ", killed after " + std::to_string(run.kill_after_s) +
                  " s of " + std::to_string(length_s));
-    batch::RunResult killed = batch::RunMatch(spec);
+    batch::RunResult killed = batch::RunMatch(run);
     if (killed.status == 0) continue;  // it finished first
     const std::string file = killed.SavedGame();
     if (file.empty()) continue;        // killed before the first save
     ++with_file;
-    for (const auto& e : fs::directory_iterator(spec.dir)) {
+    for (const auto& e : fs::directory_iterator(run.dir)) {
       during_save += e.path().filename().string().rfind("GAM17.STS.", 0) == 0;
     }
     batch::SavedFile f = batch::ParseSavedFile(file);
@@ -87,7 +87,7 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     for (int l = 0; l < 22; ++l) stats_to = file.find("\r\n", stats_to) + 2;
     EXPECT_EQ(moments.count(file.substr(stats_from, stats_to - stats_from)), 1u) << file;
 
-    batch::RunSpec restart = spec;
+    batch::RunOptions restart = run;
     restart.kill_after_s = -1;
     restart.keys = "CY" + std::string(30, 'X');
     restart.dir = root / ("restart-" + std::to_string(i));
@@ -95,7 +95,7 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     batch::WriteBytes(restart.dir / "GAME.DAT", dat);
     batch::WriteBytes(restart.dir / "GAM17.STS", file);
     // What the kill left beside the file goes along; the restart's saves clear it.
-    for (const auto& e : fs::directory_iterator(spec.dir)) {
+    for (const auto& e : fs::directory_iterator(run.dir)) {
       const std::string name = e.path().filename().string();
       if (name.rfind("GAM17.STS.", 0) == 0) fs::copy_file(e.path(), restart.dir / name);
     }

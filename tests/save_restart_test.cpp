@@ -59,13 +59,13 @@ class SaveRestart : public ::testing::Test {
   }
 
   batch::RunResult Play(const fs::path& dir, long long seed, const std::string& keys, bool trace = false) {
-    batch::RunSpec spec;
-    spec.bin = bin_;
-    spec.dir = dir;
-    spec.seed = seed;
-    spec.keys = keys;
-    spec.trace = trace;
-    return batch::RunMatch(spec);
+    batch::RunOptions run;
+    run.bin = bin_;
+    run.dir = dir;
+    run.seed = seed;
+    run.keys = keys;
+    run.trace = trace;
+    return batch::RunMatch(run);
   }
 
   // The file of an F9 save taken in the middle of a computer game (no kick-off pending): F1

@@ -46,14 +46,14 @@ class WholeGame : public ::testing::Test {
 
   batch::RunResult Play(const fs::path& dir, long long seed, const std::string& keys, bool draw = false,
                         bool trace = false) {
-    batch::RunSpec spec;
-    spec.bin = bin_;
-    spec.dir = dir;
-    spec.seed = seed;
-    spec.keys = keys;
-    spec.draw = draw;
-    spec.trace = trace;
-    return batch::RunMatch(spec);
+    batch::RunOptions run;
+    run.bin = bin_;
+    run.dir = dir;
+    run.seed = seed;
+    run.keys = keys;
+    run.draw = draw;
+    run.trace = trace;
+    return batch::RunMatch(run);
   }
 
   static std::vector<batch::Action> Log(const batch::RunResult& r) {

@@ -9,7 +9,7 @@
 #include "match/driver/startup.h"
 #include "match/field/field.h"
 #include "match/field/ledger.h"
-#include "match/special/statistics.h"
+#include "match/teams/statistics.h"
 #include "screen/services.h"
 
 namespace match {

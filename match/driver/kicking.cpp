@@ -15,9 +15,9 @@
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"
-#include "match/special/kick_off.h"
-#include "match/special/punt.h"
-#include "match/special/statistics.h"
+#include "match/teams/kick_off.h"
+#include "match/teams/punt.h"
+#include "match/teams/statistics.h"
 #include "screen/services.h"
 
 namespace match {

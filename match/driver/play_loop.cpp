@@ -19,10 +19,10 @@
 #include "match/field/field.h"
 #include "match/field/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/special/computer_calls.h"
-#include "match/special/fumble.h"
-#include "match/special/measurement.h"
-#include "match/special/statistics.h"
+#include "match/teams/computer_calls.h"
+#include "match/teams/fumble.h"
+#include "match/teams/measurement.h"
+#include "match/teams/statistics.h"
 #include "screen/services.h"
 
 namespace match {

@@ -203,24 +203,24 @@ GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir
   }
   batch::fs::create_directories(dir);
   batch::WriteBytes(dir / "GAME.DAT", dat);
-  batch::RunSpec spec;
-  spec.bin = o.bin;
-  spec.dir = dir;
-  spec.seed = seed;
-  spec.draw = o.draw;
-  spec.trace = true;
+  batch::RunOptions run;
+  run.bin = o.bin;
+  run.dir = dir;
+  run.seed = seed;
+  run.draw = o.draw;
+  run.trace = true;
   if (o.f9_s > 0) {
     // F9 all through each period (a period lasts a few hundred seconds of program time),
     // then the key of its statistics screen.
-    spec.keys = "CNXH";
+    run.keys = "CNXH";
     for (int period = 0; period < 8; ++period) {
-      for (int t = 0; t < 400; t += o.f9_s) spec.keys += "{wait " + std::to_string(o.f9_s) + "}{F9}";
-      spec.keys += "X";
+      for (int t = 0; t < 400; t += o.f9_s) run.keys += "{wait " + std::to_string(o.f9_s) + "}{F9}";
+      run.keys += "X";
     }
-    spec.keys += std::string(20, 'X');
+    run.keys += std::string(20, 'X');
   }
-  g.run = batch::RunMatch(spec);
-  if (g.run.timed_out) g.problems.push_back("did not end within " + batch::Num(static_cast<float>(spec.timeout_s)) + " s");
+  g.run = batch::RunMatch(run);
+  if (g.run.timed_out) g.problems.push_back("did not end within " + batch::Num(static_cast<float>(run.timeout_s)) + " s");
   if (g.run.status != 0) {
     std::string first = g.run.err.substr(0, g.run.err.find('\n'));
     g.problems.push_back("exit status " + std::to_string(g.run.status) +

@@ -90,7 +90,7 @@ inline void ClubsForSeed(long long seed, int* visitor, int* home) {
 // team kicks off, then one key per statistics screen and overtime coin toss, with spares.
 inline std::string ComputerGameKeys() { return "CNXH" + std::string(40, 'X'); }
 
-struct RunSpec {
+struct RunOptions {
   fs::path bin;              // where `game` is
   fs::path dir;              // working directory (made if missing); GAME.DAT etc. go here
   long long seed = 1;
@@ -114,13 +114,13 @@ struct RunResult {
   std::string SavedGame() const { return ReadBytes(dir / "GAM17.STS"); }
 };
 
-// Runs `game` in spec.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).
-inline RunResult RunMatch(const RunSpec& spec) {
+// Runs `game` in run.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).
+inline RunResult RunMatch(const RunOptions& run) {
   RunResult r;
-  r.dir = spec.dir;
-  fs::create_directories(spec.dir);
-  const fs::path err_path = spec.dir / "stderr.txt";
-  const std::string program = fs::absolute(spec.bin / "game").string();
+  r.dir = run.dir;
+  fs::create_directories(run.dir);
+  const fs::path err_path = run.dir / "stderr.txt";
+  const std::string program = fs::absolute(run.bin / "game").string();
   // The child's environment is built here: between fork and exec only async-signal-safe calls
   // are made, so runs may be started from several threads.
   std::vector<std::string> env;
@@ -129,15 +129,15 @@ inline RunResult RunMatch(const RunSpec& spec) {
   }
   env.push_back("FIELDCALL_VIDEO=headless");
   env.push_back("FIELDCALL_CLOCK=virtual");
-  env.push_back("FIELDCALL_SEED=" + std::to_string(spec.seed));
-  env.push_back("FIELDCALL_KEYS=" + spec.keys);
-  env.push_back(std::string("FIELDCALL_DRAW=") + (spec.draw ? "on" : "off"));
-  if (spec.trace) env.push_back("FIELDCALL_TRACE=trace.txt");
-  if (spec.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
+  env.push_back("FIELDCALL_SEED=" + std::to_string(run.seed));
+  env.push_back("FIELDCALL_KEYS=" + run.keys);
+  env.push_back(std::string("FIELDCALL_DRAW=") + (run.draw ? "on" : "off"));
+  if (run.trace) env.push_back("FIELDCALL_TRACE=trace.txt");
+  if (run.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string dir = spec.dir.string(), err_file = err_path.string();
+  const std::string dir = run.dir.string(), err_file = err_path.string();
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -157,7 +157,7 @@ inline RunResult RunMatch(const RunSpec& spec) {
     r.err = "fork failed";
     return r;
   }
-  const double limit = spec.kill_after_s >= 0 ? spec.kill_after_s : spec.timeout_s;
+  const double limit = run.kill_after_s >= 0 ? run.kill_after_s : run.timeout_s;
   int wstatus = 0;
   for (;;) {
     pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
@@ -166,7 +166,7 @@ inline RunResult RunMatch(const RunSpec& spec) {
     if (elapsed >= limit) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &wstatus, 0);
-      r.timed_out = spec.kill_after_s < 0;
+      r.timed_out = run.kill_after_s < 0;
       break;
     }
     timespec ts{0, 1000000};  // 1 ms

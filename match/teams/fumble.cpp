@@ -3,7 +3,7 @@
 // Everything is decided first (every draw in its order, every match value written), then shown.
 // The figures' end positions come from the same movement code the frames use, run without a
 // stage, so the walk to the huddles starts from the same places whether drawing is on or off.
-#include "match/special/fumble.h"
+#include "match/teams/fumble.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // nothing. A draw that stands inside a condition is made whenever that condition is tested,
 // also when another part of the condition already decides it (the conditions are evaluated
 // whole), so the sequence of draws depends only on which conditions are reached.
-#include "match/special/computer_calls.h"
+#include "match/teams/computer_calls.h"
 
 #include "screen/services.h"
 

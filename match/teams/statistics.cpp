@@ -1,5 +1,5 @@
 // The statistics screen shown at every period end, and the booking of points by period.
-#include "match/special/statistics.h"
+#include "match/teams/statistics.h"
 
 #include <cstdlib>
 #include <string>

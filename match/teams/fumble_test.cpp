@@ -1,5 +1,5 @@
 // Fumble resolution: when there is none, the bounce, the recovery rule and the run-back limits.
-#include "match/special/fumble.h"
+#include "match/teams/fumble.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Kick-off: the kick's draws, out of bounds on the ball's path, touchbacks and returns.
-#include "match/special/kick_off.h"
+#include "match/teams/kick_off.h"
 
 #include <gtest/gtest.h>
 

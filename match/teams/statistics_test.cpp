@@ -8,7 +8,7 @@
 
 #include "match/field/field.h"
 #include "match/field/ledger.h"
-#include "match/special/statistics.h"
+#include "match/teams/statistics.h"
 #include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"

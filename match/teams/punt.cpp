@@ -1,5 +1,5 @@
 // Punt resolution: distance, returns, fair catches, touchbacks, uncaught punts.
-#include "match/special/punt.h"
+#include "match/teams/punt.h"
 
 #include <cmath>
 #include <string>
@@ -10,7 +10,7 @@
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"
-#include "match/special/fumble.h"
+#include "match/teams/fumble.h"
 #include "screen/services.h"
 
 namespace match {

@@ -1,7 +1,7 @@
 // The kick-off play: the banner, the line-up with the onside window, the kick's draws, the
 // flight and return (through the kick-off animation), a fumble and a foul on the return, and
 // the return's statistics.
-#include "match/special/kick_off.h"
+#include "match/teams/kick_off.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "match/animation/kicks.h"
 #include "match/field/field.h"
 #include "match/penalties/penalties.h"
-#include "match/special/fumble.h"
+#include "match/teams/fumble.h"
 #include "screen/services.h"
 
 namespace match {

@@ -1,7 +1,7 @@
 // The computer's calls in the situations of the decision trees, with scripted draws. The first
 // draw of every call is R (x 100, rounded); a draw inside a condition is made whenever the
 // condition is tested.
-#include "match/special/computer_calls.h"
+#include "match/teams/computer_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Punt draws and the punt animation's decisions (landing band, roll, return), with scripted draws.
-#include "match/special/punt.h"
+#include "match/teams/punt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // First-down measurement: a close-up of the ball and the chain in a window over the field, the
 // chain stretched toward the ball, and the verdict. The verdict only depends on the sign of
 // YardsToGo, which the driver has already computed; nothing here draws from Rnd.
-#include "match/special/measurement.h"
+#include "match/teams/measurement.h"
 
 #include "match/animation/figures.h"
 #include "match/driver/play_loop.h"
