@@ -1,9 +1,11 @@
 // The images `game` makes at start-up and puts on the field by exclusive-or.
 //
+// Capacities are fixed here; MakeImages and TeamFigures fill them. Put them through the
+// display ledger (match/field/ledger.h), not with PutImage directly, so that erasing can never
+// leave residue.
+//
 // Quirk: every image is drawn on a black screen and captured, so on the grass (colour 2) a
-// pixel of colour c shows as c XOR 2 (a white stripe shows magenta, a red bar brown). Capacities are fixed here; MakeImages and TeamFigures fill them.
-// Put them through the display ledger (match/field/ledger.h), not with PutImage directly, so
-// that erasing can never leave residue.
+// pixel of colour c shows as c XOR 2 (a white stripe shows magenta, a red bar brown).
 #pragma once
 
 #include "screen/services.h"
