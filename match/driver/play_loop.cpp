@@ -18,6 +18,7 @@
 #include "match/driver/walk.h"
 #include "match/field/field.h"
 #include "match/field/ledger.h"
+#include "match/field/say.h"
 #include "match/penalties/penalties.h"
 #include "match/teams/computer_calls.h"
 #include "match/teams/fumble.h"
@@ -36,17 +37,6 @@ using screen::SetColor;
 using screen::Sound;
 
 constexpr const char* kBlank12 = "            ";
-
-void PrintAt(int row, int column, int colour, std::string_view text) {
-  SetColor(colour);
-  Locate(row, column);
-  PrintText(text);
-}
-
-void PrintAt(int row, int column, std::string_view text) {
-  Locate(row, column);
-  PrintText(text);
-}
 
 bool OffenceIsComputer(const MatchState& m) {
   return (m.Team1Computer == 1 && m.Possession == 1) || (m.Team2Computer == 1 && m.Possession == 2);
@@ -93,7 +83,7 @@ void ExchangeTeams(MatchState& m) {
 // Reads two keys until the value is accepted.
 float ReadCode(MatchState& m, int column, int colour, bool (*accepted)(float)) {
   for (;;) {
-    PrintAt(7, column, colour, column == 28 ? " DEF:10-20  " : " OFF:20-60  ");
+    Say(7, column, colour, column == 28 ? " DEF:10-20  " : " OFF:20-60  ");
     float code = CodeValue(screen::InputKeys(2));
     SyncQuickModeMarker(m);
     if (accepted(code)) return code;
@@ -152,11 +142,11 @@ std::optional<Step> ComputerKickDecision(MatchState& m) {
 std::optional<Step> FourthDownMenu(MatchState& m) {
   for (;;) {
     ClearRightPanel(m);
-    PrintAt(2, 60, 15, "4TH DOWN!");
+    Say(2, 60, 15, "4TH DOWN!");
     Sound(800, m.SoundLength);
     const char* words[4][2] = {{"P", ")unt "}, {"C", ")orner"}, {"F", ")ield Goal"}, {"G", ")o For It  "}};
     for (int i = 0; i < 4; ++i) {
-      PrintAt(3 + i, 60, 14, "(");
+      Say(3 + i, 60, 14, "(");
       SetColor(15);
       PrintText(words[i][0]);
       SetColor(14);
@@ -231,7 +221,7 @@ void BookPass(MatchState& m) {
 Step BookTurnover(MatchState& m) {
   m.ClockStopped = 1;
   Buzz(m);
-  PrintAt(7, 42, 12, " TURNOVER   ");
+  Say(7, 42, 12, " TURNOVER   ");
   Delay(1);
   if (m.Intercepted == 1) {
     m.TeamStats(m.Possession, kPassAttempts) += 1;
@@ -518,7 +508,7 @@ Step SnapSetup(MatchState& m) {
   m.InterferenceCall = 0;
 
   if (m.Down == 5) {
-    PrintAt(7, 42, 12, " TURNOVER   ");
+    Say(7, 42, 12, " TURNOVER   ");
     Buzz(m);
     Delay(1);
     SetColor(15);
@@ -599,24 +589,24 @@ Step OffenseCall(MatchState& m) {
   }
 
   if (m.OffensePlay == 38) m.ClockStopped = 1;
-  SetColor(TeamColour(m.Possession));
+  const int offence_colour = TeamColour(m.Possession);
   // Quirk: F5 acts for a computer offence too.
   if (m.FieldGoalTry == 1) {
-    PrintAt(7, 42, " FG ATTEMPT ");
+    Say(7, 42, offence_colour, " FG ATTEMPT ");
     KickerRangeFromRating(m);
     return Step::PlaceKick;
   }
   if (m.QuickKick == 1) {
-    PrintAt(7, 42, " QUICK KICK ");
+    Say(7, 42, offence_colour, " QUICK KICK ");
     return Step::Punt;
   }
-  PrintAt(7, 28, kBlank12);
+  Say(7, 28, offence_colour, kBlank12);
   Delay(1);
-  PrintAt(7, 42, kBlank12);
-  PrintAt(7, 28, TeamColour(m.Defense), " DF:" + m.DefensePlayName(m.DefensePlay));
+  Say(7, 42, offence_colour, kBlank12);
+  Say(7, 28, TeamColour(m.Defense), " DF:" + m.DefensePlayName(m.DefensePlay));
   Delay(1);
   m.OffenseNameIndex = OffenseNameIndexOf(m.OffensePlay);
-  PrintAt(7, 42, TeamColour(m.Possession), " OF:" + m.OffensePlayName(m.OffenseNameIndex));
+  Say(7, 42, TeamColour(m.Possession), " OF:" + m.OffensePlayName(m.OffenseNameIndex));
   SetColor(15);
 
   m.RunYards = 0;
@@ -658,8 +648,8 @@ Step AfterPlay(MatchState& m) {
   if (m.OffsettingPenalties == 1) {
     Buzz(m);
     m.PlayGain = 0;
-    PrintAt(7, 28, 12, " OFFSETTING");
-    PrintAt(7, 42, " PENALTIES ");
+    Say(7, 28, 12, " OFFSETTING");
+    Say(7, 42, 12, " PENALTIES ");
     SetColor(15);
     Hide(m, kFlagItem);  // the flag at (PenaltyFlagX, 110) comes off
     m.ClockStopped = 1;
@@ -679,10 +669,10 @@ Step AfterPlay(MatchState& m) {
     if (m.PenaltyAfterPlay == 1) m.PlayResult = m.OffensePlay < 30 ? "RUN" : "PASS";
     return Step::AfterPlayClock;
   }
-  if (m.Incomplete == 1 && m.OffensePlay != 38) PrintAt(7, 42, 13, " INCOMPLETE ");
-  if (m.Completed == 1) PrintAt(7, 42, 10, " COMPLETE   ");
+  if (m.Incomplete == 1 && m.OffensePlay != 38) Say(7, 42, 13, " INCOMPLETE ");
+  if (m.Completed == 1) Say(7, 42, 10, " COMPLETE   ");
   if (m.Intercepted == 1) {
-    PrintAt(7, 42, 12, " INTERCEPTS");
+    Say(7, 42, 12, " INTERCEPTS");
     Sound(800, 2 * m.SoundLength);
     Delay(1);
     if (m.ReturnYards > 0) ReturnFoul(m, m.BallNewX, m.Possession, m.Defense, m.PlayGain);
@@ -704,7 +694,7 @@ Step AfterPlayBook(MatchState& m) {
   m.Log.ResultIfMissing(m);
   SetColor(15);
   if (m.WentOutOfBounds == 1 && m.Incomplete == 0 && m.PenaltyYards == 0) {
-    PrintAt(7, 42, " WENT OB!!  ");
+    Say(7, 42, 15, " WENT OB!!  ");
     Buzz(m);
   }
   if (m.WentOutOfBounds == 1 &&
@@ -771,7 +761,7 @@ Step Touchdown(MatchState& m) {
   PutPossessionMarker(m, m.Possession);
   m.TeamStats(m.Possession, kFirstDowns) += 1;
   m.DriveChartY += 4;
-  PrintAt(7, 28, 10, " TOUCHDOWN! ");
+  Say(7, 28, 10, " TOUCHDOWN! ");
   for (float f = 100; f <= 3000; f += 100) Sound(f, m.SoundLength / 5);
   m.KickPoints = 6;
   AddPoints(m, m.Possession, 6);
@@ -788,7 +778,7 @@ Step Safety(MatchState& m) {
   m.SafetyKick = 1;
   m.FirstDownMarkerShown = 1;
   m.TeamStats(m.Defense, kSafeties) += 1;
-  PrintAt(7, 28, 12, " SAFETY !   ");
+  Say(7, 28, 12, " SAFETY !   ");
   Sound(1000, m.SoundLength);
   Delay(2);
   SetColor(15);
