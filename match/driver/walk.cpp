@@ -36,6 +36,8 @@ constexpr Pose kHuddlePoses[2][2][7] = {
 
 Look HuddleLook(int offense);
 
+// Fix: the restart question takes "y" as well as "Y", and so does the walk: a game continued
+// with either answer walks as a continued game.
 bool ContinuedGame(const MatchState& m) { return m.RestartAnswer == "Y" || m.RestartAnswer == "y"; }
 
 // What the walk decides: its steps, its images and where it leaves the figures.
@@ -132,9 +134,12 @@ void WalkToLineUp(MatchState& m, float x, float y) {
   CommitPositions(m);
   plan.start = Squad::From(m);
 
-  // 2. Figures left on the field by the last play come off first (none at the first snap).
+  // 2. Figures left on the field by the last play come off first. None are there at the first
+  // snap of a period or of a continued game, unless a kick-off (a continued game restarted at a
+  // kick-off) or a pre-snap foul put them there.
   const bool period_start = m.KickoffPending == 0 && m.ClockMinutes == 15;
-  const bool first_snap = (period_start || ContinuedGame(m)) && m.PreSnapPenalty != 1;
+  const bool first_snap =
+      (period_start || ContinuedGame(m)) && m.KickoffPending != 1 && m.PreSnapPenalty != 1;
   plan.remove_first = !first_snap;
   plan.wait_first = plan.remove_first && m.KickoffPending == 1;
 
