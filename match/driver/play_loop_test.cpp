@@ -528,6 +528,148 @@ TEST_F(PlayLoop, ChangeOfPossessionTouchbacksAndTempo) {
   }
 }
 
+TEST_F(PlayLoop, AfterPlayShowsTheOutcomeAndSetsTheBooking) {
+  struct Case {
+    const char* what;
+    float incomplete, completed, intercepted, run_play, code;
+    const char* result_before;
+    std::vector<std::string> shown;
+    const char* result_after;
+    float gain_after;
+  };
+  const std::string incomplete = Print(7, 42, 13, " INCOMPLETE ");
+  const Case cases[] = {
+      {"incomplete pass", 1, 0, 0, 0, 33, "PASS", {incomplete}, "PASS", 0},
+      {"the spike grounds the ball without a word", 1, 0, 0, 0, 38, "PASS", {}, "PASS", 0},
+      {"completion: the air yards and the run after the catch", 0, 1, 0, 0, 33, "PASS",
+       {Print(7, 42, 10, " COMPLETE   ")}, "PASS", 15},
+      {"interception: the gain is the return", 0, 0, 1, 0, 33, "INT",
+       {Print(7, 42, 12, " INTERCEPTS"), "TONE\t800\t10"}, "INT", 7},
+      {"a quarterback run out of a pass call is booked as a run", 0, 0, 0, 1, 33, "PASS", {}, "RUN", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    session_->ScriptRnd({0.9f, 0.9f});  // no fumble, no foul on the return
+    m.OffensePlay = c.code;
+    m.PlayResult = c.result_before;
+    m.Incomplete = c.incomplete;
+    m.Completed = c.completed;
+    m.Intercepted = c.intercepted;
+    m.RunPlay = c.run_play;
+    m.PassGain = c.intercepted == 1 || c.run_play == 1 ? 0.0f : 15.0f;  // nothing counts when incomplete
+    m.RunYards = c.run_play == 1 ? 6.0f : 0.0f;
+    m.ReturnYards = c.intercepted == 1 ? 7.0f : 0.0f;
+    session_->ClearTrace();
+    EXPECT_EQ(Do(AfterPlay), Step::AfterPlayClock);
+    EXPECT_EQ(m.PlayResult, c.result_after);
+    EXPECT_EQ(m.PlayGain, c.gain_after);
+    for (const std::string& line : c.shown) EXPECT_EQ(Count(line), 1) << line;
+    if (c.code == 38) {
+      EXPECT_EQ(Count(incomplete), 0);
+    }
+  }
+}
+
+TEST_F(PlayLoop, OffsettingFoulsReplayTheDownWithoutTime) {
+  Start();
+  session_->ScriptRnd({0.9f});  // no fumble
+  m.OffensePlay = 21;
+  m.PlayResult = "RUN";
+  m.RunPlay = 1;
+  m.RunYards = 8;
+  m.BallNewX = m.BallX + 32;
+  m.OffsettingPenalties = 1;
+  m.PenaltyYards = 5;
+  m.ClockStopped = 0;
+  m.Down = 2;
+  m.PenaltyFlagX = 300;
+  Within([&] { Show(m, kFlagItem, ImageId::kPenaltyFlag, m.PenaltyFlagX, 110); });
+  session_->ClearTrace();
+  EXPECT_EQ(Do(AfterPlay), Step::SnapCheck);
+  EXPECT_EQ(Count(Print(7, 28, 12, " OFFSETTING")), 1);
+  EXPECT_EQ(Count(Print(7, 42, 12, " PENALTIES ")), 1);
+  EXPECT_FALSE(IsShown(m.Ledger, kFlagItem));
+  EXPECT_EQ(m.PlayGain, 0);
+  EXPECT_EQ(m.BallNewX, m.BallX);  // the ball goes back to the line
+  EXPECT_EQ(m.ClockStopped, 1);
+  EXPECT_EQ(m.ClockMinutes, 15);
+  EXPECT_EQ(m.Down, 2);
+  EXPECT_EQ(m.TeamStats(1, kRushes), 0);
+}
+
+TEST_F(PlayLoop, OutOfBoundsStopsTheClockOnlyLateInAHalf) {
+  struct Case {
+    const char* what;
+    float quarter, clock, two_minute, incomplete, penalty_yards;
+    float stopped;
+    int shown;  // " WENT OB!!  " printed
+  } cases[] = {
+      {"first quarter: the clock runs on", 1, 3, 0, 0, 0, 0, 1},
+      {"two-minute mode of the 2nd quarter", 2, 1.5f, 1, 0, 0, 1, 1},
+      {"4th quarter, five minutes left", 4, 5, 0, 0, 0, 1, 1},
+      {"4th quarter, more than five left", 4, 5.5f, 0, 0, 0, 0, 1},
+      {"overtime period 6, late", 6, 4, 0, 0, 0, 1, 1},
+      {"overtime period 5, late: runs on", 5, 4, 0, 0, 0, 0, 1},
+      {"an incomplete pass says nothing", 1, 3, 0, 1, 0, 0, 0},
+      {"a foul on the play says nothing", 1, 3, 0, 0, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    m.Quarter = c.quarter;
+    m.ClockMinutes = c.clock;
+    m.TwoMinuteMode = c.two_minute;
+    m.Incomplete = c.incomplete;
+    m.PenaltyYards = c.penalty_yards;
+    m.WentOutOfBounds = 1;
+    m.ClockStopped = 0;
+    m.PlayResult = "RUN";
+    m.OffensePlay = 25;
+    m.PlayGain = 4;
+    m.BallNewX = m.BallX + 16;
+    session_->ClearTrace();
+    EXPECT_EQ(Do(AfterPlayBook), Step::DownUpdate);
+    EXPECT_EQ(m.ClockStopped, c.stopped);
+    EXPECT_EQ(Count(Print(7, 42, 15, " WENT OB!!  ")), c.shown);
+  }
+}
+
+TEST_F(PlayLoop, FunctionKeyKicksAndTheSpikeAfterTheCall) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    float field_goal_try, quick_kick;
+    float possession;
+    Step expected;
+    std::string shown;
+    float stopped;
+  } cases[] = {
+      {"F5 in range: field goal attempt, visitor's colour", "1121", 1, 0, 1, Step::PlaceKick,
+       Print(7, 42, 14, " FG ATTEMPT "), 0},
+      {"F5 far out: quick kick, home colour", "1121", 0, 1, 2, Step::Punt, Print(7, 42, 11, " QUICK KICK "), 0},
+      {"the spike stops the clock", "1138", 0, 0, 1, Step::Resolve, Print(7, 42, 14, " OF:Grnds"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start(c.keys);
+    m.Possession = c.possession;
+    m.Defense = 3 - c.possession;
+    m.FieldGoalTry = c.field_goal_try;
+    m.QuickKick = c.quick_kick;
+    m.KickerRange = 0;
+    m.ClockStopped = 0;
+    Do(DefenseCall);
+    EXPECT_EQ(Do(OffenseCall), c.expected);
+    EXPECT_EQ(Count(c.shown), 1);
+    EXPECT_EQ(m.ClockStopped, c.stopped);
+    EXPECT_EQ(m.KickerRange, c.field_goal_try == 1 ? 40 : 0);  // the range only for the field goal
+  }
+}
+
 TEST(FunctionKeys, OnlySetFlags) {
   // The keys arrive while a key is awaited; F10 toggles QuickMode, its marker comes at the
   // next check point of the loop, never from the handler.
