@@ -28,7 +28,8 @@ bool In(float code, std::initializer_list<float> codes) {
 
 float OffenceRating(const MatchState& m, Rating k) { return m.TeamRating(m.Possession, k); }
 
-// End spots handed to the animations stay on the field (end lines x 79 and 559).
+// Fix: end spots handed to the animations stay on the field (end lines x 79 and 559), so no
+// position the animations turn into whole pixels goes out of range.
 float OnField(float x) { return x < 79 ? 79.0f : (x > 559 ? 559.0f : x); }
 
 }  // namespace
