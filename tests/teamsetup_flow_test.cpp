@@ -284,6 +284,38 @@ TEST_F(TeamSetupFlow, StartingOverClearsTheMarks) {
   EXPECT_EQ(last_colours_[22][33], 28);  // "VISITING " blinks light red
 }
 
+TEST_F(TeamSetupFlow, PromptLineTextsColoursAndOrder) {
+  // Everything printed on the prompt line, and the two marks, from the first prompt to the
+  // averages screen; the echo of the typed digits is left out. A key other than Y or N at the
+  // home-field question asks it again, blanks first.
+  std::vector<std::string> events = RunInProcess("11{Enter}21{Enter}yqy");
+  std::vector<std::string> seen;
+  int clears = 0;
+  for (const std::string& e : events) {
+    if (e == "CLS" && ++clears > 2) break;  // past the league screen's two clears
+    if (e.rfind("PRINT\t", 0) != 0) continue;
+    std::string text = e.substr(e.rfind('\t') + 1);
+    bool typed = text.find_first_not_of("0123456789") == std::string::npos;
+    if ((e.rfind("PRINT\t23\t", 0) == 0 && !typed) || text == "\u221a") seen.push_back(e);
+  }
+  const std::string blanks(40, ' ');
+  const std::vector<std::string> home_field = {Print(23, 17, 10, "Is There a Home-Field Advantage? ("),
+                                               Print(23, 51, 31, "Y/N"), Print(23, 54, 10, ")")};
+  std::vector<std::string> expected = {
+      Print(23, 27, 15, "Select "), Print(23, 34, 28, "VISITING "), Print(23, 43, 15, "Team"),
+      Print(23, 47, 12, "? "),
+      Print(3, 15, 28, "\u221a"), Print(23, 17, 28, blanks),
+      Print(23, 27, 15, "Select "), Print(23, 34, 27, "HOME "), Print(23, 39, 15, "Team "),
+      Print(23, 44, 11, "? "),
+      Print(13, 15, 27, "\u221a"), Print(23, 17, 27, blanks),
+      Print(23, 17, 11, "Are these the correct teams? ("), Print(23, 47, 31, "Y/N"), Print(23, 50, 11, ")"),
+      Print(23, 17, 11, blanks)};
+  expected.insert(expected.end(), home_field.begin(), home_field.end());
+  expected.push_back(Print(23, 17, 10, blanks));
+  expected.insert(expected.end(), home_field.begin(), home_field.end());
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(TeamSetupFlow, LeagueScreenTexts) {
   std::vector<std::string> events = RunInProcess("", 3);
   const char* expected[] = {"PRINT\t1\t17\t12\tRED - ", "PRINT\t1\t23\t14\tEAST", "PRINT\t5\t17\t14\t13-CINCINATT1",
