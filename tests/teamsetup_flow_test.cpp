@@ -218,6 +218,9 @@ TEST_F(TeamSetupFlow, KeyScriptWritesGameDatFromBothRecords) {
     EXPECT_TRUE(Has(events, Print(1, 29, 15, "TEAM GAME AVERAGES")));
     EXPECT_TRUE(Has(events, Print(2, 51, 14, buf.name)));
     EXPECT_TRUE(Has(events, Print(2, 61, 11, den.name)));
+    EXPECT_TRUE(Has(events, Print(3, 51, 14, "~~~")));
+    EXPECT_TRUE(Has(events, Print(3, 54, 14, "       ")));
+    EXPECT_TRUE(Has(events, Print(3, 61, 11, "~~~")));
     EXPECT_TRUE(Has(events, Print(4, 14, 15, "PASSING  ")));
     EXPECT_TRUE(Has(events, Print(11, 14, 15, "RUNNING")));
     EXPECT_TRUE(Has(events, Print(18, 14, 15, "KICKING")));
