@@ -488,5 +488,45 @@ TEST_F(PeriodEndTest, RegulationEndingTiedTossesTheCoinForOvertime) {
   EXPECT_EQ(m.TimeOuts2, 2);
 }
 
+TEST_F(PeriodEndTest, ATiedOvertimePeriodIsFollowedByAnother) {
+  // Overtime periods beyond the 6th start like the 6th: the drive goes on from the spot.
+  for (const float quarter : {5.0f, 6.0f, 7.0f}) {
+    SCOPED_TRACE(quarter);
+    screen::testing::Session session("x");  // the statistics key only: no coin toss is asked
+    MatchState m = NewMatch();
+    screen::SetScreen(9);
+    TeamFigures(m, m.Team1Code, 1);  // the drive goes on: the figures are drawn again
+    TeamFigures(m, m.Team2Code, 2);
+    FieldScreen(m);
+    m.Quarter = quarter;
+    m.ClockMinutes = 0;
+    m.TeamScore(1, 7) = 17;
+    m.TeamScore(2, 7) = 17;
+    m.TimeOuts1 = 1;
+    m.TimeOuts2 = 0;
+    m.Possession = 2;
+    m.Defense = 1;
+    Step next = Step::GameOver;
+    ASSERT_EQ(session.Run([&] {
+                next = PeriodEnd(m);
+                if (next == Step::PeriodStart) next = PeriodStart(m);
+              }),
+              0)
+        << session.fatal_message();
+    EXPECT_EQ(next, Step::SnapCheck);
+    EXPECT_EQ(m.Quarter, quarter + 1);
+    EXPECT_EQ(m.ClockMinutes, 15);
+    EXPECT_EQ(m.KickoffPending, 0);
+    EXPECT_EQ(m.Possession, 2);
+    EXPECT_EQ(m.TimeOuts1, 1);  // overtime keeps its time-outs
+    EXPECT_EQ(m.TimeOuts2, 0);
+    const auto events = session.Events();
+    EXPECT_THAT(events, Contains(HasSubstr("GAME STATISTICS FOR QTR ")));
+    EXPECT_THAT(events, Not(Contains(HasSubstr("Coin toss is "))));
+    EXPECT_THAT(events, Not(Contains(HasSubstr("Goodbye."))));
+    EXPECT_THAT(events, Not(Contains("MODE\t0")));
+  }
+}
+
 }  // namespace
 }  // namespace match
