@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "match/field/ledger.h"
 #include "match/penalties/penalties.h"
 #include "match/test_support.h"
 #include "screen/services.h"
@@ -135,6 +136,40 @@ TEST(PenaltyDecision, ShowsTheFoulAndTheComputersChoice) {
   EXPECT_THAT(events, Contains("PRINT\t6\t59\t10\tHOLDING"));
   EXPECT_THAT(events, Contains("PRINT\t7\t42\t10\t ACCEPTS   "));
   EXPECT_THAT(events, Contains("PRINT\t7\t42\t10\t 1ST DOWN  "));
+}
+
+TEST(PenaltyDecision, NamesTheTeamThatFouledAndTakesTheFlagAway) {
+  struct Case {
+    float possession;
+    bool defense_fouled;
+    const char* line;  // row 2 from column 58, in the colour of the team with the ball
+  };
+  const Case cases[] = {
+      {1, true, "PRINT\t2\t58\t14\t PENALTY ON HOM"},
+      {1, false, "PRINT\t2\t58\t14\t PENALTY ON VIS"},
+      {2, true, "PRINT\t2\t58\t11\t PENALTY ON VIS"},
+      {2, false, "PRINT\t2\t58\t11\t PENALTY ON HOM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    screen::testing::Session session;
+    MatchState m = NewMatch();
+    m.Possession = c.possession;
+    m.Defense = 3 - c.possession;
+    testing::FieldScreen(m);
+    m.DefensePenalty = c.defense_fouled ? 1.0f : 0.0f;
+    m.OffensePenalty = c.defense_fouled ? 0.0f : 1.0f;
+    m.PenaltyYards = 5;
+    m.PenaltyText = "OFFSIDE";
+    m.PenaltyFlagX = 250;
+    ASSERT_EQ(session.Run([&] {
+                Show(m, kFlagItem, ImageId::kPenaltyFlag, m.PenaltyFlagX, 110);
+                PenaltyDecision(m, m.Possession, m.BallX, m.BallNewX, m.YardsToGoal, m.PenaltyYards, m.PlayGain);
+              }),
+              0);
+    EXPECT_THAT(session.Events(), Contains(c.line));
+    EXPECT_FALSE(IsShown(m.Ledger, kFlagItem));
+  }
 }
 
 TEST(PenaltyDecision, AsksAtTheKeyboardAndStoresCapitals) {
