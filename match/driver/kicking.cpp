@@ -385,6 +385,9 @@ Step Kickoff(MatchState& m) {
 
   const float kicking_team = m.Possession;
   KickOffPlay(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.Possession, m.Defense, line_up);
+  // Fix: a return fumble the kicking team recovered behind its own goal line is not a return
+  // touchdown (the teams are exchanged by then, so the touchdown would be the kicking team's);
+  // the change of possession gives it the ball at its 20.
   const bool kicking_team_has_it = m.Possession != kicking_team;  // a fumble it recovered
   // Fix: the free kick after a safety and a penalty carried to the kick-off are spent by this
   // kick on every path, also a return for a touchdown, which reaches the next kick-off without

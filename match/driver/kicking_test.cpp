@@ -355,6 +355,32 @@ TEST(Kickoff, FreeKickReturnedForATouchdownIsNotKickedAgainFromTheTwenty) {
   EXPECT_EQ(m->KickoffPenaltyYards, 0);
 }
 
+TEST(Kickoff, KickersRecoveringAReturnFumbleInTheirOwnEndZoneScoreNothing) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  // Team 1 kicks from its 35. The return reaches x 122 (3/4 yard out of team 1's end zone),
+  // the returner fumbles, the ball bounces 2 yards on (x 114) and team 1 falls on it.
+  s->ScriptRnd({
+      0.001f,                            // the returner will fumble
+      0.5f, 0.000695532f, 0.5f, 0.3f,    // 62.5 yards (lands at x 507), a 96.25-yard return
+      0.5f, 0.5f,                        // landing y; the return's end y
+      0.4f, 0.135335f, 0.5f, 0.9f, 0.5f, // forward 2 yards, lost, loose-ball y
+      0.9f, 0.5f, 0.5f, 0.5f,            // run-back draws (none on a kick-off), end y
+  });
+  const Step next = Kickoff(*m);
+  EXPECT_EQ(s->RndUsed(), 16u);
+  ASSERT_EQ(m->FumbleLost, 1);
+  EXPECT_LT(m->BallNewX, 119);
+  // Not a touchdown for anybody: the kicking team has the ball behind its own goal line.
+  EXPECT_EQ(next, Step::ChangeOfPossession);
+  EXPECT_EQ(m->DefenseScored, 0);
+  EXPECT_EQ(m->Possession, 2);  // exchanged, so the change of possession gives it back
+  EXPECT_EQ(ChangeOfPossession(*m), Step::NewSeries);
+  EXPECT_EQ(m->Possession, 1);
+  EXPECT_EQ(m->BallNewX, 199);  // a touchback to its own 20
+  EXPECT_EQ(m->TeamScore(1, 7) + m->TeamScore(2, 7), 0);
+}
+
 TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
   auto s = testing::MakeSession(false);
   auto m = Match();
