@@ -491,7 +491,8 @@ Step Punt(MatchState& m) {
   if (m.PenaltyYards > 0) {
     m.PlayResult = "PEN";
     m.PenaltyAfterPlay = 0;
-    // A penalty that replaces a blocked punt takes its safety with it.
+    // Fix: a penalty that replaces a blocked punt takes its safety with it; left set, the
+    // next kick-off of this drive would be a free kick from the 20.
     m.SafetyKick = 0;
     return Step::AfterPlayClock;
   }

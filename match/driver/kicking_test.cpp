@@ -291,6 +291,33 @@ TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
   EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
 }
 
+TEST(Punt, PenaltyReplacingABlockedPuntInTheEndZoneTakesTheSafetyAway) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  m->Team1Computer = m->Team2Computer = 1;
+  m->ClockStopped = 1;
+  m->DefensePlay = 11;
+  m->BallX = m->BallNewX = 139;  // team 1's 5
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 95;
+  m->YardsToGo = 3;  // the offence takes the 5 yards and the first down
+  m->Down = 4;
+  s->ScriptRnd({
+      0.001f, 25.0f / 30, 0.5f, 0.9f,  // blocked 20 yards back (x 59, past the end line)
+      0.5f, 0.5f, 0.9f, 0.5f,          // landing y, 60 yards, no return, no breakaway
+      0.9f, 0.9f,                      // no foul before the snap
+      0.9f, 0.001f, 0.3f, 0.5f,        // a 5-yard foul on the defence during the play
+      0.5f, 0.5f,                      // the blocked ball's offset and side; no return
+  });
+  const Step next = Punt(*m);
+  EXPECT_EQ(s->RndUsed(), 16u);
+  EXPECT_EQ(m->PenaltyChoice, "A");
+  EXPECT_EQ(next, Step::AfterPlayClock);
+  // The block would have been a safety; the penalty replaces the play, safety and all, so the
+  // next kick-off (after a touchdown of this drive, say) is not a free kick from the 20.
+  EXPECT_EQ(m->SafetyKick, 0);
+}
+
 TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
   auto s = testing::MakeSession(false);
   auto m = Match();
