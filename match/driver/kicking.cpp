@@ -82,6 +82,10 @@ Step BlockedPlaceKick(MatchState& m) {
 }
 
 // Per-play outcome flags a kick does not set, left over from the scrimmage play before it.
+// Fix: they are cleared before a try and a kick-off, which follow no snap set-up: a half that
+// ended on a lost fumble would otherwise bar every foul on the second-half kick-off's return
+// (the return foul is never called after a lost fumble) and put that fumble's yards into the
+// return's gain.
 void ClearScrimmageOutcome(MatchState& m) {
   m.Sacked = 0;
   m.Intercepted = 0;

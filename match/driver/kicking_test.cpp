@@ -382,6 +382,23 @@ TEST(Kickoff, FreeKickReturnedForATouchdownIsNotKickedAgainFromTheTwenty) {
   EXPECT_EQ(m->KickoffPenaltyYards, 0);
 }
 
+TEST(Kickoff, ReturnFoulIsCalledAfterAHalfThatEndedOnALostFumble) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  m->Quarter = 3;
+  m->KickoffPending = 1;
+  m->FumbleLost = 1;  // the last play of the half, left as it was
+  m->FumbleYards = 1.5f;
+  // No receiver fumble; 62.5 yards (lands at x 507), a 17.3-yard return, spread, landing y;
+  // the return's end y; a push (10 yards) on the return.
+  s->ScriptRnd({0.9f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f, 0.1f, 0.9f, 0.5f});
+  EXPECT_EQ(Kickoff(*m), Step::ChangeOfPossession);
+  EXPECT_EQ(s->RndUsed(), 10u);
+  EXPECT_EQ(m->PenaltyYards, 10);
+  EXPECT_EQ(m->TeamStats(2, kPenalties), 1);
+  EXPECT_FLOAT_EQ(m->PlayGain, m->KickoffReturnYards);  // no fumble yards of that play
+}
+
 TEST(Kickoff, KickersRecoveringAReturnFumbleInTheirOwnEndZoneScoreNothing) {
   auto s = testing::MakeSession(false);
   auto m = Match();
