@@ -224,6 +224,36 @@ TEST(Kickoff, OnsideKickRecoveredByTheKickersClearsTheKickFlags) {
   EXPECT_EQ(m->KickoffReturnYards, 0);
 }
 
+TEST(Kickoff, ComputerKicksOnsideOnlyLateInTheFourthWhenBehind) {
+  struct Case {
+    float quarter, minutes, two_minute, trail, computer;
+    bool onside;
+  };
+  const Case cases[] = {
+      {4, 4.9f, 0, 9, 1, true},   // under 5 minutes, more than 8 behind
+      {4, 4.9f, 0, 8, 1, false},  // 8 behind is not enough
+      {4, 5.0f, 0, 9, 1, false},  // 5 minutes left is not under 5
+      {4, 1.5f, 1, 1, 1, true},   // two-minute mode: any deficit
+      {4, 1.5f, 1, 0, 1, false},  // tied
+      {3, 1.0f, 1, 20, 1, false}, // only in the 4th quarter
+      {4, 4.0f, 0, 9, 0, false},  // a person kicks onside with F4 only
+  };
+  for (const Case& c : cases) {
+    auto s = testing::MakeSession(false);
+    auto m = Match();
+    m->Quarter = c.quarter;
+    m->ClockMinutes = c.minutes;
+    m->TwoMinuteMode = c.two_minute;
+    m->Team1Computer = c.computer;
+    m->TeamScore(2, 7) = c.trail;
+    s->ScriptRnd({0.9f, 0.5f, 0.5f, 0.5f, 0.3f, 0.5f, 0.5f, 0.5f});
+    Kickoff(*m);
+    EXPECT_EQ(m->OnsideKick == 1, c.onside)
+        << "quarter " << c.quarter << " minutes " << c.minutes << " behind " << c.trail;
+    EXPECT_EQ(m->KickDistance <= 18, c.onside) << m->KickDistance;
+  }
+}
+
 TEST(Kickoff, OnsideKickIsEightToEighteenYards) {
   for (float r : {0.0001f, 0.5f, 0.9999f}) {
     auto s = testing::MakeSession(false);
