@@ -471,18 +471,18 @@ Step Punt(MatchState& m) {
 
   const Step huddle = HuddleClock(m);
   if (huddle != Step::Resolve) {
-    if (huddle == Step::DefenseCall) {
-      // Fix: the two-minute warning sends both sides back to call again; the punt drawn for
-      // this snap is forgotten, with its block and its receiver fumble.
-      m.PuntInPlay = 0;
-      m.QuickKick = 0;
-      m.PuntOutOfBounds = 0;
-      m.KickBlocked = 0;
-      m.BlockedKickYards = 0;
-      m.BlockedKickReturn = 0;
-      m.FumblePending = 0;
-      m.DriveChartCleared = chart_cleared;
-    }
+    // Fix: the two-minute warning sends both sides back to call again, and a period that ends
+    // in the huddle ends before the snap; either way the punt drawn for this snap is
+    // forgotten, with its block and its receiver fumble, and so is a quick kick (else the team
+    // receiving the second-half kick-off would quick-kick on its first call).
+    m.PuntInPlay = 0;
+    m.QuickKick = 0;
+    m.PuntOutOfBounds = 0;
+    m.KickBlocked = 0;
+    m.BlockedKickYards = 0;
+    m.BlockedKickReturn = 0;
+    m.FumblePending = 0;
+    m.DriveChartCleared = chart_cleared;
     return huddle;
   }
 

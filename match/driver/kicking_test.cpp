@@ -291,6 +291,25 @@ TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
   EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
 }
 
+TEST(Punt, PeriodEndingInTheHuddleForgetsTheQuickKick) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  m->Quarter = 2;
+  m->ClockMinutes = 0.2f;  // two huddle ticks of 7.4 seconds end the half
+  m->ClockStopped = 0;
+  m->TwoMinuteMode = 1;
+  m->DefensePlay = 11;
+  m->QuickKick = 1;
+  m->DriveChartCleared = 0;
+  s->ScriptRnd({0.9f, 0.9f});  // no block, no receiver fumble
+  EXPECT_EQ(Punt(*m), Step::PeriodEnd);
+  // The kick was never taken: the other team, receiving the second-half kick-off, must not
+  // find a quick kick waiting for its first call.
+  EXPECT_EQ(m->QuickKick, 0);
+  EXPECT_EQ(m->PuntInPlay, 0);
+  EXPECT_EQ(m->DriveChartCleared, 0);
+}
+
 TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
   auto s = testing::MakeSession(false);
   auto m = Match();
