@@ -115,15 +115,30 @@ TEST(ResolveFumble, RunBackEndsAtMostFiveYardsIntoTheEndZone) {
   EXPECT_GE(spot - 4 * m.ReturnYards, 79);
 }
 
-TEST(ResolveFumble, NoRunBackOnAPuntOrKickOff) {
-  Session session = Headless();
-  MatchState m = Fixture(0.0f);
-  m.PuntInPlay = 1;
-  session.ScriptRnd({0.9f, 0.5f, 0.9f, 0.9f, 0.5f, 0.9f, 0.0001f, 0.5f, 0.5f});
-  float x = 300, lost = 0;
-  ResolveFumble(m, x, 2, 1, 1, 3, lost);
-  EXPECT_EQ(lost, 1);
-  EXPECT_EQ(m.ReturnYards, 0);
+TEST(ResolveFumble, NoRunBackOnAPuntOrKickOffOrFromAnEndZone) {
+  struct Case {
+    const char* name;
+    float punt, kick_off, x, bounce;  // bounce: the draw of its length (always backward here)
+  };
+  const Case cases[] = {
+      {"punt", 1, 0, 300, 0.5f},
+      {"kick-off", 0, 1, 300, 0.5f},
+      // Team 1 fumbles at x 120; the ball bounces 2 yards back into its own end zone (x 112).
+      {"end zone", 0, 0, 120, 0.135335f},
+  };
+  for (const Case& c : cases) {
+    Session session = Headless();
+    MatchState m = Fixture(0.0f);
+    m.PuntInPlay = c.punt;
+    m.KickoffInPlay = c.kick_off;
+    // Backward, its length, lost; loose-ball y; a 73-yard run-back drawn, breakaway, end y.
+    session.ScriptRnd({0.9f, c.bounce, 0.9f, 0.9f, 0.5f, 0.9f, 0.0001f, 0.5f, 0.5f});
+    float x = c.x, lost = 0;
+    ResolveFumble(m, x, 1, 2, 1, 3, lost);
+    EXPECT_EQ(session.RndUsed(), 9u) << c.name;
+    EXPECT_EQ(lost, 1) << c.name;
+    EXPECT_EQ(m.ReturnYards, 0) << c.name;
+  }
 }
 
 }  // namespace
