@@ -22,8 +22,14 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The match is played in its own directory, so the saved game (GAM17.STS) and GAME.DAT
+# survive a rebuild and `make clean`; the league files are copied in from the build.
+PLAYDIR ?= play
+
 play: build
-	cd $(BUILD)/bin && ./fieldcall
+	mkdir -p $(PLAYDIR)
+	cp $(BUILD)/bin/TMDO.DAT $(BUILD)/bin/TMDD.DAT $(PLAYDIR)/
+	cd $(PLAYDIR) && $(abspath $(BUILD))/bin/fieldcall
 
 test: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON $(CMAKE_FLAGS)
