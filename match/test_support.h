@@ -3,15 +3,40 @@
 // the values its case needs on top.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "match/field/field.h"
 #include "match/state.h"
+#include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 
 namespace match::testing {
+
+// A headless host that calls on_present whenever a frame is shown, so a test can look at the
+// field or the ledger in the middle of an animation (pass it in screen::testing::Options::host).
+class WatchingHost : public screen::Host {
+ public:
+  std::function<void()> on_present;
+  double Now() override { return inner_->Now(); }
+  void Present(const screen::Surface& s) override {
+    if (on_present) on_present();
+    inner_->Present(s);
+  }
+  void WaitUntil(double until_s, bool wake_on_key) override { inner_->WaitUntil(until_s, wake_on_key); }
+  std::optional<screen::KeyEvent> PollKey() override { return inner_->PollKey(); }
+  bool HasLiveKeyboard() const override { return false; }
+  void QueueTone(float f, double d) override { inner_->QueueTone(f, d); }
+  void SetLockKeys(bool on) override { inner_->SetLockKeys(on); }
+  void HoldFinalPicture(const screen::Surface& s) override { inner_->HoldFinalPicture(s); }
+
+ private:
+  std::unique_ptr<screen::Host> inner_ = screen::MakeHeadlessHost(true);
+};
+
 
 // A headless session; draw = false skips the drawing and waiting of the animations.
 inline std::unique_ptr<screen::testing::Session> MakeSession(bool draw) {

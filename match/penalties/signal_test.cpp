@@ -18,25 +18,7 @@
 namespace match {
 namespace {
 
-// A headless host that lets the test look at the ledger whenever a frame is shown.
-class WatchingHost : public screen::Host {
- public:
-  std::function<void()> on_present;
-  double Now() override { return inner_->Now(); }
-  void Present(const screen::Surface& s) override {
-    if (on_present) on_present();
-    inner_->Present(s);
-  }
-  void WaitUntil(double until_s, bool wake_on_key) override { inner_->WaitUntil(until_s, wake_on_key); }
-  std::optional<screen::KeyEvent> PollKey() override { return inner_->PollKey(); }
-  bool HasLiveKeyboard() const override { return false; }
-  void QueueTone(float f, double d) override { inner_->QueueTone(f, d); }
-  void SetLockKeys(bool on) override { inner_->SetLockKeys(on); }
-  void HoldFinalPicture(const screen::Surface& s) override { inner_->HoldFinalPicture(s); }
-
- private:
-  std::unique_ptr<screen::Host> inner_ = screen::MakeHeadlessHost(true);
-};
+using testing::WatchingHost;
 
 struct Watched {
   WatchingHost* host = nullptr;
