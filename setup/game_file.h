@@ -45,6 +45,19 @@ void WriteGameDat(const std::string& path, const GameDat& game);
 // "0.0000001". Most values need at most seven significant digits; a few need eight or nine.
 std::string ShortestNumber(float value);
 
+// The C library's way to the same texts and values as <charconv>'s floats, which ShortestNumber
+// and ParseNumber use where the standard library lacks them (the browser build). Tests compare.
+namespace number_text {
+enum class Parsed { Ok, OutOfRange, Invalid };
+// Fixed notation of the shortest digits that read back to value (finite, not zero).
+std::string ShortestFixed(float value);
+// What std::to_chars(value) writes: the shorter of fixed and scientific (fixed on a tie).
+std::string ShortestGeneral(float value);
+// The whole text as a number (no sign; general notation), correctly rounded.
+Parsed ParseFloat(std::string_view body, float* value);
+Parsed ParseDouble(std::string_view body, double* value);
+}  // namespace number_text
+
 // Writes bytes to a temporary file in the same directory (write, flush, fsync, close, each
 // checked) and renames it over path. On failure the temporary file is removed, any old file at
 // path is untouched, false is returned and *error holds one line naming the file and the cause.

@@ -9,19 +9,142 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "setup/game_file.h"
 
 namespace setup {
+namespace {
 
-std::string ShortestNumber(float value) {
-  if (value == 0.0f) return "0";  // also negative zero
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+namespace number_text {
+
+namespace {
+
+// The fewest significant digits that read back to the value, and the decimal exponent of the
+// first: printf rounds correctly, so the text of each length is the nearest one of that length.
+void ShortestDigits(float value, std::string& digits, int& exponent) {
+  char buf[64];
+  digits.clear();
+  exponent = 0;
+  for (int precision = 0; precision < 12; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, static_cast<double>(value));
+    if (std::strtof(buf, nullptr) != value && precision < 11) continue;
+    const char* e = std::strchr(buf, 'e');
+    for (const char* c = buf; c < e; ++c) {
+      if (IsDigitChar(*c)) digits += *c;
+    }
+    exponent = std::atoi(e + 1);
+    break;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+}  // namespace
+
+std::string ShortestGeneral(float value) {
+  if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
+  if (!std::isfinite(value)) return ShortestFixed(value);
+  std::string digits;
+  int exponent = 0;
+  ShortestDigits(value, digits, exponent);
+  // Scientific as <charconv> writes it (1.5e+10, 1e-07), and fixed where that is no longer.
+  std::string sci = value < 0.0f ? "-" : "";
+  sci += digits.substr(0, 1);
+  if (digits.size() > 1) sci += "." + digits.substr(1);
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  sci += exp;
+  std::string fixed = ShortestFixed(value);
+  return fixed.size() <= sci.size() ? fixed : sci;
+}
+
+std::string ShortestFixed(float value) {
+  if (!std::isfinite(value)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(value));
+    return buf;
+  }
+  std::string digits;
+  int exponent = 0;
+  ShortestDigits(value, digits, exponent);
+  std::string out = value < 0.0f ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent >= n - 1) {
+    out += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+           digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return out;
+}
+
+Parsed ParseFloat(std::string_view body, float* value) {
+  std::string text(body);
+  errno = 0;
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return Parsed::Invalid;
+  if (errno == ERANGE) return Parsed::OutOfRange;
+  *value = v;
+  return Parsed::Ok;
+}
+
+Parsed ParseDouble(std::string_view body, double* value) {
+  std::string text(body);
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return Parsed::Invalid;
+  if (errno == ERANGE) return Parsed::OutOfRange;
+  *value = v;
+  return Parsed::Ok;
+}
+
+}  // namespace number_text
+
+namespace {
+
+#if defined(__cpp_lib_to_chars)
+// The standard library's floats: the shortest text that reads back (Ryu), and the correctly
+// rounded parse.
+std::string FixedText(float value) {
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";  // cannot happen: 64 bytes hold every fixed float
   return std::string(buf, end);
+}
+
+template <typename T>
+number_text::Parsed FromChars(std::string_view body, T* value) {
+  T v{};
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) return number_text::Parsed::OutOfRange;
+  if (ec != std::errc() || ptr != body.data() + body.size()) return number_text::Parsed::Invalid;
+  *value = v;
+  return number_text::Parsed::Ok;
+}
+#else
+// A standard library without floating-point <charconv> (the browser build's): the same texts
+// and values from the C library.
+std::string FixedText(float value) { return number_text::ShortestFixed(value); }
+number_text::Parsed FromChars(std::string_view body, float* value) { return number_text::ParseFloat(body, value); }
+number_text::Parsed FromChars(std::string_view body, double* value) { return number_text::ParseDouble(body, value); }
+#endif
+
+}  // namespace
+
+std::string ShortestNumber(float value) {
+  if (value == 0.0f) return "0";  // also negative zero
+  return FixedText(value);
 }
 
 namespace {
@@ -57,12 +180,11 @@ bool ParseNumber(std::string_view text, float* value) {
   std::string_view body = text;
   if (body[0] == '+' || body[0] == '-') body.remove_prefix(1);
   float v = 0.0f;
-  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
+  number_text::Parsed parsed = FromChars(body, &v);
+  if (parsed == number_text::Parsed::OutOfRange) {
     // Too large or too small for a float: decide which from the wider type.
     double d = 0.0;
-    auto [p2, ec2] = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
-    if (ec2 == std::errc()) {
+    if (FromChars(body, &d) == number_text::Parsed::Ok) {
       if (std::fabs(d) >= 1.0) return false;
       v = static_cast<float>(d);
     } else {
@@ -70,7 +192,7 @@ bool ParseNumber(std::string_view text, float* value) {
       if (e == std::string_view::npos || e + 1 >= body.size() || body[e + 1] != '-') return false;
       v = 0.0f;
     }
-  } else if (ec != std::errc() || ptr != body.data() + body.size()) {
+  } else if (parsed != number_text::Parsed::Ok) {
     return false;
   }
   if (!std::isfinite(v)) return false;

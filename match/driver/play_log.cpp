@@ -7,9 +7,21 @@
 
 #include "match/state.h"
 #include "screen/numeric.h"
+#include "setup/game_file.h"
 
 namespace match {
 namespace {
+
+// The shortest text that reads back to the same float.
+void AppendShortest(std::string& text, float v) {
+#if defined(__cpp_lib_to_chars)
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  text.append(buf, r.ptr);
+#else
+  text += setup::number_text::ShortestGeneral(v);
+#endif
+}
 
 // Builds one JSON group: {"Name":value,...}.
 class Group {
@@ -20,9 +32,7 @@ class Group {
       text_ += "null";
       return *this;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    text_.append(buf, r.ptr);
+    AppendShortest(text_, v);
     return *this;
   }
   Group& Null(const char* name) {
@@ -66,9 +76,7 @@ class Group {
       text_ += "null";
       return;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    text_.append(buf, r.ptr);
+    AppendShortest(text_, v);
   }
   void Quote(const std::string& s) {
     text_ += '"';

@@ -56,6 +56,13 @@ bool ToneSynth::Idle() {
   return queue_.empty() && playing_left_ == 0;
 }
 
+std::int64_t ToneSynth::PendingSamples() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::int64_t n = playing_left_;
+  for (const Tone& t : queue_) n += t.samples;
+  return n;
+}
+
 float ToneSynth::Sample() {
   double value = 0.0;
   if (harmonics_ > 0) {

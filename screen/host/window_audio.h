@@ -29,6 +29,8 @@ class ToneSynth {
   // Drops every waiting tone.
   void Clear();
   bool Idle();
+  // Samples still to play: the tone being played and those waiting.
+  std::int64_t PendingSamples();
   int sample_rate() const { return sample_rate_; }
 
  private:

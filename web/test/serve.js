@@ -1,0 +1,47 @@
+// A small static web server for the page's folder: GET and HEAD of plain files, nothing else.
+// As a program: node serve.js DIR [PORT]; as a module: serve(dir, port) -> Promise<server>.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.DAT': 'application/octet-stream',
+};
+
+function serve(dir, port = 0) {
+  const root = path.resolve(dir);
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(root)) {
+      res.writeHead(403).end();
+      return;
+    }
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': st.size,
+        'Cache-Control': 'no-cache',
+      });
+      if (req.method === 'HEAD') return res.end();
+      fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
+}
+
+module.exports = {serve};
+
+if (require.main === module) {
+  const dir = process.argv[2] || '.';
+  serve(dir, Number(process.argv[3] || 8000)).then((s) => {
+    console.log(`serving ${dir} at http://127.0.0.1:${s.address().port}/`);
+  });
+}
