@@ -38,3 +38,33 @@ test: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# The browser build: $(WEB_BUILD)/web/site is a folder that any static web server can serve
+# (for example `node web/test/serve.js $(WEB_BUILD)/web/site 8000`). Debian's emscripten finds
+# Debian's node-acorn only through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_PACKAGES := cmake g++ make zlib1g-dev console-setup-linux emscripten node-acorn
+WEB_NODE_PATH = $$(dirname "$$(dpkg -L node-acorn | grep -m1 '/nodejs/acorn$$')")
+
+.PHONY: web web-deps web-test
+
+web-deps:
+	@missing=$$(for p in $(WEB_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+web: web-deps
+	export NODE_PATH=$(WEB_NODE_PATH); \
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release && \
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(WEB_BUILD)/web/site/ (serve the folder and open index.html)"
+
+# The page in Debian's chromium, headless, against the native headless programs.
+web-test: web build
+	@dpkg -s chromium >/dev/null 2>&1 || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium; }
+	@command -v npm >/dev/null 2>&1 || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm; }
+	cd web/test && npm ci --no-audit --no-fund
+	cd web/test && node run.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin

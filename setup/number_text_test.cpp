@@ -82,7 +82,9 @@ TEST(NumberText, ParseMatchesCharconv) {
     bool std_range = ec == std::errc::result_out_of_range;
     EXPECT_EQ(p == Parsed::Ok, std_ok) << text;
     EXPECT_EQ(p == Parsed::OutOfRange, std_range) << text;
-    if (std_ok) EXPECT_EQ(mine, std_value) << text;
+    if (std_ok) {
+      EXPECT_EQ(mine, std_value) << text;
+    }
   }
   // Every shortest text reads back to its float.
   std::mt19937 gen(7);

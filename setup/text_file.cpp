@@ -79,7 +79,10 @@ std::string ShortestFixed(float value) {
   if (exponent < 0) {
     out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   } else if (exponent >= n - 1) {
-    out += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0');
+    // A whole number: <charconv> writes its exact digits (all of them count as shortest).
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value < 0.0f ? -value : value));
+    out += buf;
   } else {
     out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
            digits.substr(static_cast<std::size_t>(exponent + 1));
@@ -92,8 +95,9 @@ Parsed ParseFloat(std::string_view body, float* value) {
   errno = 0;
   char* end = nullptr;
   float v = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return Parsed::Invalid;
-  if (errno == ERANGE) return Parsed::OutOfRange;
+  if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
+  // strtof also reports a result below the normal range; <charconv> takes a subnormal one.
+  if (errno == ERANGE && (v == 0.0f || std::isinf(v))) return Parsed::OutOfRange;
   *value = v;
   return Parsed::Ok;
 }
@@ -103,8 +107,8 @@ Parsed ParseDouble(std::string_view body, double* value) {
   errno = 0;
   char* end = nullptr;
   double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return Parsed::Invalid;
-  if (errno == ERANGE) return Parsed::OutOfRange;
+  if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
+  if (errno == ERANGE && (v == 0.0 || std::isinf(v))) return Parsed::OutOfRange;
   *value = v;
   return Parsed::Ok;
 }

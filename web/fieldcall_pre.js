@@ -21,6 +21,7 @@ var FieldcallPage = (function () {
     shots: 0,
     syncing: false, syncAgain: false, synced: 0,
     hint: null, defaultHint: '',
+    firstPictureMs: -1,
   };
 
   var channel = new MessageChannel();
@@ -270,6 +271,7 @@ var FieldcallPage = (function () {
   };
 
   page.present = function (heap, shown, hidden) {
+    if (page.firstPictureMs < 0) page.firstPictureMs = performance.now();
     page.pictures[0] = imageFrom(heap, shown, page.pictures[0]);
     page.haveHidden = hidden !== 0;
     if (page.haveHidden) page.pictures[1] = imageFrom(heap, hidden, page.pictures[1]);
@@ -331,9 +333,15 @@ Module['onRuntimeInitialized'] = function () {
   };
   FieldcallPage.layout();
 };
-// What tests and the curious can reach from the page: the files and the sync count.
+// What tests and the curious can reach from the page.
 window['fieldcall'] = {
   'files': function () { return FS; },
+  // How many times the files have been written to the browser's storage.
   'synced': function () { return FieldcallPage.synced; },
+  // True while the program waits for a key and none is waiting to be read.
+  'awaitingKey': function () { return FieldcallPage.waker !== null && FieldcallPage.keys.length === 0; },
+  'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
+  // When the first picture was put on the canvas (ms since the page began to load).
+  'firstPictureMs': function () { return FieldcallPage.firstPictureMs; },
   'layout': function (w, h) { return FieldcallPage.layoutPicture(w, h); },
 };

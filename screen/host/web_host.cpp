@@ -11,6 +11,7 @@
 // just before the program yields to the browser, so a wait shows exactly the frame drawn last
 // (on the virtual clock, where waits pass at once, only the frames the browser can show).
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,10 @@ void WebHost::SetCard(const std::vector<Line>& lines) {
 }  // namespace
 
 std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
+  // The browser's C library starts with the file-creation mask 0777, so a file written through
+  // a temporary one and given the usual permissions would have none and could not be read
+  // again. The mask of an ordinary login instead.
+  ::umask(022);
   return std::make_unique<WebHost>(virtual_clock);
 }
 

@@ -1,5 +1,6 @@
 // A small static web server for the page's folder: GET and HEAD of plain files, nothing else.
-// As a program: node serve.js DIR [PORT]; as a module: serve(dir, port) -> Promise<server>.
+// As a program: node serve.js DIR [PORT]; as a module: serve(dir, port, onServed) ->
+// Promise<server>, onServed(file, bytes) called for every file sent.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -10,7 +11,7 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.DAT': 'application/octet-stream',
 };
 
-function serve(dir, port = 0) {
+function serve(dir, port = 0, onServed = null) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -31,6 +32,7 @@ function serve(dir, port = 0) {
         'Cache-Control': 'no-cache',
       });
       if (req.method === 'HEAD') return res.end();
+      if (onServed) onServed(path.relative(root, file), st.size);
       fs.createReadStream(file).pipe(res);
     });
   });

@@ -1,0 +1,367 @@
+// The browser build in a real browser: Debian's chromium, headless, driven by puppeteer-core,
+// the page served from a local static server. Compares the page with the native headless
+// programs (same seed, same keys) and measures the page.
+//
+// usage: node run.js SITE_DIR NATIVE_BIN_DIR
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {spawnSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('./serve.js');
+
+const SITE = path.resolve(process.argv[2] || '../../build-web/web/site');
+const BIN = path.resolve(process.argv[3] || '../../build/bin');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const W = 640, H = 350;
+const TEMP = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldcall-web-test-'));
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// ---------------------------------------------------------------- native headless runs
+
+function headless(program, {keys = '', seed = 7, files = {}, env = {}} = {}) {
+  const dir = fs.mkdtempSync(path.join(TEMP, program + '-'));
+  for (const f of ['TMDO.DAT', 'TMDD.DAT']) fs.copyFileSync(path.join(BIN, f), path.join(dir, f));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
+  const run = spawnSync(path.join(BIN, program), [], {
+    cwd: dir, encoding: 'utf8', timeout: 120000,
+    env: Object.assign({}, process.env, {
+      FIELDCALL_VIDEO: 'headless', FIELDCALL_KEYS: keys, FIELDCALL_SEED: String(seed),
+      FIELDCALL_TRACE: 'trace.tsv', FIELDCALL_PLAYLOG: 'playlog.jsonl',
+    }, env),
+  });
+  const read = (f) => (fs.existsSync(path.join(dir, f)) ? fs.readFileSync(path.join(dir, f)) : null);
+  return {status: run.status, stderr: run.stderr, dir, read};
+}
+
+// The events of a trace without their times.
+function events(trace) {
+  return String(trace || '').split('\n').filter((l) => l).map((l) => l.slice(l.indexOf('\t') + 1));
+}
+
+function firstDifference(a, b) {
+  const n = Math.max(a.length, b.length);
+  for (let i = 0; i < n; i++) {
+    if (a[i] !== b[i]) return `line ${i + 1}: page ${JSON.stringify(a[i])}, headless ${JSON.stringify(b[i])}`;
+  }
+  return '';
+}
+
+// ---------------------------------------------------------------- PNG reading (8-bit RGB)
+
+function decodePng(bytes) {
+  let pos = 8;
+  let width = 0, height = 0, type = 0;
+  const data = [];
+  while (pos < bytes.length) {
+    const len = bytes.readUInt32BE(pos);
+    const kind = bytes.toString('latin1', pos + 4, pos + 8);
+    const body = bytes.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8) throw new Error('PNG: only 8-bit channels are read');
+      type = body[9];
+    } else if (kind === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + len;
+  }
+  const channels = type === 2 ? 3 : type === 6 ? 4 : 0;
+  if (!channels) throw new Error('PNG: colour type ' + type + ' is not read');
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 3 + k] = line[x * channels + k];
+    }
+    prev = line;
+  }
+  return {width, height, rgb: out};
+}
+
+// Pixels of RGBA against RGB; the count that differ.
+function differing(rgba, rgb) {
+  let n = 0;
+  for (let i = 0; i < W * H; i++) {
+    if (rgba[4 * i] !== rgb[3 * i] || rgba[4 * i + 1] !== rgb[3 * i + 1] || rgba[4 * i + 2] !== rgb[3 * i + 2]) n++;
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------- the browser
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(TEMP, 'profile-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: CHROMIUM, headless: true, args, defaultViewport: {width: 960, height: 760}});
+}
+
+async function open(browser, url) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log('  page error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.log('  console: ' + m.text()); });
+  await page.goto(url);
+  return page;
+}
+
+async function waitFor(page, fn, what, timeoutMs = 60000, ...args) {
+  const start = Date.now();
+  for (;;) {
+    if (await page.evaluate(fn, ...args)) return true;
+    if (Date.now() - start > timeoutMs) throw new Error('timed out waiting for ' + what);
+    await sleep(10);
+  }
+}
+
+const awaitingKey = (page) => waitFor(page, () => window.fieldcall && window.fieldcall.awaitingKey(), 'a key wait');
+const holding = (page) => page.evaluate(() => window.fieldcall.hint() === 'Press a key to go on.');
+
+const KEY_NAMES = {'\r': 'Enter'};
+// Types each key when the program waits for one, as a key script hands them over.
+async function type(page, keys) {
+  for (const k of keys) {
+    await awaitingKey(page);
+    await page.keyboard.press(KEY_NAMES[k] || k);
+  }
+}
+
+async function readFile(page, name) {
+  const text = await page.evaluate((n) => {
+    const FS = window.fieldcall.files();
+    try {
+      return Array.from(FS.readFile(n)).map((b) => String.fromCharCode(b)).join('');
+    } catch (e) {
+      return null;
+    }
+  }, name);
+  return text === null ? null : Buffer.from(text, 'latin1');
+}
+
+async function canvasPixels(page) {
+  const text = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return [c.width, c.height, btoa(s)];
+  });
+  return {width: text[0], height: text[1], rgba: Buffer.from(text[2], 'base64')};
+}
+
+// Plays on from the match's first question to the final picture, answering each statistics
+// screen with X; returns the keys typed.
+async function playToTheEnd(page, start) {
+  let typed = start;
+  await type(page, start);
+  for (;;) {
+    await awaitingKey(page);
+    if (await holding(page)) return typed;
+    await page.keyboard.press('X');
+    typed += 'X';
+    if (typed.length > 200) throw new Error('the match does not end');
+  }
+}
+
+async function endsWithTrace(page) {
+  await type(page, '\r');  // the final picture goes
+  await waitFor(page, () => {
+    const FS = window.fieldcall.files();
+    try {
+      return (FS.readFile('trace.tsv', {encoding: 'utf8'}).match(/\tEND\t/g) || []).length >= 3;
+    } catch (e) {
+      return false;
+    }
+  }, 'the end of the launcher');
+  return readFile(page, 'trace.tsv');
+}
+
+const SETUP_KEYS = '11\r31\rYN';
+
+// ---------------------------------------------------------------- the checks
+
+async function main() {
+  const served = {bytes: 0, files: new Set()};
+  const server = await serve(SITE, 0, (file, size) => { served.bytes += size; served.files.add(file); });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  try {
+    // The title as the player sees it first: real clock, no settings. Download size, the time
+    // to the first picture, and the idle tab.
+    {
+      const page = await open(browser, base);
+      await awaitingKey(page);
+      const first = await page.evaluate(() => window.fieldcall.firstPictureMs());
+      const sizes = ['index.html', 'fieldcall.js', 'fieldcall.wasm', 'TMDO.DAT', 'TMDD.DAT']
+        .map((f) => fs.statSync(path.join(SITE, f)).size);
+      const total = sizes.reduce((a, b) => a + b, 0);
+      console.log(`     download: ${total} bytes (wasm ${sizes[2]}, js ${sizes[1]}), served ${served.bytes} bytes`);
+      check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
+
+      const title = decodePng(headless('title', {env: {FIELDCALL_SCREENSHOT: 'title.png'}}).read('title.png'));
+      // Blinking text blinks on the canvas; the headless picture shows its visible phase.
+      let diff = -1;
+      for (let i = 0; i < 40 && diff !== 0; i++) {
+        const c = await canvasPixels(page);
+        if (!check(c.width === W && c.height === H, 'the canvas holds 640x350', `${c.width}x${c.height}`)) break;
+        diff = differing(c.rgba, title.rgb);
+        if (diff) await sleep(37);
+      }
+      check(diff === 0, 'the title on the canvas equals the headless picture pixel for pixel',
+            diff ? `${diff} pixels differ` : '');
+
+      // F12: the picture (visible phase) as a PNG download.
+      const downloads = fs.mkdtempSync(path.join(TEMP, 'downloads-'));
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+      await page.keyboard.press('F12');
+      const shot = path.join(downloads, 'fieldcall-001.png');
+      for (let i = 0; i < 200 && !fs.existsSync(shot); i++) await sleep(25);
+      if (check(fs.existsSync(shot), 'F12 saves a screenshot as a download')) {
+        const png = decodePng(fs.readFileSync(shot));
+        const rgba = Buffer.alloc(W * H * 4);
+        for (let i = 0; i < W * H; i++) png.rgb.copy(rgba, 4 * i, 3 * i, 3 * i + 3);
+        check(png.width === W && png.height === H && differing(rgba, title.rgb) === 0,
+              'the screenshot equals the headless picture');
+      }
+
+      // Idle at the title: CPU time over wall time, and long tasks.
+      await page.evaluate(() => {
+        window.__longTasks = [];
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.__longTasks.push(e.duration);
+        }).observe({type: 'longtask', buffered: false});
+      });
+      await cdp.send('Performance.enable');
+      const metric = async () => {
+        const m = (await cdp.send('Performance.getMetrics')).metrics;
+        const get = (n) => m.find((x) => x.name === n).value;
+        return {task: get('TaskDuration'), time: get('Timestamp')};
+      };
+      const a = await metric();
+      await sleep(5000);
+      const b = await metric();
+      const cpu = (b.task - a.task) / (b.time - a.time);
+      const longTasks = await page.evaluate(() => window.__longTasks);
+      console.log(`     idle: ${(cpu * 100).toFixed(2)} % of one core over ${(b.time - a.time).toFixed(1)} s, ` +
+                  `${longTasks.length} long tasks`);
+      check(cpu < 0.02, 'an idle tab uses next to no CPU', `${(cpu * 100).toFixed(2)} %`);
+      check(longTasks.length === 0, 'no long task over 50 ms while idle', longTasks.join(', '));
+
+      // F5 belongs to the game: the page stays.
+      await page.evaluate(() => { window.__stayed = true; });
+      await page.keyboard.press('F5');
+      await sleep(1000);
+      check(await page.evaluate(() => window.__stayed === true), 'F5 does not reload the page');
+      await page.close();
+    }
+
+    // A seeded computer match from the title to the farewell equals the same seed headless.
+    const SEED = 31;
+    {
+      const page = await open(browser, `${base}?seed=${SEED}&clock=virtual&trace=trace.tsv&playlog=playlog.jsonl`);
+      await type(page, '\r' + SETUP_KEYS + '\r');
+      const started = Date.now();
+      const gameKeys = await playToTheEnd(page, 'CNXH');
+      const seconds = (Date.now() - started) / 1000;
+      const trace = await endsWithTrace(page);
+      const saved = await readFile(page, 'GAM17.STS');
+      const playlog = await readFile(page, 'playlog.jsonl');
+      console.log(`     the match took ${seconds.toFixed(1)} s in the page (virtual clock)`);
+      const native = headless('fieldcall', {keys: '11{Enter}31{Enter}YN' + gameKeys, seed: SEED});
+      check(native.status === 0, 'the headless match ends normally', native.stderr);
+      check(String(trace).includes('Goodbye.'), 'the page reaches the farewell');
+      const diff = firstDifference(events(trace), events(native.read('trace.tsv')));
+      check(diff === '', 'the page\'s trace equals the headless trace', diff);
+      check(saved !== null && saved.equals(native.read('GAM17.STS')),
+            'the final score and statistics (GAM17.STS) equal the headless ones');
+      check(playlog !== null && playlog.equals(native.read('playlog.jsonl')), 'the play log equals the headless one');
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+
+  // F9 during a match, a reload, and the saved game goes on (a fresh browser: empty storage).
+  {
+    const SEED = 44;
+    const browser2 = await launch();
+    try {
+      const url = `${base}?seed=${SEED}&clock=virtual&trace=trace.tsv`;
+      const page = await open(browser2, url);
+      await type(page, '\r' + SETUP_KEYS + '\r' + 'CNXH');
+      const before = await page.evaluate(() => window.fieldcall.synced());
+      await page.keyboard.press('F9');
+      let periodEnded = false;
+      await waitFor(page, () => {
+        const FS = window.fieldcall.files();
+        return FS.readdir('.').includes('GAM17.STS');
+      }, 'the saved game');
+      periodEnded = await page.evaluate(() => window.fieldcall.awaitingKey());
+      check(!periodEnded, 'F9 saves the game during the first period');
+      const saved = await readFile(page, 'GAM17.STS');
+      await waitFor(page, (n) => window.fieldcall.synced() > n, 'the files kept in the browser', 10000, before);
+      await sleep(200);  // a save renames its temporary file after writing it: both synced
+      await waitFor(page, () => !window.fieldcall.files().readdir('.').some((f) => f.includes('GAM17.STS.')),
+                    'the temporary file gone');
+      const kept = await readFile(page, 'GAM17.STS');
+      await page.reload();
+      await awaitingKey(page);
+      const reloaded = await readFile(page, 'GAM17.STS');
+      check(reloaded !== null && reloaded.equals(kept), 'GAM17.STS survives the reload');
+      await type(page, '\r' + SETUP_KEYS + '\r');
+      const keys = await playToTheEnd(page, 'CY');
+      const trace = await endsWithTrace(page);
+      const final = await readFile(page, 'GAM17.STS');
+      check(String(trace).includes('Goodbye.'), 'the continued game reaches the farewell');
+      const native = headless('fieldcall', {keys: '11{Enter}31{Enter}YN' + keys, seed: SEED, files: {'GAM17.STS': kept}});
+      check(native.status === 0, 'the headless continuation ends normally', native.stderr);
+      check(final !== null && final.equals(native.read('GAM17.STS')),
+            'the continued game ends as the same saved game continued headless');
+      check(saved !== null, 'F9 reached the game');
+      await page.close();
+    } finally {
+      await browser2.close();
+    }
+  }
+  server.close();
+  fs.rmSync(TEMP, {recursive: true, force: true});
+  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log('FAIL ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
