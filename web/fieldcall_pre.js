@@ -298,8 +298,12 @@ var FieldcallPage = (function () {
     draw();
   };
 
-  page.setHint = function (text) {
+  var hintTimer = 0;
+  // Shows a text in the hint line (null: the page's own), for ms milliseconds when given.
+  page.setHint = function (text, ms) {
+    clearTimeout(hintTimer);
     if (page.hint) page.hint.textContent = text === null ? page.defaultHint : text;
+    if (ms) hintTimer = setTimeout(function () { page.setHint(null); }, ms);
   };
 
   page.play = function (heap32f, ptr, count) {

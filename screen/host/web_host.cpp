@@ -21,6 +21,11 @@
 #include <vector>
 
 #include "screen/host/host.h"
+#if __has_include("screen/host/aside_text.h")
+// The help a window shows beside the programs' screen: the play card, hints, questions.
+#include "screen/host/aside_text.h"
+#define FIELDCALL_ASIDE 1
+#endif
 #include "screen/host/window_audio.h"
 #include "screen/host/window_layout.h"
 
@@ -42,6 +47,7 @@ void fieldcall_play(const float* samples, int count);
 void fieldcall_set_lock_keys(int on);
 void fieldcall_set_card(const std::uint8_t* rgba, int x, int y, int width, int height);
 void fieldcall_hint(const char* text);  // null: the page's own hint
+void fieldcall_hint_brief(const char* text);  // the page's own hint again after a few seconds
 }
 
 namespace screen {
@@ -79,6 +85,14 @@ class WebHost final : public Host {
   // The play card F11 shows over the picture: lines of coloured runs of code page 437 text.
   template <typename Line>
   void SetCard(const std::vector<Line>& lines);
+
+#ifdef FIELDCALL_ASIDE
+  // Beside the picture: the card over it (never in the surface or a screenshot), hints and
+  // questions in the page's hint line.
+  void SetPlayCard(const std::vector<AsideLine>& lines) override { SetCard(lines); }
+  void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
+  void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
+#endif
 
  private:
   double RealS() const { return (fieldcall_now_ms() - start_ms_) / 1000.0; }
