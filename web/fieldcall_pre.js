@@ -17,7 +17,7 @@ var FieldcallPage = (function () {
     card: null, cardX: 0, cardY: 0, cardShown: false,
     keys: [], lockKeys: false, lastPressMs: -1,
     waker: null,
-    audio: null, audioEndFrame: 0,
+    audio: null, audioEndFrame: 0, audioFrames: 0,
     shots: 0,
     syncing: false, syncAgain: false, synced: 0,
     hint: null, defaultHint: '',
@@ -319,6 +319,7 @@ var FieldcallPage = (function () {
     var start = Math.max(Math.ceil((audio.currentTime + 0.03) * rate), page.audioEndFrame);
     source.start(start / rate);
     page.audioEndFrame = start + count;
+    page.audioFrames += count;
   };
 
   page.audioIdle = function () {
@@ -344,6 +345,13 @@ window['fieldcall'] = {
   'synced': function () { return FieldcallPage.synced; },
   // True while the program waits for a key and none is waiting to be read.
   'awaitingKey': function () { return FieldcallPage.waker !== null && FieldcallPage.keys.length === 0; },
+  // The sound: the rate, and the samples handed to Web Audio so far (null before the first key).
+  'audio': function () {
+    var a = FieldcallPage.audio;
+    return a ? {'rate': a.sampleRate, 'frames': FieldcallPage.audioFrames} : null;
+  },
+  'hasCard': function () { return FieldcallPage.card !== null; },
+  'cardShown': function () { return FieldcallPage.cardShown; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
   // When the first picture was put on the canvas (ms since the page began to load).
   'firstPictureMs': function () { return FieldcallPage.firstPictureMs; },

@@ -123,7 +123,7 @@ async function launch() {
   const profile = fs.mkdtempSync(path.join(TEMP, 'profile-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+                `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: CHROMIUM, headless: true, args, defaultViewport: {width: 960, height: 760}});
 }
@@ -228,6 +228,15 @@ async function main() {
       const total = sizes.reduce((a, b) => a + b, 0);
       console.log(`     download: ${total} bytes (wasm ${sizes[2]}, js ${sizes[1]}), served ${served.bytes} bytes`);
       check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
+      check(await page.evaluate(() => window.fieldcall.audio() === null), 'no sound before the first key');
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const hint = document.getElementById('hint').offsetHeight;
+        return {x: r.left, y: r.top, w: r.width, h: r.height, areaW: window.innerWidth, areaH: window.innerHeight - hint};
+      });
+      check(Math.abs(box.w * 3 - box.h * 4) <= 4 && (Math.abs(box.w - box.areaW) <= 1 || Math.abs(box.h - box.areaH) <= 1) &&
+            Math.abs(box.x * 2 + box.w - box.areaW) <= 2 && Math.abs(box.y * 2 + box.h - box.areaH) <= 2,
+            'the picture is the largest 4:3 box of the page, centred', JSON.stringify(box));
 
       const title = decodePng(headless('title', {env: {FIELDCALL_SCREENSHOT: 'title.png'}}).read('title.png'));
       // Blinking text blinks on the canvas; the headless picture shows its visible phase.
@@ -240,6 +249,23 @@ async function main() {
       }
       check(diff === 0, 'the title on the canvas equals the headless picture pixel for pixel',
             diff ? `${diff} pixels differ` : '');
+
+      // F11 is the page's: it never reaches the program (the title stays up) and shows the
+      // play card over the picture when the programs give one.
+      const titleShown = (await canvasPixels(page)).rgba;
+      await page.keyboard.press('F11');
+      await sleep(300);
+      check(await holding(page), 'F11 does not reach the program');
+      if (await page.evaluate(() => window.fieldcall.hasCard())) {
+        const withCard = (await canvasPixels(page)).rgba;
+        check(!withCard.equals(titleShown), 'F11 shows the play card');
+        await page.keyboard.press('F11');
+        await sleep(300);
+        check(await page.evaluate(() => !window.fieldcall.cardShown()), 'a second F11 hides it');
+      } else {
+        console.log('     (no play card given by the programs: the card is not shown)');
+        await page.keyboard.press('F11');
+      }
 
       // F12: the picture (visible phase) as a PNG download.
       const downloads = fs.mkdtempSync(path.join(TEMP, 'downloads-'));
@@ -284,6 +310,19 @@ async function main() {
       await page.keyboard.press('F5');
       await sleep(1000);
       check(await page.evaluate(() => window.__stayed === true), 'F5 does not reload the page');
+
+      // The league screen waits for a key the other way (one wake a second): idle as well.
+      await type(page, '\r');
+      await awaitingKey(page);
+      check(await page.evaluate(() => window.fieldcall.audio() !== null), 'the first key starts the sound');
+      await page.evaluate(() => { window.__longTasks = []; });
+      const c = await metric();
+      await sleep(3000);
+      const d = await metric();
+      const cpu2 = (d.task - c.task) / (d.time - c.time);
+      const longTasks2 = await page.evaluate(() => window.__longTasks);
+      console.log(`     idle at the league screen: ${(cpu2 * 100).toFixed(2)} % of one core, ${longTasks2.length} long tasks`);
+      check(cpu2 < 0.02 && longTasks2.length === 0, 'idle at the league screen too', `${(cpu2 * 100).toFixed(2)} %`);
       await page.close();
     }
 
@@ -307,6 +346,17 @@ async function main() {
       check(saved !== null && saved.equals(native.read('GAM17.STS')),
             'the final score and statistics (GAM17.STS) equal the headless ones');
       check(playlog !== null && playlog.equals(native.read('playlog.jsonl')), 'the play log equals the headless one');
+      // Every tone from the first key on went to Web Audio, at its length.
+      const audio = await page.evaluate(() => window.fieldcall.audio());
+      const lines = events(trace);
+      let toneS = 0;
+      for (const l of lines.slice(lines.findIndex((e) => e.startsWith('END')))) {
+        const f = l.split('\t');
+        if (f[0] === 'TONE') toneS += Number(f[2]) / 18.2;
+      }
+      check(audio !== null && toneS > 0 && Math.abs(audio.frames - toneS * audio.rate) <= 2,
+            'the tones reach Web Audio at their lengths',
+            audio ? `${audio.frames} samples for ${toneS.toFixed(3)} s at ${audio.rate} Hz` : 'no sound');
       await page.close();
     }
   } finally {
