@@ -2,8 +2,9 @@
 // an audio device or a real clock sits behind this interface; the services own the emulated
 // screen, the tone queue model, the key script and the trace, and talk to a host only here.
 //
-// Two implementations: the window host (SDL2) and the headless host (no window, no audio,
-// optionally a virtual clock). Hosts never draw from the game's random numbers.
+// Implementations: the window host (SDL2), the headless host (no window, no audio, optionally
+// a virtual clock) and, in the browser build, the web host (the page's canvas, keyboard and
+// Web Audio). Hosts never draw from the game's random numbers.
 #pragma once
 
 #include <memory>
@@ -60,6 +61,7 @@ class Host {
 };
 
 // Makes the window host (SDL2); nullptr with a message in error when no window can be opened.
+// The browser build makes the web host here: the page is its window.
 std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string& error);
 // Makes the headless host.
 std::unique_ptr<Host> MakeHeadlessHost(bool virtual_clock);

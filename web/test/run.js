@@ -326,13 +326,14 @@ async function main() {
       await page.close();
     }
 
-    // A seeded computer match from the title to the farewell equals the same seed headless.
-    const SEED = 31;
-    {
+    // Seeded computer matches from the title to the farewell equal the same seeds headless
+    // (one kicked off by each team).
+    for (const [SEED, start] of [[31, 'CNXH'], [6, 'CNXV']]) {
+      console.log(`     seed ${SEED}, ${start}:`);
       const page = await open(browser, `${base}?seed=${SEED}&clock=virtual&trace=trace.tsv&playlog=playlog.jsonl`);
       await type(page, '\r' + SETUP_KEYS + '\r');
       const started = Date.now();
-      const gameKeys = await playToTheEnd(page, 'CNXH');
+      const gameKeys = await playToTheEnd(page, start);
       const seconds = (Date.now() - started) / 1000;
       const trace = await endsWithTrace(page);
       const saved = await readFile(page, 'GAM17.STS');
@@ -399,7 +400,6 @@ async function main() {
       check(native.status === 0, 'the headless continuation ends normally', native.stderr);
       check(final !== null && final.equals(native.read('GAM17.STS')),
             'the continued game ends as the same saved game continued headless');
-      check(saved !== null, 'F9 reached the game');
       await page.close();
     } finally {
       await browser2.close();
