@@ -257,6 +257,8 @@ var FieldcallPage = (function () {
       clearTimeout(timer);
       if (page.waker === finish) page.waker = null;
       done();
+      // The program runs on from here until its next wait; none means it has ended.
+      if (!Asyncify.currData) page.setHint('The match is over: reload the page to play again.');
     }
     if (wakeOnKey) {
       if (page.keys.length > 0) return finish();

@@ -342,6 +342,8 @@ async function main() {
       const native = headless('fieldcall', {keys: '11{Enter}31{Enter}YN' + gameKeys, seed: SEED});
       check(native.status === 0, 'the headless match ends normally', native.stderr);
       check(String(trace).includes('Goodbye.'), 'the page reaches the farewell');
+      check(await page.evaluate(() => window.fieldcall.hint().startsWith('The match is over')),
+            'the page says the match is over');
       const diff = firstDifference(events(trace), events(native.read('trace.tsv')));
       check(diff === '', 'the page\'s trace equals the headless trace', diff);
       check(saved !== null && saved.equals(native.read('GAM17.STS')),
