@@ -315,6 +315,29 @@ async function main() {
       await type(page, '\r');
       await awaitingKey(page);
       check(await page.evaluate(() => window.fieldcall.audio() !== null), 'the first key starts the sound');
+      // Its prompt blinks at the window's rate: 16 frames shown, 16 hidden at 60 a second.
+      const flips = await page.evaluate(async () => {
+        const c = document.getElementById('screen').getContext('2d');
+        const sum = () => {
+          const d = c.getImageData(0, 0, 640, 350).data;
+          let h = 0;
+          for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + d[i + 1] * 7 + d[i + 2] * 13) | 0;
+          return h;
+        };
+        const times = [];
+        let last = sum();
+        const end = performance.now() + 1800;
+        while (performance.now() < end) {
+          await new Promise((r) => setTimeout(r, 5));
+          const h = sum();
+          if (h !== last) times.push(performance.now());
+          last = h;
+        }
+        return times;
+      });
+      const gaps = flips.slice(1).map((t, i) => t - flips[i]);
+      check(gaps.length >= 4 && gaps.every((g) => Math.abs(g - 1000 * 16 / 60) < 40),
+            'blinking text changes phase every 16/60 s', gaps.map((g) => g.toFixed(0)).join(' '));
       await page.evaluate(() => { window.__longTasks = []; });
       const c = await metric();
       await sleep(3000);
