@@ -129,7 +129,8 @@ std::string NumberProblem(float v, Rule rule, float quarter) {
   switch (rule) {
     case Rule::Statistic: return std::fabs(v) <= 1e6f ? "" : is + "outside -1000000 to 1000000";
     case Rule::Possession: {
-      const float most = 15 * (std::isfinite(quarter) && quarter > 1 ? quarter : 1);
+      // A Quarter that breaks its own rule is refused by name; the bound is then its largest.
+      const float most = 15 * (Whole(quarter) && quarter >= 1 && quarter <= 1e6f ? quarter : 1e6f);
       return v >= 0 && v <= most ? "" : is + "outside 0 to " + Shown(most) + " minutes";
     }
     case Rule::Yards: return std::fabs(v) <= 200 ? "" : is + "outside -200 to 200 yards";
