@@ -13,7 +13,8 @@
 // FIELDCALL_KEYS_FILE   a file path                 the key script read from that file (only one
 //                                                   of the two may be set)
 // FIELDCALL_TRACE       a file path                 the trace (format in host/trace.h)
-// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture
+// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture (a regular file
+//                                                   or a free name; a link is followed)
 // FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
 //                                                   drawing and waiting (same results)
 // FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
