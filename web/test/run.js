@@ -346,6 +346,22 @@ async function main() {
       const longTasks2 = await page.evaluate(() => window.__longTasks);
       console.log(`     idle at the league screen: ${(cpu2 * 100).toFixed(2)} % of one core, ${longTasks2.length} long tasks`);
       check(cpu2 < 0.02 && longTasks2.length === 0, 'idle at the league screen too', `${(cpu2 * 100).toFixed(2)} %`);
+
+      // On to a computer match on the real clock: the field moves, and what it costs is the
+      // baseline for the idle figures.
+      await type(page, SETUP_KEYS + '\r' + 'CNXH');
+      await sleep(1000);
+      const before = (await canvasPixels(page)).rgba;
+      await page.evaluate(() => { window.__longTasks = []; });
+      const e = await metric();
+      await sleep(3000);
+      const f = await metric();
+      const after = (await canvasPixels(page)).rgba;
+      const busy = (f.task - e.task) / (f.time - e.time);
+      const longTasks3 = await page.evaluate(() => window.__longTasks);
+      console.log(`     playing (real clock): ${(busy * 100).toFixed(2)} % of one core, ${longTasks3.length} long tasks; ` +
+                  `idle at the title is ${(cpu / busy).toFixed(3)} of that, at the league screen ${(cpu2 / busy).toFixed(3)}`);
+      check(!before.equals(after), 'the match runs on the real clock');
       await page.close();
     }
 
