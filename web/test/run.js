@@ -335,8 +335,11 @@ async function main() {
         }
         return times;
       });
+      // The page's blink timer keeps to the phase boundaries, so a late change does not delay
+      // the next: the mean gap holds even on a busy machine.
       const gaps = flips.slice(1).map((t, i) => t - flips[i]);
-      check(gaps.length >= 4 && gaps.every((g) => Math.abs(g - 1000 * 16 / 60) < 40),
+      const mean = gaps.length ? (flips[flips.length - 1] - flips[0]) / gaps.length : 0;
+      check(gaps.length >= 4 && Math.abs(mean - 1000 * 16 / 60) < 12 && gaps.every((g) => g > 150 && g < 400),
             'blinking text changes phase every 16/60 s', gaps.map((g) => g.toFixed(0)).join(' '));
       await page.evaluate(() => { window.__longTasks = []; });
       const c = await metric();
@@ -345,7 +348,8 @@ async function main() {
       const cpu2 = (d.task - c.task) / (d.time - c.time);
       const longTasks2 = await page.evaluate(() => window.__longTasks);
       console.log(`     idle at the league screen: ${(cpu2 * 100).toFixed(2)} % of one core, ${longTasks2.length} long tasks`);
-      check(cpu2 < 0.02 && longTasks2.length === 0, 'idle at the league screen too', `${(cpu2 * 100).toFixed(2)} %`);
+      // Blinking costs a repaint 3.75 times a second.
+      check(cpu2 < 0.04 && longTasks2.length === 0, 'idle at the league screen too', `${(cpu2 * 100).toFixed(2)} %`);
 
       // On to a computer match on the real clock: the field moves, and what it costs is the
       // baseline for the idle figures.
