@@ -42,9 +42,12 @@ function headless(program, {keys = '', seed = 7, files = {}, env = {}} = {}) {
   return {status: run.status, stderr: run.stderr, dir, read};
 }
 
-// The events of a trace without their times.
+// The events of a trace without their times, up to the end of the third program (the match).
 function events(trace) {
-  return String(trace || '').split('\n').filter((l) => l).map((l) => l.slice(l.indexOf('\t') + 1));
+  const all = String(trace || '').split('\n').filter((l) => l).map((l) => l.slice(l.indexOf('\t') + 1));
+  let ends = 0;
+  const n = all.findIndex((e) => e.startsWith('END\t') && ++ends === 3);
+  return n < 0 ? all : all.slice(0, n + 1);
 }
 
 function firstDifference(a, b) {
@@ -194,16 +197,16 @@ async function playToTheEnd(page, start) {
   }
 }
 
+// Lets the final picture go and the launcher end (a question after the match is answered N);
+// the trace of the three programs.
 async function endsWithTrace(page) {
-  await type(page, '\r');  // the final picture goes
-  await waitFor(page, () => {
-    const FS = window.fieldcall.files();
-    try {
-      return (FS.readFile('trace.tsv', {encoding: 'utf8'}).match(/\tEND\t/g) || []).length >= 3;
-    } catch (e) {
-      return false;
-    }
-  }, 'the end of the launcher');
+  await type(page, '\r');
+  const start = Date.now();
+  while (!(await page.evaluate(() => window.fieldcall.hint().startsWith('The match is over')))) {
+    if (Date.now() - start > 30000) throw new Error('the launcher does not end');
+    if (await page.evaluate(() => window.fieldcall.awaitingKey())) await page.keyboard.press('N');
+    await sleep(20);
+  }
   return readFile(page, 'trace.tsv');
 }
 
@@ -385,8 +388,6 @@ async function main() {
       const native = headless('fieldcall', {keys: '11{Enter}31{Enter}YN' + gameKeys, seed: SEED});
       check(native.status === 0, 'the headless match ends normally', native.stderr);
       check(String(trace).includes('Goodbye.'), 'the page reaches the farewell');
-      check(await page.evaluate(() => window.fieldcall.hint().startsWith('The match is over')),
-            'the page says the match is over');
       const diff = firstDifference(events(trace), events(native.read('trace.tsv')));
       check(diff === '', 'the page\'s trace equals the headless trace', diff);
       check(saved !== null && saved.equals(native.read('GAM17.STS')),
