@@ -14,7 +14,7 @@ var FieldcallPage = (function () {
     pictures: [null, null],  // ImageData: blinking text shown, hidden (null: nothing blinks)
     haveHidden: false,
     blinkTimer: 0,
-    card: null, cardX: 0, cardY: 0, cardShown: false,
+    card: null, cardShown: false,
     keys: [], lockKeys: false, lastPressMs: -1,
     waker: null,
     audio: null, audioEndFrame: 0, audioFrames: 0,
@@ -36,7 +36,6 @@ var FieldcallPage = (function () {
     var picture = page.pictures[blinkHidden(performance.now()) ? 1 : 0];
     if (!picture || !page.context) return;
     page.context.putImageData(picture, 0, 0);
-    if (page.cardShown && page.card) page.context.drawImage(page.card, page.cardX, page.cardY);
   }
 
   function scheduleBlink() {
@@ -54,17 +53,37 @@ var FieldcallPage = (function () {
     return picture;
   }
 
-  function layout() {
-    if (!page.canvas) return;
-    var ratio = window.devicePixelRatio || 1;
-    var hintHeight = page.hint ? page.hint.parentNode.offsetHeight : 0;
-    var w = Math.floor(window.innerWidth * ratio), h = Math.floor((window.innerHeight - hintHeight) * ratio);
-    var box = page.layoutPicture(w, h);
-    var style = page.canvas.style;
+  function place(element, box, ratio) {
+    var style = element.style;
     style.left = box[0] / ratio + 'px';
     style.top = box[1] / ratio + 'px';
     style.width = box[2] / ratio + 'px';
     style.height = box[3] / ratio + 'px';
+  }
+
+  // The picture as the window places it, in device pixels; the hint line right under it (in
+  // the strip the window keeps for its hints, or below the area when it keeps none).
+  function layout() {
+    if (!page.canvas || !page.layoutPicture) return;
+    var ratio = window.devicePixelRatio || 1;
+    var line = page.hint ? page.hint.parentNode : null;
+    var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
+    var box = page.layoutPicture(w, h);
+    if (box[4] === 0 && line) box = page.layoutPicture(w, Math.floor((window.innerHeight - line.offsetHeight) * ratio));
+    place(page.canvas, box, ratio);
+    if (line) line.style.top = (box[1] + box[3]) / ratio + 'px';
+    if (page.card && page.cardShown) place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);
+  }
+
+  function toggleCard() {
+    if (!page.card) return;
+    page.cardShown = !page.cardShown;
+    if (page.cardShown) {
+      document.body.appendChild(page.card);
+      layout();
+    } else {
+      page.card.remove();
+    }
   }
 
   function startAudio() {
@@ -125,13 +144,7 @@ var FieldcallPage = (function () {
       // Every function key belongs to the game, not to the browser: F5 does not reload.
       e.preventDefault();
       if (e.repeat) return;  // a held function key toggles its mode once
-      if (n === 11) {
-        if (page.card) {
-          page.cardShown = !page.cardShown;
-          draw();
-        }
-        return;
-      }
+      if (n === 11) return toggleCard();
       if (n === 12) return screenshot();
       page.lastPressMs = performance.now();
       return push(256 + n);
@@ -281,23 +294,22 @@ var FieldcallPage = (function () {
     scheduleBlink();
   };
 
-  page.setCard = function (heap, ptr, x, y, w, h) {
-    if (!ptr || w <= 0 || h <= 0) {
-      page.card = null;
-      page.cardShown = false;
-      draw();
-      return;
-    }
+  // The play card: a canvas over the page while F11 shows it, placed as the window places it.
+  page.setCard = function (heap, ptr, w, h) {
+    var shown = page.cardShown;
+    if (page.card) page.card.remove();
+    page.card = null;
+    page.cardShown = false;
+    if (!ptr || w <= 0 || h <= 0) return;
     var c = document.createElement('canvas');
+    c.id = 'card';
     c.width = w;
     c.height = h;
     var picture = new ImageData(w, h);
     picture.data.set(heap.subarray(ptr, ptr + w * h * 4));
     c.getContext('2d').putImageData(picture, 0, 0);
     page.card = c;
-    page.cardX = x;
-    page.cardY = y;
-    draw();
+    if (shown) toggleCard();
   };
 
   var hintTimer = 0;
@@ -336,6 +348,10 @@ Module['preRun'].push(function () { FieldcallPage.setUp(); });
 Module['onRuntimeInitialized'] = function () {
   FieldcallPage.layoutPicture = function (w, h) {
     var p = Module['_fieldcall_layout'](w, h) >> 2;
+    return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4]];
+  };
+  FieldcallPage.placeCard = function (w, h, cw, ch) {
+    var p = Module['_fieldcall_place_card'](w, h, cw, ch) >> 2;
     return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];
   };
   FieldcallPage.layout();

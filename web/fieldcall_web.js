@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
   fieldcall_play: function (samples, count) { FieldcallPage.play(HEAPF32, samples, count); },
 
   fieldcall_set_lock_keys: function (on) { FieldcallPage.lockKeys = on !== 0; },
-  fieldcall_set_card: function (rgba, x, y, w, h) { FieldcallPage.setCard(HEAPU8, rgba, x, y, w, h); },
+  fieldcall_set_card: function (rgba, w, h) { FieldcallPage.setCard(HEAPU8, rgba, w, h); },
   fieldcall_hint: function (text) { FieldcallPage.setHint(text ? UTF8ToString(text) : null); },
   fieldcall_hint_brief: function (text) { FieldcallPage.setHint(UTF8ToString(text), 5000); },
 });

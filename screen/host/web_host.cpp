@@ -45,7 +45,8 @@ int fieldcall_audio_rate();  // 0 until the first key has started the audio
 int fieldcall_audio_idle();  // 1 when every tone handed over has finished playing
 void fieldcall_play(const float* samples, int count);
 void fieldcall_set_lock_keys(int on);
-void fieldcall_set_card(const std::uint8_t* rgba, int x, int y, int width, int height);
+// The play card, RGBA (null: none); F11 shows and hides it over the page.
+void fieldcall_set_card(const std::uint8_t* rgba, int width, int height);
 void fieldcall_hint(const char* text);  // null: the page's own hint
 void fieldcall_hint_brief(const char* text);  // the page's own hint again after a few seconds
 }
@@ -82,14 +83,10 @@ class WebHost final : public Host {
   void SetLockKeys(bool on) override { fieldcall_set_lock_keys(on ? 1 : 0); }
   void HoldFinalPicture(const Surface& surface) override;
 
-  // The play card F11 shows over the picture: lines of coloured runs of code page 437 text.
-  template <typename Line>
-  void SetCard(const std::vector<Line>& lines);
-
 #ifdef FIELDCALL_ASIDE
-  // Beside the picture: the card over it (never in the surface or a screenshot), hints and
-  // questions in the page's hint line.
-  void SetPlayCard(const std::vector<AsideLine>& lines) override { SetCard(lines); }
+  // Beside the picture: the play card over the page (never in the surface or a screenshot),
+  // painted as the window paints it; hints and questions in the page's hint line.
+  void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
 #endif
@@ -216,46 +213,25 @@ void WebHost::HoldFinalPicture(const Surface& surface) {
   fieldcall_clear_keys();
 }
 
-template <typename Line>
-void WebHost::SetCard(const std::vector<Line>& lines) {
+#ifdef FIELDCALL_ASIDE
+void WebHost::SetPlayCard(const std::vector<AsideLine>& lines) {
   if (lines.empty()) {
-    fieldcall_set_card(nullptr, 0, 0, 0, 0);
+    fieldcall_set_card(nullptr, 0, 0);
     return;
   }
-  // A box of text cells over the middle of the picture, in the picture's own font and colours,
-  // on blue with a one-cell margin; lines beyond the screen's rows are cut.
-  int columns = 0;
-  for (const Line& line : lines) {
-    int n = 0;
-    for (const auto& span : line) n += static_cast<int>(span.text.size());
-    columns = std::max(columns, n);
+  // Blue, opaque, a light cyan frame: the window's card.
+  AsidePicture card = PaintAside(lines, 1, 255, 11);
+  std::vector<std::uint8_t> rgba(card.argb.size() * 4);
+  for (std::size_t i = 0; i < card.argb.size(); ++i) {
+    std::uint32_t p = card.argb[i];
+    rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+    rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
   }
-  const int cols = std::min(columns + 2, kColumns);
-  const int rows = std::min(static_cast<int>(lines.size()) + 2, kRows);
-  const int w = cols * kCellWidth, h = rows * kCellHeight;
-  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(w) * h, ColourRgb(1));
-  for (int r = 0; r < rows - 2; ++r) {
-    int c = 1;
-    for (const auto& span : lines[static_cast<std::size_t>(r)]) {
-      std::uint32_t ink = ColourRgb(span.colour & 15);
-      for (unsigned char ch : span.text) {
-        if (c + 1 >= cols) break;
-        const auto& glyph = Glyph(ch);
-        for (int gy = 0; gy < kCellHeight; ++gy) {
-          for (int gx = 0; gx < kCellWidth; ++gx) {
-            if (glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx)) {
-              rgb[static_cast<std::size_t>(((r + 1) * kCellHeight + gy) * w + c * kCellWidth + gx)] = ink;
-            }
-          }
-        }
-        ++c;
-      }
-    }
-  }
-  std::vector<std::uint8_t> rgba(rgb.size() * 4);
-  ToRgba(rgb.data(), rgba.data(), rgb.size());
-  fieldcall_set_card(rgba.data(), (kWidth - w) / 2, (kHeight - h) / 2, w, h);
+  fieldcall_set_card(rgba.data(), card.width, card.height);
 }
+#endif
 
 }  // namespace
 
@@ -270,13 +246,32 @@ std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
 }  // namespace screen
 
 // The page asks where the picture goes in its drawing area (device pixels): the window host's
-// rules. Returns x, y, width, height.
+// rules. Returns x, y, width, height, and the height kept under the picture for the hint line
+// (0: the page keeps its own).
 extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_layout(int width, int height) {
-  static int box[4];
+  static int box[5];
   screen::PictureLayout p = screen::LayoutPicture(width, height);
   box[0] = p.x;
   box[1] = p.y;
   box[2] = p.width;
   box[3] = p.height;
+#ifdef FIELDCALL_ASIDE
+  box[4] = screen::kHintStripHeight;
+#else
+  box[4] = 0;
+#endif
   return box;
 }
+
+#ifdef FIELDCALL_ASIDE
+// Where the play card goes in the page's area (device pixels), as in the window.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {
+  static int box[4];
+  screen::AsideRect at = screen::PlaceAside(screen::AsideRect{0, 0, width, height}, card_width, card_height, 4);
+  box[0] = at.x;
+  box[1] = at.y;
+  box[2] = at.width;
+  box[3] = at.height;
+  return box;
+}
+#endif

@@ -232,14 +232,23 @@ async function main() {
       console.log(`     download: ${total} bytes (wasm ${sizes[2]}, js ${sizes[1]}), served ${served.bytes} bytes`);
       check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
       check(await page.evaluate(() => window.fieldcall.audio() === null), 'no sound before the first key');
-      const box = await page.evaluate(() => {
-        const r = document.getElementById('screen').getBoundingClientRect();
-        const hint = document.getElementById('hint').offsetHeight;
-        return {x: r.left, y: r.top, w: r.width, h: r.height, areaW: window.innerWidth, areaH: window.innerHeight - hint};
-      });
-      check(Math.abs(box.w * 3 - box.h * 4) <= 4 && (Math.abs(box.w - box.areaW) <= 1 || Math.abs(box.h - box.areaH) <= 1) &&
-            Math.abs(box.x * 2 + box.w - box.areaW) <= 2 && Math.abs(box.y * 2 + box.h - box.areaH) <= 2,
-            'the picture is the largest 4:3 box of the page, centred', JSON.stringify(box));
+      // The picture: the largest 4:3 box above the hint line, centred; the hint line under it.
+      for (const [vw, vh] of [[960, 760], [1280, 720], [500, 900]]) {
+        await page.setViewport({width: vw, height: vh});
+        await sleep(100);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('screen').getBoundingClientRect();
+          const hint = document.getElementById('hint').getBoundingClientRect();
+          return {x: r.left, y: r.top, w: r.width, h: r.height, hintTop: hint.top, hintH: hint.height,
+                  areaW: window.innerWidth, areaH: window.innerHeight};
+        });
+        const room = box.areaH - box.hintH;
+        check(Math.abs(box.w * 3 - box.h * 4) <= 4 && (Math.abs(box.w - box.areaW) <= 1 || Math.abs(box.h - room) <= 1) &&
+              Math.abs(box.x * 2 + box.w - box.areaW) <= 2 && Math.abs(box.y * 2 + box.h - room) <= 2 &&
+              Math.abs(box.hintTop - (box.y + box.h)) <= 1,
+              `at ${vw}x${vh} the picture is the largest 4:3 box over the hint line, centred`, JSON.stringify(box));
+      }
+      await page.setViewport({width: 960, height: 760});
 
       const title = decodePng(headless('title', {env: {FIELDCALL_SCREENSHOT: 'title.png'}}).read('title.png'));
       // Blinking text blinks on the canvas; the headless picture shows its visible phase.
@@ -260,11 +269,16 @@ async function main() {
       await sleep(300);
       check(await holding(page), 'F11 does not reach the program');
       if (await page.evaluate(() => window.fieldcall.hasCard())) {
-        const withCard = (await canvasPixels(page)).rgba;
-        check(!withCard.equals(titleShown), 'F11 shows the play card');
+        const card = await page.evaluate(() => {
+          const c = document.getElementById('card');
+          return c ? {w: c.width, h: c.height, shown: c.getBoundingClientRect().width > 0} : null;
+        });
+        check(card !== null && card.shown, 'F11 shows the play card over the page', JSON.stringify(card));
+        check((await canvasPixels(page)).rgba.equals(titleShown), 'the card never reaches the picture');
         await page.keyboard.press('F11');
         await sleep(300);
-        check(await page.evaluate(() => !window.fieldcall.cardShown()), 'a second F11 hides it');
+        check(await page.evaluate(() => !document.getElementById('card') && !window.fieldcall.cardShown()),
+              'a second F11 hides it');
       } else {
         console.log('     (no play card given by the programs: the card is not shown)');
         await page.keyboard.press('F11');
