@@ -37,10 +37,16 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
-    screen::testing::Session session(std::move(o));
+    match::testing::WatchingHost* host = nullptr;
+    screen::testing::Session session = headless_match::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
+    headless_match::TwoBallWatch balls;
+    balls.Attach(*host, m);
     const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    // In mid-play the walk's resting ball is gone: the ball in play is the only one.
+    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     const std::vector<std::string> events = session.Events();
     // Only runs where the kick was taken and play reached the next defence prompt count.

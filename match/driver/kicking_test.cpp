@@ -412,6 +412,28 @@ TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
   EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
 }
 
+// The kicker steps up to the ball on the holder's spot, 24 pixels behind the snap, for either
+// team; the holder stays there.
+TEST(PlaceKick, KickerStepsUpToTheHoldersSpot) {
+  for (const float team : {1.0f, 2.0f}) {
+    SCOPED_TRACE("team " + std::to_string(static_cast<int>(team)));
+    auto s = testing::MakeSession(false);
+    auto m = Match();
+    m->Possession = team;
+    m->Defense = 3 - team;
+    m->ClockStopped = 1;
+    m->KickerRange = 37;
+    m->BallX = team == 1 ? 439.0f : 199.0f;  // 20 yards out
+    m->BallY = 180;
+    m->YardsToGoal = 20;
+    s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.9f, 0.9f});  // no block, straight, no foul
+    PlaceKick(*m);
+    const float behind = team == 1 ? -24.0f : 24.0f;
+    EXPECT_FLOAT_EQ(m->PlayerX(team, 1), m->BallX + behind);
+    EXPECT_FLOAT_EQ(m->PlayerX(team, 2), m->BallX + behind);
+  }
+}
+
 TEST(PlaceKick, OvertimeFieldGoalEndsTheGameWithThreePointsOnce) {
   auto s = testing::MakeSession(false);
   auto m = Match();
