@@ -222,6 +222,8 @@ Step PlaceKick(MatchState& m) {
   if (m.PatTry == 1) {
     screen::PrintText(" PAT TRY   ");
   } else {
+    // Quirk: a person may try a field goal from anywhere; one of more than 99 yards overflows
+    // the number format and prints as " FGA-%104 YDS".
     screen::PrintText(" FGA-");
     screen::PrintUsing("##", {17 + m.YardsToGoal});
     screen::PrintText(" YDS");
@@ -420,6 +422,9 @@ Step Kickoff(MatchState& m) {
 
   if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < 119) ||
                                (kicking_team == 2 && m.BallNewX > 519))) {
+    // Quirk: a return touchdown scores without a change of possession, so no drive panel is
+    // shown: after the kick-off of a period the scoreboard keeps the "0" time-outs it was drawn
+    // with until the next drive panel.
     m.DefenseScored = 1;
     return Step::Touchdown;
   }

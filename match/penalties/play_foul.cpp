@@ -159,9 +159,9 @@ void SettleInterference(MatchState& m) {
   float yards = 0;
   if (!forward_pass) {
     // Quirk: with no pass beyond the line (a sack, a scramble, a throw-away, a screen behind the
-    // line) there is nothing to interfere with, and the rules give no yards; the call becomes the
-    // 5-yard FACEMASK that the same draw gives on a play that is not a pass, played on after the
-    // play. This is our choice, not a written rule.
+    // line) there is nothing to interfere with and no pass distance to give the yards; our
+    // choice is the 5-yard FACEMASK that the same draw gives on a play that is not a pass,
+    // played on after the play.
     m.InterferenceCall = 0;
     m.AutoFirstDown = 0;
     m.PenaltyAfterPlay = 1;
