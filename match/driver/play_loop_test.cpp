@@ -690,9 +690,8 @@ TEST_F(PlayLoop, PlayLogHasALineForEveryKickTaken) {
        Step::DefenseCall, 0},
       {"a punt whose huddle ends the period", Step::Punt, 1, 0.2f, 0, Step::PeriodEnd, 0},
   };
-  char dir_template[] = "/tmp/fieldcall-playlog-kick-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  std::string dir = (std::filesystem::temp_directory_path() / "fieldcall-playlog-kick-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m = MatchState{};
