@@ -1,7 +1,8 @@
 // Person against person, stopped by the key script at the next defence prompt after a play:
 // the field band must be a freshly drawn field plus exactly the fourteen huddle figures, the
 // walk's resting ball, the two chain markers and the ball marker. Any image put without the
-// display ledger, or left behind by an unbalanced erase, shows up as a difference.
+// display ledger, or left behind by an unbalanced erase, shows up as a difference. While a ball
+// is in play, no frame still shows the walk's resting ball.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,7 +1,8 @@
 // Person against person, stopped by the key script at the next defence prompt after a punt, a
 // corner punt, a quick kick or a field goal: the field band must be a freshly drawn field plus
 // the huddle figures, the walk's resting ball and the markers. The goal posts, the tee ball, a
-// kick's extra figures or a flag left behind would show up as differences.
+// kick's extra figures or a flag left behind would show up as differences. Every frame in
+// between is watched too: while a ball is in play, the walk's resting ball is gone.
 #include <gtest/gtest.h>
 
 #include <memory>
