@@ -221,7 +221,7 @@ var FieldcallPage = (function () {
 
   // Settings a test may give in the address: ?seed=7&clock=virtual&trace=trace.tsv.
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
-                  playlog: 'FIELDCALL_PLAYLOG', draw: 'FIELDCALL_DRAW'};
+                  playlog: 'FIELDCALL_PLAYLOG'};
 
   function setUp() {
     page.canvas = document.getElementById('screen');
