@@ -17,6 +17,7 @@ const BIN = path.resolve(process.argv[3] || '../../build/bin');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const W = 640, H = 350;
 const TEMP = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldcall-web-test-'));
+process.on('exit', () => fs.rmSync(TEMP, {recursive: true, force: true}));
 
 let failures = 0;
 function check(ok, what, detail) {
@@ -466,7 +467,6 @@ async function main() {
     }
   }
   server.close();
-  fs.rmSync(TEMP, {recursive: true, force: true});
   console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
   process.exit(failures ? 1 : 0);
 }
