@@ -24,6 +24,16 @@ var FieldcallPage = (function () {
     firstPictureMs: -1,
   };
 
+  // The league files are fetched at once, beside the program's own download.
+  var LEAGUE = ['TMDO.DAT', 'TMDD.DAT'];
+  var league = LEAGUE.map(function (file) {
+    return fetch(file).then(function (response) {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
+      return response.arrayBuffer();
+    });
+  });
+  league.forEach(function (p) { p.catch(function () {}); });  // reported where they are used
+
   var channel = new MessageChannel();
   var onMessage = null;
   channel.port1.onmessage = function () { var f = onMessage; onMessage = null; if (f) f(); };
@@ -240,11 +250,8 @@ var FieldcallPage = (function () {
     FS.syncfs(true, function (err) {
       if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
       // The league comes fresh from the server every time; the match files stay.
-      Promise.all(['TMDO.DAT', 'TMDD.DAT'].map(function (file) {
-        return fetch(file).then(function (response) {
-          if (!response.ok) throw new Error(file + ': ' + response.status);
-          return response.arrayBuffer();
-        }).then(function (data) {
+      Promise.all(LEAGUE.map(function (file, i) {
+        return league[i].then(function (data) {
           FS.writeFile(DIR + '/' + file, new Uint8Array(data));
         });
       })).catch(function (e) {
