@@ -32,10 +32,10 @@ class Line {
   std::size_t width_ = 0;
 };
 
-// "21 Trap>    ": a code and its name in an 11-character column.
+// "21 Trap>     ": a code and its name in a 12-character column.
 void Entry(Line& line, int code, const std::string& name) {
   std::string n = name;
-  if (n.size() < 8) n.resize(8, ' ');
+  if (n.size() < 9) n.resize(9, ' ');
   line.Add(kCode, std::to_string(code) + " ").Add(kName, n);
 }
 
@@ -101,11 +101,11 @@ std::vector<screen::AsideLine> PlayCardLines() {
   match::LoadNameTables(*m);
 
   std::vector<screen::AsideLine> out;
-  out.push_back(Line().Add(kHeading, "FIELDCALL PLAY CARD").To(57).Add(kText, "F11 hides this card").Done());
+  out.push_back(Line().Add(kHeading, "FIELDCALL PLAY CARD").To(58).Add(kText, "F11 hides this card").Done());
   out.push_back(Line().Add(kText, "Each down the defence types its two digits first, then the offence.").Done());
-  out.push_back(Line().Add(kHeading, "DEFENCE").Add(kText, " at DEF:10-20").To(48).Add(kCode, "20").Add(kText, ": the computer calls").Done());
+  out.push_back(Line().Add(kHeading, "DEFENCE").Add(kText, " at DEF:10-20").To(53).Add(kCode, "20").Add(kText, ": the computer calls").Done());
   Group(out, "Formations", Range(10, 19), *m, true);
-  out.push_back(Line().Add(kHeading, "OFFENCE").Add(kText, " at OFF:20-60").To(48).Add(kCode, "20").Add(kText, ": the computer calls").Done());
+  out.push_back(Line().Add(kHeading, "OFFENCE").Add(kText, " at OFF:20-60").To(53).Add(kCode, "20").Add(kText, ": the computer calls").Done());
   Group(out, "Runs", Range(21, 29), *m, false);
   Group(out, "Short passes", Range(30, 31), *m, false);
   Group(out, "Medium passes", Range(32, 35), *m, false);

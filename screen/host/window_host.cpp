@@ -617,7 +617,7 @@ void WindowHost::ShowHint(const std::string& text) {
 void WindowHost::ShowQuestion(const std::string& text) {
   DropTexture(question_);
   if (!text.empty()) {
-    AsidePicture picture = PaintAside({{}, {{14, "  " + text + "  "}}, {}}, 1, 255, 15);
+    AsidePicture picture = PaintAside({{}, {{14, "  " + text + "  "}}, {}}, 0, 255, 15);
     question_ = MakeAsideTexture(picture);
     question_w_ = picture.width;
     question_h_ = picture.height;
