@@ -210,6 +210,17 @@ TEST_F(Launcher, PlayAnotherMatchGoesBackToTheLeagueScreen) {
   EXPECT_EQ(kept, expected);
 }
 
+// --headless plays without a window, and a file setting given as a relative path is taken from
+// where the launcher was started, not from the data directory the programs run in.
+TEST_F(Launcher, HeadlessFlagAndRelativePathsFromTheStart) {
+  EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "N", {"--headless"},
+                {{"FIELDCALL_VIDEO", ""}, {"DISPLAY", ""}, {"FIELDCALL_SCREENSHOT", "shot.png"}}),
+            0)
+      << err_;
+  EXPECT_EQ(Files(dir_), (std::vector<std::string>{"shot.png"}));
+  EXPECT_FALSE(fs::exists(scratch_ / "xdg" / "fieldcall" / "shot.png"));
+}
+
 TEST_F(Launcher, CommandLine) {
   EXPECT_EQ(Run("", {"--version"}), 0);
   EXPECT_EQ(out_.rfind("fieldcall ", 0), 0u) << out_;
