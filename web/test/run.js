@@ -135,7 +135,12 @@ async function launch() {
 async function open(browser, url) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log('  page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') console.log('  console: ' + m.text()); });
+  page.on('console', (m) => {
+    // The test's own pixel reads draw the browser's advice on reading canvases often.
+    if ((m.type() === 'error' || m.type() === 'warn') && !m.text().includes('willReadFrequently')) {
+      console.log('  console: ' + m.text());
+    }
+  });
   await page.goto(url);
   return page;
 }
