@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/program.h"
 #include "setup/team_setup.h"
 #include "title/title.h"

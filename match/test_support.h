@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "match/field/field.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/testing.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "match/animation/figures.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/numeric.h"
 #include "screen/testing.h"
 #include "tests/headless_match.h"

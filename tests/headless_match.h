@@ -17,7 +17,7 @@
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 #include "setup/team_setup.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
 

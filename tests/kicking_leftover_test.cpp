@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/testing.h"
 #include "tests/headless_match.h"
 

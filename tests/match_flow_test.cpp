@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
 

@@ -24,8 +24,8 @@
 
 #include <string_view>
 
-#include "match/field/images.h"
-#include "match/state.h"
+#include "match/state/images.h"
+#include "match/state/state.h"
 #include "screen/services.h"
 
 namespace match {

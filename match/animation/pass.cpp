@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "match/animation/figures.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "screen/services.h"
 
 namespace match {

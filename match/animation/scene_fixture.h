@@ -8,9 +8,9 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/line_up.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "match/field/field.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/save_game.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/field/ledger.h"
-#include "match/teams/statistics.h"
+#include "match/state/ledger.h"
+#include "match/rules/statistics.h"
 #include "screen/services.h"
 
 namespace match {

@@ -1,13 +1,13 @@
 // RunGame: the whole run of `game`, from the screen set-up to the farewell of the last period
 // end (which ends the program).
-#include "match/game.h"
+#include "match/driver/game.h"
 
 #include <memory>
 
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/program.h"
 #include "screen/services.h"
 

@@ -9,15 +9,15 @@
 
 #include "match/animation/kicks.h"
 #include "match/driver/clock.h"
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"
-#include "match/teams/kick_off.h"
-#include "match/teams/punt.h"
-#include "match/teams/statistics.h"
+#include "match/rules/kick_off.h"
+#include "match/rules/punt.h"
+#include "match/rules/statistics.h"
 #include "screen/services.h"
 
 namespace match {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/numeric.h"
 
 namespace match {

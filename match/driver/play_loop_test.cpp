@@ -14,7 +14,7 @@
 
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "match/driver/save_game.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/field/field.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"

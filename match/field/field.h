@@ -1,7 +1,7 @@
 // The field, drive chart and scoreboard, the images, markers and officials' signals.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

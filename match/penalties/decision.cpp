@@ -1,8 +1,8 @@
 // The penalty decision: the foul is shown, the team that did not foul accepts or refuses it.
 #include <string>
 
-#include "match/driver/panels.h"
-#include "match/field/ledger.h"
+#include "match/field/panels.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
 #include "screen/services.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
 #include "match/test_support.h"
 #include "screen/services.h"

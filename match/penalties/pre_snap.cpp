@@ -1,5 +1,5 @@
 // The pre-snap foul check: a false start or an encroachment stops the play.
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
 #include "screen/services.h"

@@ -1,6 +1,6 @@
 // The foul during a return: a push or a clip by the returning team, enforced from the spot of
 // the foul or the end of the return.
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
 #include "screen/services.h"

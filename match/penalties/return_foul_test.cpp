@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "match/field/field.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
 #include "match/test_support.h"
 #include "screen/services.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
 #include "match/test_support.h"
 #include "screen/host/host.h"
