@@ -13,6 +13,7 @@
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/field/make_images.h"
 
 namespace match::testing {
 

@@ -21,6 +21,7 @@
 #include "screen/services.h"
 #include "screen/testing.h"
 #include "setup/team_setup.h"
+#include "match/field/make_images.h"
 
 namespace headless_match {
 

@@ -14,6 +14,7 @@
 #include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/field/make_images.h"
 
 namespace match::testing {
 

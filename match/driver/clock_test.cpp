@@ -15,6 +15,8 @@
 #include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

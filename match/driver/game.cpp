@@ -10,6 +10,7 @@
 #include "match/state/state.h"
 #include "screen/program.h"
 #include "screen/services.h"
+#include "match/field/make_images.h"
 
 namespace match {
 

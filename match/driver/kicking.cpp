@@ -19,6 +19,8 @@
 #include "match/rules/punt.h"
 #include "match/rules/statistics.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
 
 namespace match {
 

@@ -12,6 +12,8 @@
 #include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/driver/booking.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

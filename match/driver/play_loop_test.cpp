@@ -1,6 +1,7 @@
 // The loop of downs, state by state, on a match screen in a headless session: the computer's
 // kick decisions, the fourth-down menu, the bookings, the down update and the measurement,
 // scores, the change of possession, and the function keys.
+#include "match/driver/booking.h"
 #include "match/driver/play_loop.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@
 #include "match/state/ledger.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/driver/play_calls.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

@@ -12,6 +12,8 @@
 #include "match/field/field.h"
 #include "setup/game_file.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
 
 namespace match {
 namespace {

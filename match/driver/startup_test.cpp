@@ -12,6 +12,7 @@
 #include "match/field/field.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

@@ -7,6 +7,9 @@
 #include <limits>
 
 #include "match/animation/scene_fixture.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

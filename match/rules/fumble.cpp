@@ -10,9 +10,9 @@
 #include <string>
 
 #include "match/animation/figures.h"
-#include "match/driver/play_loop.h"
 #include "match/field/say.h"
 #include "screen/services.h"
+#include "match/field/scoreboard.h"
 
 namespace match {
 

@@ -4,10 +4,10 @@
 #include "match/rules/measurement.h"
 
 #include "match/animation/figures.h"
-#include "match/driver/play_loop.h"
 #include "match/field/field.h"
 #include "match/state/ledger.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
 
 namespace match {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "match/animation/scene_fixture.h"
-#include "match/driver/play_loop.h"
+#include "match/field/markers.h"
 
 namespace match {
 namespace {

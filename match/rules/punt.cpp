@@ -6,7 +6,6 @@
 
 #include "match/animation/kicks.h"
 #include "match/animation/line_up.h"
-#include "match/driver/play_loop.h"
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"

@@ -8,8 +8,8 @@
 
 #include "match/animation/pass.h"
 #include "match/animation/run.h"
-#include "match/driver/play_loop.h"
 #include "screen/services.h"
+#include "match/field/scoreboard.h"
 
 namespace match {
 namespace {

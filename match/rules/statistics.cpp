@@ -152,4 +152,6 @@ void ShowGameStatistics(MatchState& m, float quarter) {
   screen::FillBox(0, 0, 639, 259, 1);
 }
 
+float Lead(const MatchState& m, float team) { return m.TeamScore(team, 7) - m.TeamScore(3 - team, 7); }
+
 }  // namespace match

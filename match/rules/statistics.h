@@ -15,4 +15,7 @@ void ShowGameStatistics(MatchState& m, float quarter);
 // periods beyond the 6th have no cell of their own: their points go to the total only.
 void AddPoints(MatchState& m, float team, float points);
 
+// Team's points less the other team's.
+float Lead(const MatchState& m, float team);
+
 }  // namespace match
