@@ -191,7 +191,6 @@ Step AfterPlay(MatchState& m) {
     m.ClockStopped = 1;
     Delay(2);
     m.BallNewX = m.BallX;
-    m.Log.ResultIfMissing(m);
     return Step::SnapCheck;
   }
   if (m.PenaltyYards > 0) {
@@ -218,16 +217,18 @@ Step AfterPlay(MatchState& m) {
   return Step::AfterPlayClock;
 }
 
+float PlayClockMinutes(const MatchState& m) {
+  return 1.0f / 15.0f + std::fabs(m.PassDistance) / 1000 +
+         std::fabs(m.RunYards + m.YardsAfterCatch + m.ReturnYards + m.SackYards) / 600;
+}
+
 Step AfterPlayClock(MatchState& m) {
-  m.PlayMinutes = 1.0f / 15.0f + std::fabs(m.PassDistance) / 1000 +
-                  std::fabs(m.RunYards + m.YardsAfterCatch + m.ReturnYards + m.SackYards) / 600;
-  m.Log.Result(m, m.PlayMinutes);
+  m.PlayMinutes = PlayClockMinutes(m);
   RunClock(m, m.ClockMinutes, m.PlayMinutes);
   return Step::AfterPlayBook;
 }
 
 Step AfterPlayBook(MatchState& m) {
-  m.Log.ResultIfMissing(m);
   SetColor(15);
   if (m.WentOutOfBounds == 1 && m.Incomplete == 0 && m.PenaltyYards == 0) {
     Say(7, 42, 15, " WENT OB!!  ");

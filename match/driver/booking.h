@@ -8,6 +8,8 @@
 namespace match {
 
 Step AfterPlay(MatchState& m);
+// The minutes a play takes off the clock, by its yards and air distance.
+float PlayClockMinutes(const MatchState& m);
 Step AfterPlayClock(MatchState& m);
 Step AfterPlayBook(MatchState& m);
 Step DownUpdate(MatchState& m);

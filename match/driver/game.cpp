@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "match/driver/play_log.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
@@ -17,7 +18,9 @@ namespace match {
 void RunGame() {
   auto owned = std::make_unique<MatchState>();
   MatchState& m = *owned;
-  m.Log.Open(screen::CurrentSettings().playlog_path);
+  // The play log watches the loop beside the state; it never changes the match.
+  PlayLog log;
+  log.Open(screen::CurrentSettings().playlog_path);
 
   StartProgram(m);
   ChooseMethodOfPlay(m, m.RestartAnswer);
@@ -33,7 +36,7 @@ void RunGame() {
   screen::ClearScreen();
   MakeImages(m);
 
-  RunPlayLoop(m, OpenMatchScreen(m));
+  RunPlayLoop(m, OpenMatchScreen(m), &log);
 }
 
 }  // namespace match

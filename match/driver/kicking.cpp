@@ -27,7 +27,7 @@ namespace match {
 namespace {
 
 void Run(MatchState& m, float minutes) {
-  m.Log.KickMinutes(minutes);
+  if (std::isnan(m.KickClockMinutes)) m.KickClockMinutes = minutes;
   float mins = minutes;
   RunClock(m, m.ClockMinutes, mins);
 }

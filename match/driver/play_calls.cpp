@@ -335,13 +335,10 @@ Step OffenseCall(MatchState& m) {
   m.PlayFactor = 1.0f;
   m.DefenseIndex = m.DefensePlay - 9;
   m.OffenseIndex = m.OffensePlay - 19;
-  return Step::Resolve;
+  return Step::Huddle;
 }
 
 Step Resolve(MatchState& m) {
-  Step huddle = HuddleClock(m);
-  if (huddle != Step::Resolve) return huddle;
-  m.Log.Snap(m, "scrimmage");
   LineUp(m, m.Possession);
   PreSnapFoul(m, m.BallX, m.Possession, m.Defense, m.PenaltyYards);
   if (m.PreSnapPenalty == 1) {

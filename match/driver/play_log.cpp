@@ -1,5 +1,7 @@
 #include "match/driver/play_log.h"
 
+#include "match/driver/booking.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,19 @@
 
 namespace match {
 namespace {
+
+// The place of the ball and the score, common to the snap and end groups (the snap names the
+// ball's spot BallX, BallY, the end its new spot BallNewX, BallNewY).
+struct PlaceField {
+  const char* name;
+  float MatchState::*value;
+};
+constexpr PlaceField kPlaceBefore[] = {{"Quarter", &MatchState::Quarter},   {"ClockMinutes", &MatchState::ClockMinutes},
+                                       {"Possession", &MatchState::Possession}, {"Defense", &MatchState::Defense},
+                                       {"Down", &MatchState::Down},         {"YardsToGo", &MatchState::YardsToGo},
+                                       {"YardsToGoal", &MatchState::YardsToGoal}};
+constexpr PlaceField kSnapBall[] = {{"BallX", &MatchState::BallX}, {"BallY", &MatchState::BallY}};
+constexpr PlaceField kEndBall[] = {{"BallNewX", &MatchState::BallNewX}, {"BallNewY", &MatchState::BallNewY}};
 
 // Builds one JSON group: {"Name":value,...}.
 class Group {
@@ -53,6 +68,16 @@ class Group {
     text_ += ']';
     return *this;
   }
+  // The place fields, with the ball's spot named by `ball`.
+  template <std::size_t N>
+  Group& Place(const MatchState& m, const PlaceField (&ball)[N]) {
+    for (const PlaceField& f : kPlaceBefore) Num(f.name, m.*f.value);
+    for (const PlaceField& f : ball) Num(f.name, m.*f.value);
+    return Num("FirstDownX", m.FirstDownX)
+        .Teams("TeamScore", m.TeamScore, 1, 7)
+        .Num("TimeOuts1", m.TimeOuts1)
+        .Num("TimeOuts2", m.TimeOuts2);
+  }
   std::string Done() { return text_ + '}'; }
 
  private:
@@ -95,6 +120,31 @@ class Group {
 
 bool IsKick(const std::string& action) { return action != "scrimmage"; }
 
+bool IsKickStep(Step step) { return step == Step::Kickoff || step == Step::PlaceKick || step == Step::Punt; }
+
+const char* KickAction(Step step) {
+  switch (step) {
+    case Step::Kickoff: return "kick-off";
+    case Step::PlaceKick: return "place kick";
+    default: return "punt";
+  }
+}
+
+// A punt or field goal whose huddle ran into the two-minute warning (the calls are made again)
+// or the end of the period was never kicked: no statistic but the time of possession moved.
+bool KickNeverTaken(const MatchState& m, Step kick, const decltype(MatchState::TeamStats)& before, Step next) {
+  if (kick == Step::Kickoff) return false;  // no huddle before a kick-off
+  if (next == Step::DefenseCall) return true;
+  if (next != Step::PeriodEnd) return false;
+  for (int t = 1; t <= 2; ++t) {
+    for (int k = 1; k <= 25; ++k) {
+      if (k != kTimeOfPossession && m.TeamStats(t, k) != before(t, k)) return false;
+    }
+  }
+  return true;
+}
+
+
 }  // namespace
 
 void PlayLog::Open(const std::string& path) {
@@ -108,28 +158,45 @@ void PlayLog::Open(const std::string& path) {
   out_.reset(f, [](std::FILE* file) { std::fclose(file); });
 }
 
+void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
+  if (!enabled()) return;
+  if (from && IsKickStep(*from)) {
+    if (KickNeverTaken(m, *from, kick_stats_before_, to)) {
+      Discard();
+    } else if (to != Step::AfterPlayClock && to != Step::AfterPlayBook) {
+      ResultIfMissing(m);  // a foul on the kick is booked (and logged) by the loop
+    }
+  }
+  if (from == Step::AfterPlay && to == Step::SnapCheck) ResultIfMissing(m);  // offsetting fouls
+  switch (to) {
+    case Step::SnapSetup:
+      if (m.Down != 5) End(m);
+      break;
+    case Step::PointAfter:
+    case Step::PeriodEnd: End(m); break;
+    case Step::Kickoff:
+    case Step::PlaceKick:
+    case Step::Punt:
+      End(m);
+      Snap(m, KickAction(to));
+      kick_stats_before_ = m.TeamStats;
+      break;
+    case Step::Resolve: Snap(m, "scrimmage"); break;
+    case Step::AfterPlayClock: Result(m, PlayClockMinutes(m)); break;
+    case Step::AfterPlayBook: ResultIfMissing(m); break;
+    default: break;
+  }
+}
+
 void PlayLog::Snap(const MatchState& m, const char* action) {
   if (!enabled()) return;
   if (open_) End(m);
   open_ = true;
   has_result_ = false;
-  kick_minutes_ = NAN;
   action_ = action;
   result_.clear();
   Group g;
-  g.Num("Quarter", m.Quarter)
-      .Num("ClockMinutes", m.ClockMinutes)
-      .Num("Possession", m.Possession)
-      .Num("Defense", m.Defense)
-      .Num("Down", m.Down)
-      .Num("YardsToGo", m.YardsToGo)
-      .Num("YardsToGoal", m.YardsToGoal)
-      .Num("BallX", m.BallX)
-      .Num("BallY", m.BallY)
-      .Num("FirstDownX", m.FirstDownX)
-      .Teams("TeamScore", m.TeamScore, 1, 7)
-      .Num("TimeOuts1", m.TimeOuts1)
-      .Num("TimeOuts2", m.TimeOuts2)
+  g.Place(m, kSnapBall)
       .Num("Team1Computer", m.Team1Computer)
       .Num("Team2Computer", m.Team2Computer)
       .Num("TwoMinuteMode", m.TwoMinuteMode)
@@ -206,14 +273,9 @@ void PlayLog::Result(const MatchState& m, float minutes) {
   result_ = g.Done();
 }
 
-void PlayLog::KickMinutes(float minutes) {
-  if (!enabled() || !open_ || has_result_ || !std::isnan(kick_minutes_)) return;
-  kick_minutes_ = minutes;
-}
-
 void PlayLog::ResultIfMissing(const MatchState& m) {
   if (!enabled() || !open_ || has_result_) return;
-  Result(m, kick_minutes_);
+  Result(m, IsKick(action_) ? m.KickClockMinutes : NAN);
 }
 
 void PlayLog::End(const MatchState& m) {
@@ -221,19 +283,7 @@ void PlayLog::End(const MatchState& m) {
   ResultIfMissing(m);
   open_ = false;
   Group g;
-  g.Num("Quarter", m.Quarter)
-      .Num("ClockMinutes", m.ClockMinutes)
-      .Num("Possession", m.Possession)
-      .Num("Defense", m.Defense)
-      .Num("Down", m.Down)
-      .Num("YardsToGo", m.YardsToGo)
-      .Num("YardsToGoal", m.YardsToGoal)
-      .Num("BallNewX", m.BallNewX)
-      .Num("BallNewY", m.BallNewY)
-      .Num("FirstDownX", m.FirstDownX)
-      .Teams("TeamScore", m.TeamScore, 1, 7)
-      .Num("TimeOuts1", m.TimeOuts1)
-      .Num("TimeOuts2", m.TimeOuts2)
+  g.Place(m, kEndBall)
       .Teams("TeamStats", m.TeamStats, 1, 25)
       .Num("DriveTime", m.DriveTime)
       .Num("DriveYards", m.DriveYards)

@@ -7,7 +7,11 @@
 
 namespace match {
 
-void RunPlayLoop(MatchState& m, Step start);
+class PlayLog;
+
+// Runs the steps from `start` until the game is over, telling the play log (when given) of
+// every step boundary.
+void RunPlayLoop(MatchState& m, Step start, PlayLog* log = nullptr);
 Step RunStep(MatchState& m, Step step);
 
 }  // namespace match

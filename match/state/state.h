@@ -7,11 +7,11 @@
 // Clock times are decimal minutes.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "match/state/images.h"
 #include "match/state/ledger.h"
-#include "match/driver/play_log.h"
 #include "screen/numeric.h"
 
 namespace match {
@@ -51,6 +51,8 @@ struct MatchState {
 
   // ---- period and clock
   float Quarter = 0, ClockMinutes = 0, PlayMinutes = 0, ClockStopped = 0;
+  // The minutes the first clock run of a kick handed over; NaN until it runs one.
+  float KickClockMinutes = std::numeric_limits<float>::quiet_NaN();
   float TwoMinuteMode = 0, QuickMode = 0, SlowDown = 0;
   float HuddleSeconds = 0, HuddleClockPhase = 0;
   float TimeOuts1 = 0, TimeOuts2 = 0, DriveTime = 0;
@@ -122,9 +124,6 @@ struct MatchState {
   // ---- display: the images made at start-up and the record of what is on the field
   FieldImages Images;
   DisplayLedger Ledger;
-
-  // ---- play-by-play log (FIELDCALL_PLAYLOG); writing it never changes the match
-  PlayLog Log;
 };
 
 }  // namespace match
