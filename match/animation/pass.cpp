@@ -532,7 +532,8 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
   p.flag = m.PenaltyYards > 0 || m.OffsettingPenalties == 1;
   if (p.flag) {
     p.flag_x = m.InterferenceCall == 1 ? (p.outcome == Outcome::kSackOrRun ? p.sack_x : p.catch_x) : sx;
-    m.PenaltyFlagX = p.flag_x;  // Fix: recorded where the flag is put.
+    // Fix: the flag's place is recorded where it is put.
+    m.PenaltyFlagX = p.flag_x;
   }
 
   // Write down the end spot and the figures' places.

@@ -350,7 +350,8 @@ void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float
   end_y = p.end_y;
   m.CarrierSlot = static_cast<float>(p.carrier);
   m.TacklerSlot = static_cast<float>(p.tackler[0]);
-  if (p.flag) m.PenaltyFlagX = snap_x;  // Fix: the flag's place is recorded where it is put.
+  // Fix: the flag's place is recorded where it is put.
+  if (p.flag) m.PenaltyFlagX = snap_x;
   p.start = Squad::From(m);
   DecideThenShow(m, p.start, [&](Squad& q, Stage* stage) { RunMotion(m, p, q, stage); });
   if (p.flag) Show(m, kFlagItem, ImageId::kPenaltyFlag, snap_x, 110);
