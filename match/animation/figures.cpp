@@ -192,26 +192,6 @@ void DrawAllFigures(MatchState& m) {
   ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
 }
 
-void DrawFiguresTeam2Carries(MatchState& m) {
-  ToggleSlots(m, 2, {2, 3, 4, 5, 6, 7});
-  ToggleSlots(m, 1, {1, 2, 3, 4, 5, 6, 7});
-}
-
-void DrawFiguresTeam1Carries(MatchState& m) {
-  ToggleSlots(m, 1, {2, 3, 4, 5, 6, 7});
-  ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
-}
-
-void DrawBacksAndEnds(MatchState& m) {
-  ToggleSlots(m, 2, {2, 3, 7});
-  ToggleSlots(m, 1, {1, 2, 3, 7});
-}
-
-void DrawLinemen(MatchState& m) {
-  ToggleSlots(m, 2, {4, 5, 6});
-  ToggleSlots(m, 1, {4, 5, 6});
-}
-
 void ShowAllFigures(MatchState& m) {
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
@@ -221,31 +201,11 @@ void ShowAllFigures(MatchState& m) {
   }
 }
 
-void HideAllFigures(MatchState& m) {
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) Hide(m, FigureItem(static_cast<float>(t), static_cast<float>(s)));
-  }
-}
-
 void CommitPositions(MatchState& m) {
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
       m.StartX(t, s) = m.PlayerX(t, s);
       m.StartY(t, s) = m.PlayerY(t, s);
-    }
-  }
-}
-
-void GlideToFormation(MatchState& m, float step, float steps) {
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) {
-      if (steps > 0) {
-        m.PlayerX(t, s) = m.StartX(t, s) + step * (m.FormX(t, s) - m.StartX(t, s)) / steps;
-        m.PlayerY(t, s) = m.StartY(t, s) + step * (m.FormY(t, s) - m.StartY(t, s)) / steps;
-      } else {
-        m.PlayerX(t, s) = m.FormX(t, s);
-        m.PlayerY(t, s) = m.FormY(t, s);
-      }
     }
   }
 }
@@ -266,29 +226,6 @@ void LineSurge(Squad& q, float carrier, float t) {
     q.Offset(1, 5, 4 * t / 20, 0);
     q.Offset(1, 4, 3 * t / 20, -5 * t / 20);
   }
-}
-
-void LineSurge(MatchState& m, float t) {
-  Squad q = Squad::From(m);
-  LineSurge(q, m.Possession, t);
-  q.Store(m);
-}
-
-void RunFrame(MatchState& m) {
-  if (!screen::DrawingEnabled()) return;
-  int carrier = screen::Round(m.Possession, "RunFrame Possession");
-  auto draw = [&] {
-    Toggle(m, kBallItem, ImageId::kBallImage, m.BallSpriteX, m.BallSpriteY);
-    if (carrier == 2) {
-      DrawFiguresTeam2Carries(m);
-    } else {
-      DrawFiguresTeam1Carries(m);
-    }
-    if (m.OffensePlay == 27) ToggleFigure(m, carrier, 1);
-  };
-  draw();
-  screen::Delay(0.055f);
-  draw();
 }
 
 void PreSnapMotion(Squad& q, float offense, Stage* stage) {
@@ -335,13 +272,6 @@ void BeforeSnap(Squad& s, float offense, bool motion, Stage* stage) {
   if (stage) stage->HideItem(kWalkBallItem);
 }
 
-void PreSnapMotion(MatchState& m) {
-  Squad q = Squad::From(m);
-  Stage stage(m, m.Ledger);
-  PreSnapMotion(q, m.Possession, screen::DrawingEnabled() ? &stage : nullptr);
-  q.Store(m);
-}
-
 RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, float slot2,
                     float slot1, float possession) {
   RunDown r;
@@ -359,7 +289,7 @@ RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, 
   return r;
 }
 
-void RunDownMotion(Squad& q, const RunDown& r, Stage* stage) {
+void RunDownAndTackle(Squad& q, const RunDown& r, Stage* stage) {
   const bool team2 = screen::Round(r.possession, "RunDownAndTackle Possession") == 2;
   const float carrier_team = team2 ? 2.0f : 1.0f, carrier_slot = team2 ? r.slot2 : r.slot1;
   const float tackler_team = team2 ? 1.0f : 2.0f, tackler_slot = team2 ? r.slot1 : r.slot2;
@@ -383,17 +313,6 @@ void RunDownMotion(Squad& q, const RunDown& r, Stage* stage) {
     }
   });
   if (stage) stage->Frame(q, Look());
-}
-
-void RunDownAndTackle(MatchState& m, float snap_x, float snap_y, float end_x, float end_y,
-                      float steps, float slot2, float slot1) {
-  (void)snap_x;  // accepted and not used
-  (void)snap_y;
-  RunDown r = PlanRunDown(m, end_x, end_y, steps, slot2, slot1, m.Possession);
-  Squad q = Squad::From(m);
-  Stage stage(m, m.Ledger);
-  RunDownMotion(q, r, screen::DrawingEnabled() ? &stage : nullptr);
-  q.Store(m);
 }
 
 }  // namespace match

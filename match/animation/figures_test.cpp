@@ -21,7 +21,7 @@ using testing::BandHash;
 // own 45), updated deliberately when the drawing or the formations change.
 constexpr std::uint64_t kLineUpHash = 385932487109198349ull;
 
-TEST(Primitives, EveryDrawSetPutTwiceLeavesTheField) {
+TEST(Primitives, AllFiguresPutTwiceLeaveTheField) {
   auto session = testing::MakeSession(true);
   MatchState m;
   testing::OpenField(m);
@@ -32,16 +32,9 @@ TEST(Primitives, EveryDrawSetPutTwiceLeavesTheField) {
       m.PlayerY(t, s) = 150.0f + 30 * t;
     }
   }
-  for (auto draw : {DrawAllFigures, DrawFiguresTeam1Carries, DrawFiguresTeam2Carries,
-                    DrawBacksAndEnds, DrawLinemen}) {
-    draw(m);
-    EXPECT_NE(BandHash(session->surface(), 100, 259), field);
-    draw(m);
-    EXPECT_EQ(BandHash(session->surface(), 100, 259), field);
-  }
-  DrawBacksAndEnds(m);
-  DrawLinemen(m);
-  DrawFiguresTeam2Carries(m);  // the two halves together are the set without team 2's slot 1
+  DrawAllFigures(m);
+  EXPECT_NE(BandHash(session->surface(), 100, 259), field);
+  DrawAllFigures(m);
   EXPECT_EQ(BandHash(session->surface(), 100, 259), field);
 }
 
@@ -68,7 +61,8 @@ TEST(Primitives, RunDownAndTackleLimitsAndTimes) {
     }
     ShowAllFigures(m);
     const double t0 = session->Now();
-    RunDownAndTackle(m, 0, 0, c.end_x, 200, c.steps, 2, 3);
+    const RunDown r = PlanRunDown(m, c.end_x, 200, c.steps, 2, 3, m.Possession);
+    DecideThenShow(m, Squad::From(m), [&](Squad& q, Stage* stage) { RunDownAndTackle(q, r, stage); });
     EXPECT_NEAR(session->Now() - t0, c.seconds, 1e-6) << c.end_x;
     const float carrier_team = c.possession, tackler_team = 3 - c.possession;
     const float carrier_slot = c.possession == 2 ? 2.0f : 3.0f, tackler_slot = c.possession == 2 ? 3.0f : 2.0f;
@@ -91,7 +85,7 @@ TEST(Primitives, PreSnapMotionLeavesTheManInMotion72PixelsAway) {
     testing::SetUpSnap(m, offense, 300, 180, 34, 11);
     const float y0 = m.PlayerY(offense, 3);
     const double t0 = session->Now();
-    PreSnapMotion(m);
+    DecideThenShow(m, Squad::From(m), [&](Squad& q, Stage* stage) { PreSnapMotion(q, offense, stage); });
     EXPECT_EQ(m.PlayerY(offense, 3), offense == 1 ? y0 - 72 : y0 + 72);
     EXPECT_EQ(m.StartY(offense, 3), m.PlayerY(offense, 3)) << "committed";
     const double waits = offense == 1 ? 0.5 + 1 + 0.5 : 0.5 + 0.5 + 0.5;

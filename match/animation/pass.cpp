@@ -301,7 +301,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
 
   if (p.outcome == Outcome::kComplete) {
     // 8. The run after the catch.
-    RunDownMotion(q, p.run_after, stage);
+    RunDownAndTackle(q, p.run_after, stage);
     if (stage) stage->ToneSeconds(500, 0.05f);
   } else if (p.outcome == Outcome::kIntercepted && p.returned) {
     // 9. The return.

@@ -184,7 +184,7 @@ void BlockedMotion(const BlockedPlan& p, Squad& s, Stage* st) {
     if (st != nullptr) st->Frame(s, Look());
     return;
   }
-  RunDownMotion(s, p.run, st);
+  RunDownAndTackle(s, p.run, st);
   s.Commit();
   if (st != nullptr) {
     st->Frame(s, Look());

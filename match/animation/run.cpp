@@ -138,6 +138,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
     q.ball_x = q.X(team, slot) + f.ball_dx;
     q.ball_y = q.Y(team, slot) + 4;
   };
+  // RunFrame: one frame of the run, the ball at the carrier.
   auto frame = [&](float seconds, bool qb_in_pose) {
     if (!stage) return;
     Look look;
@@ -293,7 +294,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
 
   // 9. The chase of a long run.
   if (p.long_run) {
-    RunDownMotion(q, p.chase, stage);
+    RunDownAndTackle(q, p.chase, stage);
     q.Commit();
   }
 
