@@ -1,4 +1,5 @@
 #include "match/animation/figures.h"
+#include "match/state/geometry.h"
 
 #include <string>
 
@@ -279,10 +280,10 @@ RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, 
   float y = end_y;
   if (m.WentOutOfBounds != 1) y = end_y + (screen::Rnd() - 0.5f) * 20;
   // Quirk: below 105 is raised to 105, but above 255 is set to 252 (and 253..255 stay).
-  if (y < 105) y = 105;
-  if (y > 255) y = 252;
+  if (y < kUpperSideline) y = kUpperSideline;
+  if (y > kLowerSideline) y = 252;
   r.end_y = y;
-  r.end_x = end_x < 79 ? 79 : (end_x > 559 ? 559 : end_x);
+  r.end_x = LimitToField(end_x);
   r.slot2 = slot2;
   r.slot1 = slot1;
   r.possession = possession;
@@ -295,9 +296,9 @@ void RunDownAndTackle(Squad& q, const RunDown& r, Stage* stage) {
   const float tackler_team = team2 ? 1.0f : 2.0f, tackler_slot = team2 ? r.slot1 : r.slot2;
   float tackler_x;
   if (team2) {
-    tackler_x = r.end_x < 119 ? r.end_x + 10 : r.end_x + 2;
+    tackler_x = r.end_x < kLeftGoalLine ? r.end_x + 10 : r.end_x + 2;
   } else {
-    tackler_x = r.end_x > 519 ? r.end_x - 10 : r.end_x - 2;
+    tackler_x = r.end_x > kRightGoalLine ? r.end_x - 10 : r.end_x - 2;
   }
   const float tackler_y = r.end_y + 2;
   CountTo(r.steps, 4, [&](float c) {

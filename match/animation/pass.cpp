@@ -4,6 +4,7 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/walk.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -80,11 +81,11 @@ struct PassForm {
 
 constexpr PassForm kTeam1Form = {
     1, 2, -1.0f, kTeam1Routes, true, -4, -5, 16, -40, -30, 529, 16, -8, 8, -8,
-    559, 519, 439, 252, false, -8, 579, 579, 2,
+    kRightEndLine, kRightGoalLine, 439, 252, false, -8, 579, 579, 2,
 };
 constexpr PassForm kTeam2Form = {
     2, 1, 1.0f, kTeam2Routes, false, 0, 0, -20, 40, 20, 73, -20, 6, -14, 6,
-    79, 119, 199, 250, true, 0, 59, 30, 0,
+    kLeftEndLine, kLeftGoalLine, 199, 250, true, 0, 59, 30, 0,
 };
 
 bool HasCode(const Route& r, int code) {
@@ -371,7 +372,7 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
   p.dx_b = r.receiver_b.dx;
   p.dx_da = r.defender_a.dx;
   p.dx_db = r.defender_b.dx;
-  const bool too_deep = offense == 2 ? sx + r.defender_b.dx < 79 : sx + r.defender_b.dx > 559;
+  const bool too_deep = offense == 2 ? sx + r.defender_b.dx < kLeftEndLine : sx + r.defender_b.dx > kRightEndLine;
   if (too_deep) {
     const float deep = -M * 4 * (8 + m.YardsToGoal);
     p.dx_a = p.dx_b = p.dx_da = p.dx_db = deep;
@@ -399,7 +400,7 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
     p.outcome = Outcome::kSackOrRun;
     ex = offense == 2 ? sx - 4 * m.SackYards : sx + 4 * m.SackYards;
     // Fix: the quarterback, like every other carrier, ends inside the end lines.
-    ex = ex < 79 ? 79.0f : (ex > 559 ? 559.0f : ex);
+    ex = LimitToField(ex);
     ey = sy + (screen::Rnd() - 0.5f) * 30;
     p.sack_x = ex;
     p.sack_y = ey;
@@ -493,9 +494,9 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
         }
         float rx = spot + 4 * m.ReturnYards * M;
         if (offense == 2) {
-          if (rx > 559) rx = 559;
+          if (rx > kRightEndLine) rx = kRightEndLine;
         } else {
-          if (rx < 79) rx = 79;
+          if (rx < kLeftEndLine) rx = kLeftEndLine;
         }
         float ry;
         if (p.catch_y > 180) {

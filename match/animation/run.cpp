@@ -4,6 +4,7 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/walk.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -330,7 +331,7 @@ void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float
     p.length = 2 * static_cast<float>(screen::Round(yards, "AnimateRun yards")) + base;
   }
   // Every carrier ends inside the end lines.
-  ex = ex < 79 ? 79.0f : (ex > 559 ? 559.0f : ex);
+  ex = LimitToField(ex);
   p.end_x = ex;
 
   // 4. The hole and the tacklers (the animation's first draw).

@@ -17,6 +17,7 @@
 #include "match/rules/resolution.h"
 #include "match/rules/measurement.h"
 #include "match/rules/statistics.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -29,7 +30,6 @@ using screen::PrintUsing;
 using screen::SetColor;
 using screen::Sound;
 
-float LimitToField(float x) { return x < 79 ? 79.0f : (x > 559 ? 559.0f : x); }
 
 // A drive-chart bar from x1 to x2, three pixels high at DriveChartY.
 void Bar(const MatchState& m, float x1, float x2, int colour, std::optional<std::uint16_t> style = std::nullopt) {
@@ -115,20 +115,20 @@ Step BookTurnover(MatchState& m) {
   }
   Bar(m, LimitToField(start), LimitToField(m.BallNewX), 5);
   if (m.Possession == 1) {
-    if (m.BallNewX < 119) {
+    if (m.BallNewX < kLeftGoalLine) {
       m.DefenseScored = 1;
       return Step::Touchdown;
     }
-    if (m.BallNewX > 519) {
+    if (m.BallNewX > kRightGoalLine) {
       m.BallNewX = 439;
       m.BallNewY = 180;
     }
   } else {
-    if (m.BallNewX > 519) {
+    if (m.BallNewX > kRightGoalLine) {
       m.DefenseScored = 1;
       return Step::Touchdown;
     }
-    if (m.BallNewX < 119) {
+    if (m.BallNewX < kLeftGoalLine) {
       m.BallNewX = 199;
       m.BallNewY = 180;
     }
@@ -335,7 +335,7 @@ Step ChangeOfPossession(MatchState& m) {
     SyncQuickModeMarker(m);
   }
   SetColor(15);
-  ShowBallOnYardLine(m, (m.BallNewX - 119) / 4);
+  ShowBallOnYardLine(m, YardsToGoalFrom(2, m.BallNewX));
   HideChainMarkers(m);
   m.FirstDownMarkerShown = 0;
   m.DriveTime = 0;
@@ -345,11 +345,11 @@ Step ChangeOfPossession(MatchState& m) {
   if (m.Intercepted == 1 && m.FumbleLost == 1) ExchangeTeams(m);
 
   if (m.Possession == 2) {
-    if (m.BallNewX > 519) m.BallNewX = 439;
-    if (m.BallNewX < 119) return Step::Touchdown;
+    if (m.BallNewX > kRightGoalLine) m.BallNewX = 439;
+    if (m.BallNewX < kLeftGoalLine) return Step::Touchdown;
   } else {
-    if (m.BallNewX < 119) m.BallNewX = 199;
-    if (m.BallNewX > 519) return Step::Touchdown;
+    if (m.BallNewX < kLeftGoalLine) m.BallNewX = 199;
+    if (m.BallNewX > kRightGoalLine) return Step::Touchdown;
   }
 
   if (m.DriveChartCleared == 0) {

@@ -21,6 +21,7 @@
 #include "screen/services.h"
 #include "match/field/markers.h"
 #include "match/field/scoreboard.h"
+#include "match/state/geometry.h"
 
 namespace match {
 
@@ -304,7 +305,7 @@ Step PlaceKick(MatchState& m) {
   }
   if (m.FieldGoalTry == 1) m.TeamStats(m.Possession, kFieldGoalsAttempted) += 1;
 
-  const float end_line = m.Possession == 2 ? 79.0f : 559.0f;
+  const float end_line = m.Possession == 2 ? kLeftEndLine : kRightEndLine;
   const float bar_from = m.Possession == 2 ? m.BallX + 28 : m.BallX - 28;
   if (m.KickGood == 1) {
     if (m.PatTry == 1) {
@@ -408,8 +409,8 @@ Step Kickoff(MatchState& m) {
   }
   if (m.KickoffReturnYards == 0) m.DriveChartCleared = 0;
 
-  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < 119) ||
-                               (kicking_team == 2 && m.BallNewX > 519))) {
+  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < kLeftGoalLine) ||
+                               (kicking_team == 2 && m.BallNewX > kRightGoalLine))) {
     m.DefenseScored = 1;
     return Step::Touchdown;
   }
@@ -535,7 +536,7 @@ Step Punt(MatchState& m) {
   }
   Run(m, minutes);
 
-  if ((m.Possession == 1 && m.BallNewX < 119) || (m.Possession == 2 && m.BallNewX > 519)) {
+  if ((m.Possession == 1 && m.BallNewX < kLeftGoalLine) || (m.Possession == 2 && m.BallNewX > kRightGoalLine)) {
     m.DefenseScored = 1;
     return Step::Touchdown;
   }

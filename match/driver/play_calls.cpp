@@ -22,6 +22,7 @@
 #include "match/rules/computer_calls.h"
 #include "match/rules/resolution.h"
 #include "match/rules/statistics.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -45,8 +46,6 @@ bool DefenceIsComputer(const MatchState& m) {
 }
 
 
-// Yards from x to the goal line `team` attacks.
-float YardsToGoalFrom(float team, float x) { return team == 1 ? (519 - x) / 4 : (x - 119) / 4; }
 
 // Reads two keys until the value is accepted.
 float ReadCode(MatchState& m, int column, int colour, bool (*accepted)(float)) {

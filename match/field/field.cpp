@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/field/paint.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -49,19 +50,19 @@ void DrawField(MatchState& m) {
   Box(0, 100, 639, 259, 2);
   Box(73, 100, 562, 259, 2);
   Box(74, 101, 563, 259, 15);
-  Box(79, 105, 559, 255, 2);
-  for (int x = 119; x <= 519; x += 40) Line(x, 105, x, 255, 15);
+  Box(kLeftEndLine, kUpperSideline, kRightEndLine, kLowerSideline, 2);
+  for (int x = kLeftGoalLine; x <= kRightGoalLine; x += 40) Line(x, kUpperSideline, x, kLowerSideline, 15);
   Line(318, 106, 318, 254, 12);
   Line(320, 106, 320, 254, 1);
   Line(200, 106, 200, 254, 12);
   Line(438, 106, 438, 254, 12);
   for (int x : {259, 379, 131, 507}) Line(x, 177, x, 183, 15);
-  for (int y = 105; y <= 240; y += 15) {
-    Line(119, y, 79, y + 15, 15);
-    Line(559, y, 519, y + 15, 15);
+  for (int y = kUpperSideline; y <= 240; y += 15) {
+    Line(kLeftGoalLine, y, kLeftEndLine, y + 15, 15);
+    Line(kRightEndLine, y, kRightGoalLine, y + 15, 15);
   }
-  Line(119, 106, 119, 254, 12);
-  Line(519, 106, 519, 254, 12);
+  Line(kLeftGoalLine, 106, kLeftGoalLine, 254, 12);
+  Line(kRightGoalLine, 106, kRightGoalLine, 254, 12);
   for (int x = 123; x <= 515; x += 4) {
     Line(x, 165, x, 168, 15);
     Line(x, 195, x, 192, 15);
@@ -93,11 +94,11 @@ void DrawDriveChart(MatchState& m, float& drive_chart_y) {
   }
   Box(0, 260, 639, 349, 3);
   Box(74, 260, 563, 349, 15);
-  Box(79, 260, 559, 345, 3);
-  for (int x = 119; x <= 519; x += 40) Line(x, 260, x, 345, 15);
+  Box(kLeftEndLine, 260, kRightEndLine, 345, 3);
+  for (int x = kLeftGoalLine; x <= kRightGoalLine; x += 40) Line(x, 260, x, 345, 15);
   for (int y = 260; y <= 349; y += 15) {
-    Line(119, y, 79, y + 15, 15);
-    Line(559, y, 519, y + 15, 15);
+    Line(kLeftGoalLine, y, kLeftEndLine, y + 15, 15);
+    Line(kRightEndLine, y, kRightGoalLine, y + 15, 15);
   }
   drive_chart_y = 265;
   for (const auto& [item, e] : lifted) {

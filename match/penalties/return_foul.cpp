@@ -3,6 +3,7 @@
 #include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -38,7 +39,7 @@ void ReturnFoul(MatchState& m, float& ball_new_x, float kicking_team, float retu
   // Enforced from the spot of the foul when it lies behind the end of the return.
   const bool behind = kicking_team == 1 ? x > ball_new_x : x < ball_new_x;
   const float spot = behind ? x : ball_new_x;
-  m.YardsToGoal = kicking_team == 1 ? (519 - spot) / 4 : (spot - 119) / 4;
+  m.YardsToGoal = YardsToGoalFrom(kicking_team, spot);
   if (yards > m.YardsToGoal / 2) yards = m.YardsToGoal / 2;
   const float new_spot = kicking_team == 1 ? spot + 4 * yards : spot - 4 * yards;
   ball_new_x = new_spot;

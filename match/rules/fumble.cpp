@@ -13,6 +13,7 @@
 #include "match/field/say.h"
 #include "screen/services.h"
 #include "match/field/scoreboard.h"
+#include "match/state/geometry.h"
 
 namespace match {
 
@@ -130,7 +131,7 @@ void ResolveFumble(MatchState& m, float& ball_new_x, float possession, float def
   const float sacked = kick_play ? 0.0f : m.Sacked;
   const float went_out = kick_play ? 0.0f : m.WentOutOfBounds;
 
-  if (ball_new_x < 119 || ball_new_x > 519 || m.BallNewY < 105 || m.BallNewY > 253 ||
+  if (ball_new_x < kLeftGoalLine || ball_new_x > kRightGoalLine || m.BallNewY < 105 || m.BallNewY > 253 ||
       went_out == 1) {
     return;
   }
@@ -170,16 +171,16 @@ void ResolveFumble(MatchState& m, float& ball_new_x, float possession, float def
     if (screen::Rnd() > 0.7f * g) m.ReturnYards = -8 * std::log(screen::Rnd());
     // Both conditions of the breakaway are tested with the draw taken first.
     if (screen::Rnd() > 0.9f && m.ReturnYards > 20) m.ReturnYards += -30 * std::log(screen::Rnd());
-    if (kick_play || p.spot_x < 119 || p.spot_x > 519) m.ReturnYards = 0;
+    if (kick_play || p.spot_x < kLeftGoalLine || p.spot_x > kRightGoalLine) m.ReturnYards = 0;
     // Fix: a run-back ends at most 5 yards into the end zone the recoverer attacks, so the
     // spot always lies inside the field.
-    const float to_goal = defense == 1 ? (519 - p.spot_x) / 4 : (p.spot_x - 119) / 4;
+    const float to_goal = YardsToGoalFrom(defense, p.spot_x);
     m.ReturnYards = std::min(m.ReturnYards, std::max(0.0f, to_goal + 5));
 
     p.run_frames = static_cast<float>(screen::Round(2 * m.ReturnYards, "fumble run-back")) + 20;
     p.end_x = p.spot_x +
               Dir(defense) * 4 * static_cast<float>(screen::Round(m.ReturnYards, "fumble run-back"));
-    p.end_x = std::clamp(p.end_x, 79.0f, 559.0f);
+    p.end_x = LimitToField(p.end_x);
     p.end_y = std::clamp(p.spot_y + (screen::Rnd() - 0.5f) * 20, 105.0f, 253.0f);
     m.BallNewY = p.end_y;
   }

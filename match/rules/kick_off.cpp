@@ -11,6 +11,7 @@
 #include "match/field/field.h"
 #include "match/penalties/penalties.h"
 #include "match/rules/fumble.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -136,7 +137,7 @@ float KickOffDraws(MatchState& m, float ball_x, float ball_y, float& ball_new_y,
   ball_new_y = ball_y + (screen::Rnd() - 0.5f) * spread;
   // Fix: measured from the real kicking spot (the 35 moved by a penalty, or the 20 of the free
   // kick after a safety), not always from 65 yards out less the penalty.
-  const float kick_from_goal = kicking_team == 1 ? (519 - ball_x) / 4 : (ball_x - 119) / 4;
+  const float kick_from_goal = YardsToGoalFrom(kicking_team, ball_x);
   return kick_from_goal - m.KickDistance;
 }
 

@@ -10,6 +10,7 @@
 #include "match/animation/run.h"
 #include "screen/services.h"
 #include "match/field/scoreboard.h"
+#include "match/state/geometry.h"
 
 namespace match {
 namespace {
@@ -30,7 +31,7 @@ float OffenceRating(const MatchState& m, Rating k) { return m.TeamRating(m.Posse
 
 // Fix: end spots handed to the animations stay on the field (end lines x 79 and 559), so no
 // position the animations turn into whole pixels goes out of range.
-float OnField(float x) { return x < 79 ? 79.0f : (x > 559 ? 559.0f : x); }
+float OnField(float x) { return LimitToField(x); }
 
 }  // namespace
 

@@ -2,8 +2,7 @@
 // driver and handed by reference to every routine. Every number is a float (also counts,
 // flags and team numbers); flags are 0 or 1 and are tested for equality with 1.
 //
-// Field geometry in pixels: goal lines x 119 and 519, end lines 79 and 559, 4 pixels a yard,
-// middle across y 180. Team 1 (visitor) attacks toward x 519, team 2 (home) toward x 119.
+// Field geometry: state/geometry.h (the middle of the field runs across y 180).
 // Clock times are decimal minutes.
 #pragma once
 
