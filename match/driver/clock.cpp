@@ -13,6 +13,7 @@
 #include "screen/services.h"
 #include "match/field/markers.h"
 #include "match/field/scoreboard.h"
+#include "match/field/say.h"
 
 namespace match {
 
@@ -89,9 +90,8 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
       m.DriveTime = m.DriveTime - back;
       clock = 2;
     }
-    SetColor(12);
-    PrintAt(7, 28, " 2 Minutes ");
-    PrintAt(7, 42, " F10 QUICK ");
+    Say(7, 28, 12, " 2 Minutes ");
+    Say(7, 42, " F10 QUICK ");
     SetColor(15);
     Buzz(m);
     Delay(2);

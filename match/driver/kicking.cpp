@@ -213,12 +213,10 @@ Step PlaceKick(MatchState& m) {
     m.TeamStats(m.Possession, kFumblesLost) += 1;
   }
 
-  screen::SetColor(TeamColour(m.Possession));
-  screen::Locate(7, 42);
   if (m.PatTry == 1) {
-    screen::PrintText(" PAT TRY   ");
+    Say(7, 42, TeamColour(m.Possession), " PAT TRY   ");
   } else {
-    screen::PrintText(" FGA-");
+    Say(7, 42, TeamColour(m.Possession), " FGA-");
     screen::PrintUsing("##", {17 + m.YardsToGoal});
     screen::PrintText(" YDS");
   }

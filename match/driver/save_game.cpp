@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/driver/startup.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 #include "setup/game_file.h"
 
@@ -316,9 +317,7 @@ void SaveFailed(const std::string& why) {
   const std::string line = std::string(kSaveFile) + " not saved: " + why + "; the previous saved game is kept";
   std::fprintf(stderr, "%s\n", line.c_str());
   screen::Warn(line);
-  screen::Locate(7, 28);
-  screen::SetColor(12);
-  screen::PrintText(" SAVE FAILED");
+  Say(7, 28, 12, " SAVE FAILED");
   screen::SetColor(15);
   screen::Delay(2);
 }

@@ -6,6 +6,7 @@
 
 #include "match/field/paint.h"
 #include "match/state/geometry.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -73,10 +74,8 @@ void DrawField(MatchState& m) {
   YardNumbers(133);
   screen::Draw("C4 BM82,181 L4D14L30U1R29U28L29U1R30D14R4D1L4");
   screen::Draw("BM555,181 R4D14R30U1L29U28R29U1L30D14L4D1R4");
-  screen::Locate(7, 28);
-  screen::PrintText(screen::StringOf(12, ' '));
-  screen::Locate(7, 42);
-  screen::PrintText(screen::StringOf(12, ' '));
+  Say(7, 28, screen::StringOf(12, ' '));
+  Say(7, 42, screen::StringOf(12, ' '));
 }
 
 void DrawDriveChart(MatchState& m, float& drive_chart_y) {

@@ -2,6 +2,7 @@
 #include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -25,8 +26,7 @@ void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, flo
   m.PenaltyFlagX = ball_x;
   PenaltySignal(m, offense, ball_x, m.OffensePenalty, m.DefensePenalty);
   screen::Delay(1);
-  screen::Locate(7, 42);
-  screen::PrintText(offense_fouls ? " FLSE START" : " ENCROACHES ");
+  Say(7, 42, offense_fouls ? " FLSE START" : " ENCROACHES ");
   // The play is stopped: the ball at the spot and the flag go.
   Hide(m, kBallItem);
   Hide(m, kWalkBallItem);

@@ -4,6 +4,7 @@
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
 #include "match/state/geometry.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -31,8 +32,7 @@ void ReturnFoul(MatchState& m, float& ball_new_x, float kicking_team, float retu
   Show(m, kFlagItem, ImageId::kPenaltyFlag, x, 110);
   m.PenaltyFlagX = x;
   Toggle(m, kSignalFigureItem, figure, figure_x, 105);
-  screen::Locate(7, 42);
-  screen::PrintText(yards == 10 ? " PUSH       " : " CLIP       ");
+  Say(7, 42, yards == 10 ? " PUSH       " : " CLIP       ");
   fouls::Whistle(m);
   screen::Delay(2);
 

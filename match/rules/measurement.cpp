@@ -8,6 +8,7 @@
 #include "match/state/ledger.h"
 #include "screen/services.h"
 #include "match/field/markers.h"
+#include "match/field/say.h"
 
 namespace match {
 
@@ -46,13 +47,10 @@ void MeasureForFirstDown(MatchState& m, float& yards_to_go, float possession) {
       Show(m, kSpareItem1, ImageId::kChainMarker, end, 141);
     }
   }
-  screen::Locate(7, 42);
   if (ytg <= 0) {
-    screen::SetColor(10);
-    screen::PrintText(" MADE IT!  ");
+    Say(7, 42, 10, " MADE IT!  ");
   } else {
-    screen::SetColor(12);
-    screen::PrintText(" SHORT!    ");
+    Say(7, 42, 12, " SHORT!    ");
   }
   if (screen::DrawingEnabled()) screen::Delay(2);
   // The field is redrawn whole (it forgets what the ledger showed on it), then the ball marker

@@ -146,9 +146,7 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
     Say(7, 42, colour, " FAIR CATCH");
   }
   screen::Delay(1);
-  screen::SetColor(colour);
-  screen::Locate(7, 42);
-  screen::PrintText(" PUNT = ");
+  Say(7, 42, colour, " PUNT = ");
   screen::PrintUsing("## ", {punt_distance});
   screen::SetColor(15);
 }

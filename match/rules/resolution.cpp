@@ -11,6 +11,7 @@
 #include "screen/services.h"
 #include "match/field/scoreboard.h"
 #include "match/state/geometry.h"
+#include "match/field/say.h"
 
 namespace match {
 namespace {
@@ -257,14 +258,10 @@ void ResolvePass(MatchState& m) {
   AnimatePass(m, m.BallX, m.BallY, m.BallNewX, m.BallNewY, m.OffensePlay, m.PassDistance);
 
   if (m.Sacked == 1) {
-    screen::Locate(7, 28);
-    screen::SetColor(13);
-    screen::PrintText(" SACK!!    ");
+    Say(7, 28, 13, " SACK!!    ");
     Buzz(m);
   }
-  screen::Locate(7, 42);
-  screen::SetColor(14);
-  screen::PrintText(m.PlayMessage);
+  Say(7, 42, 14, m.PlayMessage);
   m.PlayMessage = "            ";
   screen::SetColor(15);
 }
