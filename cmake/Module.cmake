@@ -34,7 +34,7 @@ function(fieldcall_module lib)
   endif()
   if(tests)
     add_executable(${lib}_tests ${tests})
-    target_link_libraries(${lib}_tests PRIVATE ${lib} fieldcall_warnings GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${lib}_tests PRIVATE ${lib} fieldcall_testing fieldcall_warnings GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${lib}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${lib}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                          PROPERTIES ENVIRONMENT "FIELDCALL_BIN=${FIELDCALL_BIN_DIR}" DISCOVERY_TIMEOUT 60)

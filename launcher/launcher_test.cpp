@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,18 +20,7 @@ namespace fs = std::filesystem;
 class Launcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("FIELDCALL_BIN");
-    if (!bin) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
-    bin_ = bin;
-    dir_ = fs::temp_directory_path() /
-           ("fieldcall_launcher_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    if (!fs::exists(bin_ / "fieldcall")) GTEST_SKIP() << "no fieldcall program in " << bin_ << " (set FIELDCALL_BIN)";
   }
 
   void CopyLeague() {
@@ -40,7 +31,7 @@ class Launcher : public ::testing::Test {
   int Run(const std::string& keys) {
     pid_t pid = fork();
     if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(100);
+      if (chdir(dir_.path().c_str()) != 0) _exit(100);
       setenv("FIELDCALL_VIDEO", "headless", 1);
       setenv("FIELDCALL_KEYS", keys.c_str(), 1);
       setenv("FIELDCALL_TRACE", "trace.tsv", 1);
@@ -71,7 +62,8 @@ class Launcher : public ::testing::Test {
     return out;
   }
 
-  fs::path bin_, dir_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir dir_{"launcher", false};
 };
 
 // Title, then the set-up program typing the script's choices, then the match, which takes the

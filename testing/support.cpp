@@ -29,6 +29,10 @@ TempDir::TempDir(std::string_view tag, bool enter) {
 TempDir::~TempDir() {
   std::error_code ec;
   if (entered_) fs::current_path(previous_, ec);
+  if (keep_if_failed_ && ::testing::Test::HasFailure()) {
+    std::printf("kept %s for a look at the failure\n", dir_.c_str());
+    return;
+  }
   fs::remove_all(dir_, ec);
 }
 
@@ -53,6 +57,17 @@ std::uint64_t Hash(std::string_view bytes) {
   for (unsigned char c : bytes) {
     h ^= c;
     h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint64_t PictureHash(const screen::Surface& s, int y1, int y2) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = 0; x < screen::kWidth; ++x) {
+      h ^= s.Pixel(x, y);
+      h *= 1099511628211ull;
+    }
   }
   return h;
 }

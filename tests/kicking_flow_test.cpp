@@ -9,6 +9,7 @@
 #include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -35,11 +36,8 @@ float Field(const std::string& line, const std::string& name) {
 }
 
 TEST(KickingFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
-  const fs::path old = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / "fieldcall_kicking_flow";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  testing_support::TempDir temp("kicking-flow");
+  const fs::path& dir = temp.path();
   {
     screen::testing::Session writer;
     writer.Run([] { setup::WriteGameDat("GAME.DAT", League()); });
@@ -64,8 +62,6 @@ TEST(KickingFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
     EXPECT_EQ(Field(result, "KickoffReturnYards"), 0) << seed;
     fs::remove(dir / "log.jsonl");
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 }  // namespace

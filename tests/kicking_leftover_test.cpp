@@ -10,7 +10,7 @@
 
 #include "match/state/state.h"
 #include "screen/testing.h"
-#include "tests/headless_match.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool Printed(const std::vector<std::string>& events, const std::string& text) {
 }
 
 TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
-  headless_match::MatchDir dir("kick_leftover");
+  match::testing::MatchDir dir("kick_leftover");
   ASSERT_TRUE(dir.ok()) << "teamsetup did not write GAME.DAT";
   // Three dives, then on fourth down: punt, corner punt or field goal; or a quick kick (F5 far
   // from the goal) on first down.
@@ -40,17 +40,17 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     screen::testing::Session session(std::move(o));
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
-    const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    const int status = match::testing::PlayUntilKeysRunOut(session, m);
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     const std::vector<std::string> events = session.Events();
     // Only runs where the kick was taken and play reached the next defence prompt count.
-    if (headless_match::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
+    if (match::testing::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
     if (!Printed(events, markers[kind])) continue;
     ++checked[kind];
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
-    headless_match::ExpectOnlyHuddleAndMarkersInBand(m);
-    EXPECT_EQ(headless_match::LeftoverPixels(session, m), 0) << "pixels left over on the field";
+    match::testing::ExpectOnlyHuddleAndMarkersInBand(m);
+    EXPECT_EQ(match::testing::LeftoverPixels(session, m), 0) << "pixels left over on the field";
   }
   for (int kind = 0; kind < 4; ++kind) {
     EXPECT_GE(checked[kind], 3) << "too few runs of kick kind " << kind << " reached the next prompt";

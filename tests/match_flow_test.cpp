@@ -11,6 +11,7 @@
 #include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -31,21 +32,10 @@ setup::GameDat QuietLeague() {
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("fieldcall_match_flow_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     {
       screen::testing::Session writer;
       writer.Run([] { setup::WriteGameDat("GAME.DAT", QuietLeague()); });
     }
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // Runs `game` with the keys; returns the exit status and keeps the trace events.
@@ -80,7 +70,8 @@ class GameFlow : public ::testing::Test {
     }
   }
 
-  fs::path old_, dir_;
+  testing_support::TempDir temp_{"match-flow"};
+  const fs::path& dir_ = temp_.path();
   std::vector<std::string> events_;
   std::string fatal_;
 };

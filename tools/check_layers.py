@@ -6,8 +6,8 @@
 The programs' folders, bottom to top:   screen < setup < match, title < launcher
 The folders of match/, bottom to top:    state < field < animation < penalties < rules < driver
                                          (match/main.cpp, the program, above them all)
-A file may include its own folder and the folders below it. Tests (*_test.cpp) and the test
-fixtures (*fixture.h, test_support.h) are left out: a test may reach across to set up a case.
+A file may include its own folder and the folders below it. Tests (*_test.cpp) are left out: a
+test may reach across to set up a case (the shared test support is testing/support.h).
 """
 import os
 import re
@@ -19,8 +19,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def is_test(path):
-    name = os.path.basename(path)
-    return name.endswith("_test.cpp") or name.endswith("fixture.h") or name == "test_support.h"
+    return os.path.basename(path).endswith("_test.cpp")
 
 
 def match_layer(path):

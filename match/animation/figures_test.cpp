@@ -10,22 +10,21 @@
 #include <memory>
 #include <optional>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
 
-using testing::BandHash;
 
-// Golden picture of the field band after a line-up (team 1's Dive against team 2's 4-3 at its
-// own 45), updated deliberately when the drawing or the formations change.
-constexpr std::uint64_t kLineUpHash = 385932487109198349ull;
+// The field band after a line-up (team 1's Dive against team 2's 4-3 at its own 45) is a golden
+// picture (tests/golden.txt), recorded again deliberately when the drawing or the formations
+// change.
 
 TEST(Primitives, AllFiguresPutTwiceLeaveTheField) {
   auto session = testing::MakeSession(true);
   MatchState m;
   testing::OpenField(m);
-  const std::uint64_t field = BandHash(session->surface(), 100, 259);
+  const std::uint64_t field = testing_support::PictureHash(session->surface(), 100, 259);
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
       m.PlayerX(t, s) = 250.0f + 9 * s;
@@ -33,9 +32,9 @@ TEST(Primitives, AllFiguresPutTwiceLeaveTheField) {
     }
   }
   DrawAllFigures(m);
-  EXPECT_NE(BandHash(session->surface(), 100, 259), field);
+  EXPECT_NE(testing_support::PictureHash(session->surface(), 100, 259), field);
   DrawAllFigures(m);
-  EXPECT_EQ(BandHash(session->surface(), 100, 259), field);
+  EXPECT_EQ(testing_support::PictureHash(session->surface(), 100, 259), field);
 }
 
 TEST(Primitives, RunDownAndTackleLimitsAndTimes) {
@@ -201,8 +200,8 @@ TEST(LineUp, GlideFramesByAnimSpeedAndGoldenPicture) {
     LineUp(m, 1);
     EXPECT_NEAR(session->Now() - t0, (speed == 1 ? 13 : 10) * 0.075, 1e-6);
     EXPECT_EQ(m.PlayerY(1, 3), 180 - 16) << "the Dive's slot 3";
-    const std::uint64_t h = BandHash(session->surface(), 100, 259);
-    EXPECT_EQ(h, kLineUpHash) << "line-up hash " << h;
+    const std::uint64_t h = testing_support::PictureHash(session->surface(), 100, 259);
+    EXPECT_TRUE(testing_support::MatchesGolden("picture/line-up", h));
   }
 }
 

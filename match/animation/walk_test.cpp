@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {

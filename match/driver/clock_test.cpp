@@ -12,7 +12,7 @@
 #include "match/driver/clock.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 #include "match/field/scoreboard.h"
@@ -365,19 +365,7 @@ TEST(TimeOutMenu, F3ShowsTheMenuForComputerTeams) {
 // A period end writes the saved game: run it in a directory of its own.
 class PeriodEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fieldcall_period_end_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path old_, dir_;
+  testing_support::TempDir dir_{"period-end"};
 };
 
 TEST_F(PeriodEndTest, HalfTimeGivesTheKickOffToTheOtherTeam) {

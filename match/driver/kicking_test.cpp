@@ -9,7 +9,7 @@
 
 #include "match/driver/play_loop.h"
 #include "match/field/field.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 #include "match/driver/booking.h"

@@ -15,6 +15,7 @@
 
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
@@ -36,17 +37,6 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 // Each test runs in a fresh directory of its own, where GAM17.STS is written and read.
 class SaveGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/fieldcall-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
 
   struct Run {
     int status = -1;
@@ -66,7 +56,7 @@ class SaveGameTest : public ::testing::Test {
     return r;
   }
 
-  fs::path old_, dir_;
+  testing_support::TempDir dir_{"save"};
 };
 
 // A match in the 3rd quarter with values that show every writing rule.
@@ -157,7 +147,7 @@ TEST_F(SaveGameTest, WritesTheItemsInOrderRoundedShortestWithCrLf) {
   EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
   // Nothing but the saved game is left in the directory (no temporary file).
   int entries = 0;
-  for (const auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "trace.txt";
+  for (const auto& e : fs::directory_iterator(dir_.path())) entries += e.path().filename() != "trace.txt";
   EXPECT_EQ(entries, 1);
 }
 
@@ -336,7 +326,7 @@ TEST_F(SaveGameTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(went_on);
   EXPECT_NE(r.trace.find(" SAVE FAILED"), std::string::npos);
   EXPECT_EQ(ReadFile("GAM17.STS/keep"), "x");
-  for (const auto& e : fs::directory_iterator(dir_)) {
+  for (const auto& e : fs::directory_iterator(dir_.path())) {
     EXPECT_TRUE(e.path().filename() == "GAM17.STS" || e.path().filename() == "trace.txt") << e.path();
   }
   std::string error;

@@ -8,7 +8,7 @@
 
 #include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 

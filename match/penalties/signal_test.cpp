@@ -10,7 +10,7 @@
 
 #include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/testing.h"

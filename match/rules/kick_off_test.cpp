@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "match/animation/kicks.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/testing.h"
 
 namespace match {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 #include "match/field/markers.h"
 
 namespace match {
@@ -45,7 +45,7 @@ TEST(MeasureForFirstDown, VerdictChainAndTheFieldAfterwards) {
     }
     ShowBallMarker(m);
     DrawAllFigures(m);
-    const auto before = testing::BandHash(session->surface(), 100, 259);
+    const auto before = testing_support::PictureHash(session->surface(), 100, 259);
     session->ClearTrace();
     float to_go = c.yards_to_go;
     const double t0 = session->Now();
@@ -58,7 +58,7 @@ TEST(MeasureForFirstDown, VerdictChainAndTheFieldAfterwards) {
     const auto events = session->Events();
     EXPECT_NE(std::find(events.begin(), events.end(), verdict), events.end()) << verdict;
     // The window is gone: the field, the ball marker and the figures as they were.
-    EXPECT_EQ(testing::BandHash(session->surface(), 100, 259), before);
+    EXPECT_EQ(testing_support::PictureHash(session->surface(), 100, 259), before);
     EXPECT_TRUE(ShowsAt(m.Ledger, kBallMarkerItem, ImageId::kBallMarker, m.BallMarkerX, 239));
     EXPECT_EQ(to_go, c.yards_to_go) << "read only";
   }

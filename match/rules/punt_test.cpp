@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match/animation/kicks.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/testing.h"
 
 namespace match {

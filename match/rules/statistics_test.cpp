@@ -9,7 +9,7 @@
 #include "match/field/field.h"
 #include "match/state/ledger.h"
 #include "match/rules/statistics.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
 
-using testing::BandHash;
 
 class Ledger : public ::testing::Test {
  protected:
@@ -17,7 +16,7 @@ class Ledger : public ::testing::Test {
     testing::OpenField(m_);
     field_ = Hash();
   }
-  std::uint64_t Hash() const { return BandHash(session_->surface(), 0, 349); }
+  std::uint64_t Hash() const { return testing_support::PictureHash(session_->surface(), 0, 349); }
 
   std::unique_ptr<screen::testing::Session> session_;
   MatchState m_;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "screen/host/trace.h"
+#include "testing/support.h"
 
 namespace screen {
 namespace detail {
@@ -127,7 +128,8 @@ TEST(Png, WritesTheRawPicture) {
   auto s = std::make_unique<Surface>();
   s->mode = 9;
   s->Pixel(3, 2) = 14;
-  std::string path = (std::filesystem::temp_directory_path() / "fieldcall_surface_test.png").string();
+  testing_support::TempDir dir("surface", false);
+  std::string path = (dir / "picture.png").string();
   ASSERT_TRUE(WritePng(*s, path.c_str()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
