@@ -1,6 +1,9 @@
 // The kicking game in the match flow: place kicks (points after and field goals), kick-offs and
 // punts, with the block and fumble draws, the texts, the kick physics, the scoring, the clock
 // and where the next play starts.
+// Past 500 lines in one file: the three kicks share the block and fumble draws, the goal posts,
+// the clock runs and the spot of the next play; apart they would need those in a header of
+// their own.
 #include "match/driver/kicking.h"
 
 #include <algorithm>
