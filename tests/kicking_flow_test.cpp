@@ -2,6 +2,7 @@
 // an onside kick.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>

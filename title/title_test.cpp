@@ -182,6 +182,7 @@ TEST(TitlePage, GoldenPicture) {
                                      screen::ColourRgb(11), screen::ColourRgb(14)};
   std::sort(five.begin(), five.end());
   EXPECT_EQ(colours, five);
+  // The frames are double lines (codes 201, 205, 187, 186, 200, 188).
   EXPECT_TRUE(testing_support::MatchesGolden("picture/title-page", testing_support::Hash(bytes)));
 }
 

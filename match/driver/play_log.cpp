@@ -1,14 +1,15 @@
 #include "match/driver/play_log.h"
 
-#include "match/driver/booking.h"
-
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "match/driver/booking.h"
 #include "match/state/state.h"
 #include "screen/numeric.h"
+#include "screen/services.h"
 
 namespace match {
 namespace {
@@ -144,8 +145,24 @@ bool KickNeverTaken(const MatchState& m, Step kick, const decltype(MatchState::T
   return true;
 }
 
-
 }  // namespace
+
+// Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
+// with status 1; before, the log was cut off mid-line and the program ended normally.
+void PlayLog::Sink::Fail(int err) {
+  if (failed) return;
+  failed = true;
+  screen::OutputFailed("game: FIELDCALL_PLAYLOG: cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO));
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+}
+
+PlayLog::Sink::~Sink() {
+  if (file != nullptr && std::fclose(file) != 0) {
+    file = nullptr;
+    Fail(errno);
+  }
+}
 
 void PlayLog::Open(const std::string& path) {
   out_.reset();
@@ -155,7 +172,9 @@ void PlayLog::Open(const std::string& path) {
   if (f == nullptr) {
     screen::Fatal("FIELDCALL_PLAYLOG: cannot create " + path + ": " + std::strerror(errno));
   }
-  out_.reset(f, [](std::FILE* file) { std::fclose(file); });
+  out_ = std::make_shared<Sink>();
+  out_->file = f;
+  out_->path = path;
 }
 
 void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
@@ -291,8 +310,10 @@ void PlayLog::End(const MatchState& m) {
       .Num("ClockStopped", m.ClockStopped);
   std::string line = "{\"action\":\"" + action_ + "\",\"snap\":" + snap_ + ",\"result\":" + result_ +
                      ",\"end\":" + g.Done() + "}\n";
-  std::fwrite(line.data(), 1, line.size(), out_.get());
-  std::fflush(out_.get());
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), out_->file) != line.size() || std::fflush(out_->file) != 0) {
+    out_->Fail(errno);
+  }
 }
 
 }  // namespace match

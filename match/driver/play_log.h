@@ -32,9 +32,11 @@ namespace match {
 class PlayLog {
  public:
   // Opens (replaces) the log file; an empty path switches the log off. A file that cannot be
-  // created is a fatal error naming it.
+  // created is a fatal error naming it. A write, flush or close that fails gives one line
+  // naming the setting, the file and the error; the log is written no further and the program
+  // ends with status 1.
   void Open(const std::string& path);
-  bool enabled() const { return out_ != nullptr; }
+  bool enabled() const { return out_ != nullptr && !out_->failed; }
 
   // The loop is about to run step `to`; `from` returned it (none before the first step).
   void AtBoundary(const MatchState& m, std::optional<Step> from, Step to);
@@ -55,7 +57,15 @@ class PlayLog {
   // warning or the end of the period): nothing is written for it.
   void Discard() { open_ = false; }
 
-  std::shared_ptr<std::FILE> out_;
+  // The open file; closed (and the close checked) when the last copy of the log goes.
+  struct Sink {
+    std::FILE* file = nullptr;
+    std::string path;
+    bool failed = false;
+    void Fail(int err);
+    ~Sink();
+  };
+  std::shared_ptr<Sink> out_;
   bool open_ = false;
   bool has_result_ = false;
   std::string action_, snap_, result_;

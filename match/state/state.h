@@ -123,6 +123,9 @@ struct MatchState {
   // ---- display: the images made at start-up and the record of what is on the field
   FieldImages Images;
   DisplayLedger Ledger;
+
+  // ---- saves of this run (the last line of a game whose final save failed)
+  int SavesWritten = 0;
 };
 
 }  // namespace match
