@@ -25,7 +25,8 @@ TRAILING = re.compile(r"\S.*;?\s*// (Quirk|Fix):")
 def sources():
     out = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.cpp", "*.h"],
                          cwd=ROOT, capture_output=True, text=True, check=True).stdout
-    return sorted(p for p in out.split() if os.path.exists(os.path.join(ROOT, p)))
+    # A path is listed once per stage while a merge is unresolved: each counts once.
+    return sorted({p for p in out.split() if os.path.exists(os.path.join(ROOT, p))})
 
 
 def entries():

@@ -1,3 +1,6 @@
+// The saved game GAM17.STS: its layout, writing it whole or not at all, and reading it back with
+// every item checked. One file of about 500 lines: the layout table, the writer and the reader
+// must agree item for item.
 #include "match/driver/save_game.h"
 
 #include <chrono>
