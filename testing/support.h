@@ -248,6 +248,29 @@ inline void ExpectOnlyHuddleAndMarkersInBand(const match::MatchState& m) {
   }
 }
 
+// Watches every frame the match presents: counts the frames that show the ball of a play (held,
+// in flight or loose) and, of those, the frames that still show the walk's resting ball as a
+// second ball. Attach it to the session's WatchingHost once the state exists.
+struct TwoBallWatch {
+  int ball_frames = 0;
+  int two_ball_frames = 0;
+  void Attach(WatchingHost& host, const MatchState& m) {
+    host.on_present = [this, &m] {
+      if (!IsShown(m.Ledger, kBallItem)) return;
+      ++ball_frames;
+      if (IsShown(m.Ledger, kWalkBallItem)) ++two_ball_frames;
+    };
+  }
+};
+
+// A session with a WatchingHost; `watch` is set to the host (owned by the session).
+inline screen::testing::Session WatchedSession(screen::testing::Options o, WatchingHost** watch) {
+  auto host = std::make_unique<WatchingHost>();
+  *watch = host.get();
+  o.host = std::move(host);
+  return screen::testing::Session(std::move(o));
+}
+
 // Takes every ledger item in the field band off and returns how many pixels of the band then
 // differ from a freshly drawn field: anything put without the ledger, or left behind by an
 // unbalanced erase, counts.

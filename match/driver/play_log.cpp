@@ -131,20 +131,6 @@ const char* KickAction(Step step) {
   }
 }
 
-// A punt or field goal whose huddle ran into the two-minute warning (the calls are made again)
-// or the end of the period was never kicked: no statistic but the time of possession moved.
-bool KickNeverTaken(const MatchState& m, Step kick, const decltype(MatchState::TeamStats)& before, Step next) {
-  if (kick == Step::Kickoff) return false;  // no huddle before a kick-off
-  if (next == Step::DefenseCall) return true;
-  if (next != Step::PeriodEnd) return false;
-  for (int t = 1; t <= 2; ++t) {
-    for (int k = 1; k <= 25; ++k) {
-      if (k != kTimeOfPossession && m.TeamStats(t, k) != before(t, k)) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 // Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
@@ -180,8 +166,8 @@ void PlayLog::Open(const std::string& path) {
 void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
   if (!enabled()) return;
   if (from && IsKickStep(*from)) {
-    if (KickNeverTaken(m, *from, kick_stats_before_, to)) {
-      Discard();
+    if (m.KickNotTaken == 1) {
+      Discard();  // the kick's huddle ran into the two-minute warning or the period end
     } else if (to != Step::AfterPlayClock && to != Step::AfterPlayBook) {
       ResultIfMissing(m);  // a foul on the kick is booked (and logged) by the loop
     }
@@ -198,7 +184,6 @@ void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to)
     case Step::Punt:
       End(m);
       Snap(m, KickAction(to));
-      kick_stats_before_ = m.TeamStats;
       break;
     case Step::Resolve: Snap(m, "scrimmage"); break;
     case Step::AfterPlayClock: Result(m, PlayClockMinutes(m)); break;

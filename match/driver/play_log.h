@@ -69,8 +69,6 @@ class PlayLog {
   bool open_ = false;
   bool has_result_ = false;
   std::string action_, snap_, result_;
-  // The statistics when a kick's step began, to tell a kick that never took place.
-  decltype(MatchState::TeamStats) kick_stats_before_{"TeamStats"};
 };
 
 }  // namespace match

@@ -43,6 +43,7 @@ Step RunStep(MatchState& m, Step step) {
     case Step::PlaceKick:
     case Step::Punt:
       m.KickClockMinutes = std::numeric_limits<float>::quiet_NaN();
+      m.KickNotTaken = 0;
       return step == Step::Kickoff ? Kickoff(m) : step == Step::PlaceKick ? PlaceKick(m) : Punt(m);
     case Step::PeriodEnd: return PeriodEnd(m);
     case Step::PeriodStart: return PeriodStart(m);

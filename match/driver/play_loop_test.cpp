@@ -5,11 +5,16 @@
 // play calls and the booking alike), which a split would have to copy.
 #include "match/driver/booking.h"
 #include "match/driver/play_loop.h"
+#include "match/driver/play_log.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +25,7 @@
 #include "match/state/ledger.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "testing/support.h"
 #include "match/driver/play_calls.h"
 #include "match/field/markers.h"
 #include "match/field/scoreboard.h"
@@ -81,11 +87,18 @@ class PlayLoop : public ::testing::Test {
     return next;
   }
 
-  // Runs states from `start` until one of `stops` comes up; returns it.
-  Step RunUntil(Step start, std::set<Step> stops) {
+  // Runs states from `start` until one of `stops` comes up, telling the play log (when given)
+  // of each boundary as the loop does; returns the step it stopped at.
+  Step RunUntil(Step start, std::set<Step> stops, PlayLog* log = nullptr) {
     Step step = start;
+    std::optional<Step> from;
     Within([&] {
-      for (int guard = 0; guard < 50 && !stops.count(step); ++guard) step = RunStep(m, step);
+      for (int guard = 0; guard < 50 && !stops.count(step); ++guard) {
+        if (log) log->AtBoundary(m, from, step);
+        from = step;
+        step = RunStep(m, step);
+      }
+      if (log) log->AtBoundary(m, from, step);  // the boundary of the step it stops at
     });
     return step;
   }
@@ -674,6 +687,54 @@ TEST_F(PlayLoop, FunctionKeyKicksAndTheSpikeAfterTheCall) {
     EXPECT_EQ(Count(c.shown), 1);
     EXPECT_EQ(m.ClockStopped, c.stopped);
     EXPECT_EQ(m.KickerRange, c.field_goal_try == 1 ? 40 : 0);  // the range only for the field goal
+  }
+}
+
+// The play log has a line for every kick that was taken, and none for one whose huddle ran into
+// the two-minute warning or the period end. A try missed after a touchdown on the period's last
+// play books no statistic at all, yet it was kicked.
+TEST_F(PlayLoop, PlayLogHasALineForEveryKickTaken) {
+  struct Case {
+    const char* what;
+    Step start;
+    float quarter, clock, stopped;
+    Step stop;
+    int lines;
+  } cases[] = {
+      {"a try missed with no time left", Step::PointAfter, 2, 0, 1, Step::PeriodEnd, 1},
+      {"a field goal whose huddle reaches the two-minute warning", Step::PlaceKick, 2, 2.05f, 0,
+       Step::DefenseCall, 0},
+      {"a punt whose huddle ends the period", Step::Punt, 1, 0.2f, 0, Step::PeriodEnd, 0},
+  };
+  testing_support::TempDir dir("playlog-kick", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    m.TeamRating(1, kFieldGoalRate) = 0;  // no accuracy: never good
+    m.Quarter = c.quarter;
+    m.ClockMinutes = c.clock;
+    m.ClockStopped = c.stopped;
+    m.DefensePlay = 11;
+    if (c.start == Step::PointAfter) {
+      m.BallX = m.BallNewX = 507;
+      m.YardsToGoal = m.YardsToGo = 3;
+    }
+    const std::string path = (dir / "playlog.jsonl").string();
+    PlayLog log;
+    log.Open(path);
+    EXPECT_EQ(RunUntil(c.start, {c.stop}, &log), c.stop);
+    log.Finish(m);  // writes the open line, as the next action would
+    log.Open("");  // closes the file
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lines;
+      EXPECT_NE(line.find(c.start == Step::Punt ? "\"action\":\"punt\"" : "\"action\":\"place kick\""),
+                std::string::npos)
+          << line;
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -52,6 +52,8 @@ struct MatchState {
   float Quarter = 0, ClockMinutes = 0, PlayMinutes = 0, ClockStopped = 0;
   // The minutes the first clock run of a kick handed over; NaN until it runs one.
   float KickClockMinutes = std::numeric_limits<float>::quiet_NaN();
+  // 1 when a kick's huddle ran into the two-minute warning or the period end: no kick was taken.
+  float KickNotTaken = 0;
   float TwoMinuteMode = 0, QuickMode = 0, SlowDown = 0;
   float HuddleSeconds = 0, HuddleClockPhase = 0;
   float TimeOuts1 = 0, TimeOuts2 = 0, DriveTime = 0;
