@@ -57,7 +57,11 @@ float ReadCode(MatchState& m, int column, int colour, bool (*accepted)(float)) {
   }
 }
 
+}  // namespace
+
 bool AcceptedDefenseCode(float code) { return code >= 10 && code <= 20; }
+
+namespace {
 
 void ComputerDefence(MatchState& m) {
   ChooseDefensePlay(m, m.TwoMinuteMode, m.Down, m.YardsToGo, m.YardsToGoal, m.DefensePlay);

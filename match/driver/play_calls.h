@@ -16,9 +16,15 @@ Step DefenseCall(MatchState& m);
 Step OffenseCall(MatchState& m);
 Step Resolve(MatchState& m);
 
-// The value of typed keys as a number ("  3" is 3, "2." 2, "x" 0).
+// The numeric value of a typed code: its leading digits (after blanks, with an optional sign
+// and one point); anything else gives 0.
 float CodeValue(const std::string& keys);
+// The defensive codes a person may type: 10 to 20.
+bool AcceptedDefenseCode(float code);
+// The offensive codes a person may type: 20 to 38, 42 to 45, 52 to 55 and 60.
 bool AcceptedOffenseCode(float code);
+// The index of the name shown for an offensive code: the code, code - 10 for 50 and above,
+// 41 for 60.
 float OffenseNameIndexOf(float code);
 
 }  // namespace match

@@ -9,6 +9,7 @@
 namespace match {
 
 void DrawScoreboard(MatchState& m);
+// Shows both total scores on the scoreboard (row 2 / row 4, column 35).
 void ShowTotals(MatchState& m);
 void ShowDownAndDistance(const MatchState& m);
 // Sets BallOnYardLine from the yards to the goal and shows it.
@@ -17,8 +18,9 @@ void PrintClockTime(MatchState& m, float minutes, int row, int column, int colon
 void PrintDriveTime(MatchState& m);
 std::string ClockText(float minutes);
 
-// The text colour of a team: 14 for team 1, 11 for team 2.
+// The colour of a team's texts: 14 for team 1, 11 for team 2.
 int TeamColour(float team);
+// The buzz: twenty pairs of a 3500 Hz and a 10000 Hz tone, each SoundLength / 25 ticks.
 void Buzz(MatchState& m);
 
 }  // namespace match
