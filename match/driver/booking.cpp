@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "match/driver/clock.h"
 #include "match/field/field.h"
 #include "match/field/markers.h"
 #include "match/field/panels.h"
 #include "match/field/say.h"
 #include "match/field/scoreboard.h"
-#include "match/driver/clock.h"
 #include "match/penalties/penalties.h"
 #include "match/rules/fumble.h"
-#include "match/rules/resolution.h"
 #include "match/rules/measurement.h"
+#include "match/rules/resolution.h"
 #include "match/rules/statistics.h"
 #include "match/state/geometry.h"
 #include "screen/services.h"

@@ -8,10 +8,10 @@
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
+#include "match/field/make_images.h"
 #include "match/state/state.h"
 #include "screen/program.h"
 #include "screen/services.h"
-#include "match/field/make_images.h"
 
 namespace match {
 

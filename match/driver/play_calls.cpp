@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "match/animation/figures.h"
 #include "match/animation/line_up.h"
 #include "match/animation/walk.h"
 #include "match/driver/clock.h"
@@ -17,7 +18,6 @@
 #include "match/field/panels.h"
 #include "match/field/say.h"
 #include "match/field/scoreboard.h"
-#include "match/animation/figures.h"
 #include "match/penalties/penalties.h"
 #include "match/rules/computer_calls.h"
 #include "match/rules/resolution.h"

@@ -9,9 +9,9 @@
 #include "match/driver/booking.h"
 #include "match/driver/clock.h"
 #include "match/driver/kicking.h"
+#include "match/driver/play_calls.h"
 #include "match/driver/play_log.h"
 #include "match/driver/startup.h"
-#include "match/driver/play_calls.h"
 #include "match/field/markers.h"
 #include "screen/services.h"
 

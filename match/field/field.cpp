@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "match/field/paint.h"
-#include "match/state/geometry.h"
 #include "match/field/say.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {

@@ -1,8 +1,8 @@
 // The drive panel and the offence statistics panel beside the scoreboard.
 #include "match/field/panels.h"
 
-#include "screen/services.h"
 #include "match/field/scoreboard.h"
+#include "screen/services.h"
 
 namespace match {
 
