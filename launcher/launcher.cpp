@@ -12,7 +12,7 @@
 
 #include "launcher/front_door.h"
 #include "launcher/play_card.h"
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/aside.h"
 #include "screen/program.h"
 #include "setup/team_setup.h"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,23 +22,7 @@ namespace fs = std::filesystem;
 class Launcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("FIELDCALL_BIN");
-    if (!bin) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
-    bin_ = bin;
-    dir_ = fs::temp_directory_path() /
-           ("fieldcall_launcher_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    scratch_ = dir_.string() + "_scratch";
-    trace_ = scratch_ / "trace.tsv";
-    fs::remove_all(dir_);
-    fs::remove_all(scratch_);
-    fs::create_directories(dir_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
+    if (!fs::exists(bin_ / "fieldcall")) GTEST_SKIP() << "no fieldcall program in " << bin_ << " (set FIELDCALL_BIN)";
   }
 
   void CopyLeague() {
@@ -111,7 +97,13 @@ class Launcher : public ::testing::Test {
     return out;
   }
 
-  fs::path bin_, dir_, scratch_, trace_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir dir_temp_{"launcher", false};
+  const fs::path& dir_ = dir_temp_.path();
+  // Beside the directory: the trace, the output and a home of the run's own.
+  testing_support::TempDir scratch_temp_{"launcher-scratch", false};
+  const fs::path& scratch_ = scratch_temp_.path();
+  const fs::path trace_ = scratch_ / "trace.tsv";
   std::string out_, err_;
 };
 

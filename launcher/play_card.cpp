@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "match/driver/play_loop.h"
+#include "match/driver/play_calls.h"
 #include "match/driver/startup.h"
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace launcher {
 namespace {

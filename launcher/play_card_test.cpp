@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
-#include "match/driver/play_loop.h"
+#include "match/driver/play_calls.h"
 #include "match/driver/startup.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/host/window_layout.h"
 
 namespace launcher {

@@ -27,6 +27,7 @@
 #include "screen/surface/surface.h"
 #include "screen/testing.h"
 #include "title/title.h"
+#include "testing/support.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the test framework's names.
 #include <X11/Xatom.h>
@@ -61,7 +62,7 @@ TEST(WindowHost, SmokeUnderXvfb) {
   if (Inner()) GTEST_SKIP() << "already inside xvfb-run";
   std::optional<std::string> xvfb = FindOnPath("xvfb-run");
   if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!std::getenv("FIELDCALL_BIN")) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
+  if (!fs::exists(testing_support::BinDir() / "fieldcall")) GTEST_SKIP() << "no programs in " << testing_support::BinDir();
   std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string command = std::string(kInner) + "=1 " + *xvfb + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
                         "' --gtest_filter='WindowHostInXvfb.*' 2>&1";
@@ -83,7 +84,7 @@ class Program {
  public:
   // Starts the program in dir, in a window unless settings say otherwise ("NAME=value").
   Program(const std::string& name, const fs::path& dir, const std::vector<std::string>& settings = {}) {
-    std::string exe = (fs::path(std::getenv("FIELDCALL_BIN")) / name).string();
+    std::string exe = (testing_support::BinDir() / name).string();
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(100);
@@ -148,15 +149,9 @@ class WindowHostInXvfb : public ::testing::Test {
       if (!display_) std::this_thread::sleep_for(100ms);
     }
     ASSERT_NE(display_, nullptr) << "no X display";
-    dir_ = fs::temp_directory_path() / ("fieldcall_window_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The program's top-level window, once it is mapped.
@@ -251,12 +246,12 @@ class WindowHostInXvfb : public ::testing::Test {
 
   // The league files the build puts beside the programs.
   void CopyLeague() {
-    fs::path bin(std::getenv("FIELDCALL_BIN"));
-    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(bin / f, dir_ / f);
+    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(testing_support::BinDir() / f, dir_ / f);
   }
 
   Display* display_ = nullptr;
-  fs::path dir_;
+  testing_support::TempDir temp_{"window", false};
+  const fs::path& dir_ = temp_.path();
 };
 
 std::string ReadFile(const fs::path& p) {
