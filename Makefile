@@ -2,7 +2,8 @@
 #   make play   installs what is needed, builds, and plays the game
 #   make test   installs what is needed, builds, and runs every test
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev console-setup-linux xvfb xauth
+            libpng-dev zlib1g-dev console-setup-linux xvfb xauth \
+            nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -95,11 +95,16 @@ class Group {
 
 bool IsKick(const std::string& action) { return action != "scrimmage"; }
 
+thread_local PlayWatcher* t_watcher = nullptr;
+
 }  // namespace
+
+void WatchPlaysOnThisThread(PlayWatcher* watcher) { t_watcher = watcher; }
 
 void PlayLog::Open(const std::string& path) {
   out_.reset();
   open_ = false;
+  watcher_ = t_watcher;
   if (path.empty()) return;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
@@ -115,6 +120,8 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
   has_result_ = false;
   kick_minutes_ = NAN;
   action_ = action;
+  if (watcher_) watcher_->Snap(m, action);
+  if (!out_) return;
   result_.clear();
   Group g;
   g.Num("Quarter", m.Quarter)
@@ -152,6 +159,8 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
 void PlayLog::Result(const MatchState& m, float minutes) {
   if (!enabled() || !open_ || has_result_) return;
   has_result_ = true;
+  if (watcher_) watcher_->Result(m, minutes);
+  if (!out_) return;
   const bool kick = IsKick(action_);
   const bool kickoff = action_ == "kick-off";
   const bool punt = action_ == "punt";
@@ -220,6 +229,8 @@ void PlayLog::End(const MatchState& m) {
   if (!enabled() || !open_) return;
   ResultIfMissing(m);
   open_ = false;
+  if (watcher_) watcher_->End(m);
+  if (!out_) return;
   Group g;
   g.Num("Quarter", m.Quarter)
       .Num("ClockMinutes", m.ClockMinutes)

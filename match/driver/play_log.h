@@ -25,12 +25,24 @@ namespace match {
 
 struct MatchState;
 
+// Watches the actions at the log's capture points, reading the match state itself (the
+// in-process batch, which needs no file and no parsing). Called whether or not a file is written.
+class PlayWatcher {
+ public:
+  virtual ~PlayWatcher() = default;
+  virtual void Snap(const MatchState& m, const char* action) = 0;
+  virtual void Result(const MatchState& m, float minutes) = 0;
+  virtual void End(const MatchState& m) = 0;
+};
+// The watcher that logs opened later on the calling thread report to (null: none).
+void WatchPlaysOnThisThread(PlayWatcher* watcher);
+
 class PlayLog {
  public:
-  // Opens (replaces) the log file; an empty path switches the log off. A file that cannot be
-  // created is a fatal error naming it.
+  // Opens (replaces) the log file; an empty path switches the file off. A file that cannot be
+  // created is a fatal error naming it. Takes the thread's watcher.
   void Open(const std::string& path);
-  bool enabled() const { return out_ != nullptr; }
+  bool enabled() const { return out_ != nullptr || watcher_ != nullptr; }
   // True between Snap and End.
   bool open() const { return open_; }
 
@@ -51,6 +63,7 @@ class PlayLog {
 
  private:
   std::shared_ptr<std::FILE> out_;
+  PlayWatcher* watcher_ = nullptr;
   bool open_ = false;
   bool has_result_ = false;
   float kick_minutes_ = 0;

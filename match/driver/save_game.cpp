@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/driver/startup.h"
+#include "screen/program.h"
 #include "screen/services.h"
 #include "setup/game_file.h"
 
@@ -371,9 +372,19 @@ void SaveGame(MatchState& m) {
   // Fix: the file is written to a temporary name, flushed and renamed over the old one, so a
   // crash, a kill or a full disk never leaves a torn GAM17.STS; a save that fails keeps the old
   // file and the match goes on (stopping would lose it).
-  RemoveLeftoverTemporaries();
+  const screen::Settings& settings = screen::CurrentSettings();
+  // An in-process run keeps its saved games in memory.
+  if (!settings.save_sink) RemoveLeftoverTemporaries();
   std::string error;
-  if (!SaveGameTo(m, kSaveFile, &error)) SaveFailed(error);
+  const std::string bytes = SavedGameBytes(m, &error);
+  if (bytes.empty()) {
+    SaveFailed(error);
+  } else if (settings.save_sink) {
+    settings.save_sink(bytes);
+  } else if (!setup::WriteFileAtomically(kSaveFile, bytes, &error, !settings.scratch)) {
+    // A throw-away run (FIELDCALL_SCRATCH) skips the syncs to disk.
+    SaveFailed(error);
+  }
 }
 
 SavedGameKind ReadSavedGame(MatchState& m, const std::string& path) {

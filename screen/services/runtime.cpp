@@ -12,14 +12,16 @@
 namespace screen::detail {
 namespace {
 
-Runtime* g_current = nullptr;
+// Each thread has its own current runtime, so programs may run on many threads at once (the
+// batch plays matches in-process on several threads).
+thread_local Runtime* g_current = nullptr;
 
-// The runtime of service calls made outside any program or test session.
+// The runtime of service calls made outside any program or test session (one per thread).
 Runtime& Default() {
-  static Surface surface;
-  static std::unique_ptr<Host> host = MakeHeadlessHost(true);
-  static Trace trace;
-  static Runtime runtime = [] {
+  thread_local Surface surface;
+  thread_local std::unique_ptr<Host> host = MakeHeadlessHost(true);
+  thread_local Trace trace;
+  thread_local Runtime runtime = [] {
     Runtime r;
     r.host = host.get();
     r.surface = &surface;
@@ -59,8 +61,6 @@ void Advance(Runtime& r) {
   AbsorbWaits(r);
 }
 
-bool HeadArrived(Runtime& r) { return r.script_pos < r.script.size() && Now() >= r.hold_until; }
-
 void TraceKey(const std::string& name) {
   if (R().trace->active()) R().trace->Write(Now(), "KEY", {Trace::Utf8(name)});
 }
@@ -84,18 +84,23 @@ void DeliverFunction(Runtime& r, int n) {
   if (!t.armed || !t.handler) return;
   if (r.in_handler) {
     t.pending = true;
+    r.maybe_pending = true;
     return;
   }
   RunHandler(r, n);
 }
 
 void ServePending(Runtime& r) {
+  if (!r.maybe_pending || r.in_handler) return;
+  r.maybe_pending = false;
   for (int n = 1; n <= 10 && !r.in_handler; ++n) {
     Trap& t = r.traps[static_cast<std::size_t>(n)];
     if (!t.pending) continue;
     t.pending = false;
     if (t.armed && t.handler) RunHandler(r, n);
   }
+  // A handler that ran may have left keys pending (the loop stops while one runs).
+  for (const Trap& t : r.traps) r.maybe_pending = r.maybe_pending || t.pending;
 }
 
 // Takes the live keyboard's events; closing the window ends the program at once.
@@ -170,13 +175,16 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.scripted_pos = 0;
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
+  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
 void CheckPoint() {
   Runtime& r = R();
-  PollLive(r);
+  // A blind run is on the headless host, which has no keyboard to poll.
+  if (!r.blind) PollLive(r);
   // One script key at a time: a function key at the head is taken at this check.
-  if (HeadArrived(r) && r.script[r.script_pos].kind == ScriptKey::Kind::Function) {
+  if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
+      Now() >= r.hold_until) {
     int n = r.script[r.script_pos].function;
     Advance(r);
     DeliverFunction(r, n);
@@ -297,6 +305,10 @@ void Warn(const std::string& message) { R().trace->Write(detail::Now(), "WARN", 
 bool DrawingEnabled() {
   const Settings& s = R().settings;
   return !(s.headless && !s.draw);
+}
+
+void RoundFault(float value, const char* what) {
+  Fatal(std::string(what) + ": " + std::to_string(value) + " cannot be rounded to a whole number");
 }
 
 namespace detail {

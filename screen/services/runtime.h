@@ -63,6 +63,7 @@ struct Runtime {
   // Keys.
   std::array<Trap, 11> traps;  // 1..10
   bool in_handler = false;
+  bool maybe_pending = false;  // some trap may be pending (false: none is)
   KeyScript script;
   std::optional<std::string> script_text;  // the text the script was parsed from
   std::size_t script_pos = 0;
@@ -80,6 +81,10 @@ struct Runtime {
   bool rnd_scripted = false;
 
   bool lock_keys = false;
+
+  // Nobody sees the screen: headless, drawing off, no trace and no screenshot. Text, lines and
+  // image puts then skip their pixels (the cursor and pen still move, every check still runs).
+  bool blind = false;
 };
 
 // The current runtime. Outside a program or a test session the services still work on a
