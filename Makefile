@@ -9,7 +9,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build clean
+.PHONY: play test deps build clean bench calibration
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -39,3 +39,15 @@ test: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
+# image puts. Run them on a quiet machine.
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench
+	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
+	$(BUILD)/bench/fieldcall_screen_bench
+
+# data/CALIBRATION.md from 10 000 league matches with home field (tools/calibration.py).
+calibration: build
+	$(BUILD)/bin/fieldcall-batch --games 10000 --league --home-field --csv $(BUILD)/calibration.csv > /dev/null
+	python3 tools/calibration.py $(BUILD)/calibration.csv > data/CALIBRATION.md
