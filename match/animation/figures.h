@@ -171,6 +171,29 @@ void CountTo(float limit, float step, Body body) {
   }
 }
 
+// The c of CountTo's last call. A decide step whose frames are each worked out from the start
+// positions (not from the frame before) needs only that frame: it leaves what the loop leaves.
+inline float LastCount(float limit, float step) {
+  if (!(step > 0)) step = 1;
+  if (!(limit > 0)) return 0.0f;
+  const float guess = limit / step;
+  int i = guess < static_cast<float>(kMaxFrames) ? static_cast<int>(guess) : kMaxFrames;
+  while (i > 0 && !(static_cast<float>(i) * step <= limit)) --i;
+  while (i < kMaxFrames && static_cast<float>(i + 1) * step <= limit) ++i;
+  return static_cast<float>(i) * step;
+}
+
+// CountTo for a movement whose every frame is worked out from the start positions: every frame
+// on a stage, only the last without one.
+template <typename Body>
+void Frames(float limit, float step, const Stage* stage, Body body) {
+  if (stage) {
+    CountTo(limit, step, body);
+  } else {
+    body(LastCount(limit, step));
+  }
+}
+
 // Decide, then show, for one movement: motion(squad, stage) runs from `start` with no stage and
 // the squad it leaves is stored back into m; then, only when drawing, it runs again from `start`
 // with a stage on the state.

@@ -36,6 +36,10 @@ std::string TimeFigures(float minutes, bool trailing_blank) {
 }
 
 void PrintTime(float minutes, int row, int column, int colon_column, bool trailing_blank) {
+  if (screen::ScreenUnseen()) {
+    screen::Round(minutes * 60.0f, "clock time");  // the same refusal of a time that is no number
+    return;
+  }
   Locate(row, column);
   PrintText(TimeFigures(minutes, trailing_blank));
   Locate(row, colon_column);
@@ -89,7 +93,7 @@ void PrintClockTime(MatchState&, float minutes, int row, int column, int colon_c
 }
 
 void PrintDriveTime(MatchState& m) {
-  PrintAt(4, 8, " Time    =");
+  if (!screen::ScreenUnseen()) PrintAt(4, 8, " Time    =");
   PrintTime(m.DriveTime, 4, 18, 20, true);
 }
 

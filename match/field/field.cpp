@@ -351,6 +351,7 @@ void MakeImages(MatchState& m) {
 
 void DrawField(MatchState& m) {
   ForgetBand(m.Ledger, m.Images, kFieldTop, kFieldBottom);
+  if (screen::ScreenUnseen()) return;
   Box(0, 100, 639, 259, 2);
   Box(73, 100, 562, 259, 2);
   Box(74, 101, 563, 259, 15);
@@ -412,6 +413,7 @@ void DrawDriveChart(MatchState& m, float& drive_chart_y) {
 
 void DrawScoreboard(MatchState& m) {
   ForgetBand(m.Ledger, m.Images, kScoreboardTop, kScoreboardBottom);
+  if (screen::ScreenUnseen()) return;
   Box(0, 0, 639, 99, 7);
   Box(219, 0, 419, 83, 4);
   Box(420, 0, 639, 83, 7);

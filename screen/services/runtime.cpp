@@ -14,10 +14,12 @@ namespace {
 
 // Each thread has its own current runtime, so programs may run on many threads at once (the
 // batch plays matches in-process on several threads).
-thread_local Runtime* g_current = nullptr;
+}  // namespace
+
+thread_local constinit Runtime* t_current = nullptr;
 
 // The runtime of service calls made outside any program or test session (one per thread).
-Runtime& Default() {
+Runtime& DefaultRuntime() {
   thread_local Surface surface;
   thread_local std::unique_ptr<Host> host = MakeHeadlessHost(true);
   thread_local Trace trace;
@@ -32,6 +34,8 @@ Runtime& Default() {
   }();
   return runtime;
 }
+
+namespace {
 
 constexpr std::size_t kMaxTypeahead = 64;
 
@@ -136,11 +140,9 @@ std::uint32_t Random::Bits24() {
   return static_cast<std::uint32_t>(z >> 40);
 }
 
-Runtime& R() { return g_current != nullptr ? *g_current : Default(); }
-
 Runtime* SetCurrent(Runtime* r) {
-  Runtime* old = g_current;
-  g_current = r;
+  Runtime* old = t_current;
+  t_current = r;
   return old;
 }
 
@@ -178,8 +180,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
-void CheckPoint() {
-  Runtime& r = R();
+void CheckPointServing(Runtime& r) {
   // A blind run is on the headless host, which has no keyboard to poll.
   if (!r.blind) PollLive(r);
   // One script key at a time: a function key at the head is taken at this check.
@@ -305,6 +306,11 @@ void Warn(const std::string& message) { R().trace->Write(detail::Now(), "WARN", 
 bool DrawingEnabled() {
   const Settings& s = R().settings;
   return !(s.headless && !s.draw);
+}
+
+bool ScreenUnseen() {
+  detail::CheckPoint();
+  return R().blind;
 }
 
 void RoundFault(float value, const char* what) {

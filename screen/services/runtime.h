@@ -89,7 +89,12 @@ struct Runtime {
 
 // The current runtime. Outside a program or a test session the services still work on a
 // default headless runtime (virtual clock, no keys) so a stray call never crashes.
-Runtime& R();
+extern thread_local constinit Runtime* t_current;  // this thread's; null: the default one
+Runtime& DefaultRuntime();
+inline Runtime& R() {
+  Runtime* r = t_current;
+  return r != nullptr ? *r : DefaultRuntime();
+}
 Runtime* SetCurrent(Runtime* r);  // returns the previous one
 
 // Resets the program state of a runtime (traps, typed keys, tones, random numbers), keeping the
@@ -101,8 +106,17 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
 // True while script keys remain (or a trailing {wait} has not passed).
 bool ScriptPending();
 
-// Every service call starts here: serves trapped function keys that have arrived.
-void CheckPoint();
+// Every service call starts here: serves trapped function keys that have arrived. Inline for
+// the usual case of a blind run with no function key due.
+void CheckPointServing(Runtime& r);
+inline void CheckPoint() {
+  Runtime& r = R();
+  if (r.blind && !r.maybe_pending && r.live_functions.empty() &&
+      (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function)) {
+    return;
+  }
+  CheckPointServing(r);
+}
 // Presents the surface when it changed since the last present.
 void PresentIfChanged();
 // Waits until program time until_s, serving traps and waking for script function keys.

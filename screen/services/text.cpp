@@ -73,12 +73,16 @@ void TracePrint(Runtime& r, int row, int column, const std::string& text) {
 
 // The cursor moves as Put moves it, without the characters (nobody sees them).
 void MoveOnly(Runtime& r, std::size_t count, bool line_end) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (r.column > kColumns) {
-      r.column = 1;
-      if (r.row < kRows) ++r.row;
-    }
-    ++r.column;
+  // Characters fit up to column 80; the next wraps to column 1 of the next row (the last row
+  // stays the last: it scrolls).
+  const std::size_t room = static_cast<std::size_t>(kColumns + 1 - r.column);
+  if (count <= room) {
+    r.column += static_cast<int>(count);
+  } else {
+    const std::size_t rest = count - room;
+    const std::size_t wraps = (rest + kColumns - 1) / kColumns;
+    r.row = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(r.row) + wraps, kRows));
+    r.column = 1 + static_cast<int>(rest - (wraps - 1) * kColumns);
   }
   if (line_end) {
     r.column = 1;
