@@ -25,7 +25,8 @@ class ProgramRun : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* v : {"FIELDCALL_VIDEO", "FIELDCALL_CLOCK", "FIELDCALL_SEED", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE",
-                          "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG"}) {
+                          "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG",
+                          "FIELDCALL_SCRATCH"}) {
       ::unsetenv(v);
     }
     fs::remove_all(dir_);
@@ -148,7 +149,7 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
   const std::pair<const char*, const char*> cases[] = {
       {"FIELDCALL_VIDEO", "tv"},   {"FIELDCALL_CLOCK", "fast"}, {"FIELDCALL_SEED", "12x"},
       {"FIELDCALL_SEED", "99999999999999999999"}, {"FIELDCALL_DRAW", "no"}, {"FIELDCALL_KEYS", "{Home}"},
-      {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"},
+      {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"}, {"FIELDCALL_SCRATCH", "yes"},
   };
   for (auto [name, value] : cases) {
     Set(name, value);

@@ -165,14 +165,17 @@ SavedFile ParseSavedFile(const std::string& bytes) {
       f.problem = "line " + std::to_string(f.items.size() + 1) + " does not end with CR LF";
       return f;
     }
-    std::string line = bytes.substr(start, end - start);
+    const std::string_view line(bytes.data() + start, end - start);
     start = end + 2;
+    // Items between commas; an empty line has none.
     std::vector<std::string> items;
-    std::stringstream ss(line);
-    std::string item;
-    while (std::getline(ss, item, ',')) items.push_back(item);
-    if (!line.empty() && line.back() == ',') items.emplace_back();
-    f.items.push_back(items);
+    for (std::size_t from = 0; !line.empty();) {
+      const std::size_t comma = line.find(',', from);
+      items.emplace_back(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+      if (comma == std::string_view::npos) break;
+      from = comma + 1;
+    }
+    f.items.push_back(std::move(items));
   }
   f.lines = static_cast<int>(f.items.size());
   static const int kItems[33] = {0, 7, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
