@@ -275,11 +275,8 @@ int GraphicsColour(int colour, const char* routine) {
   return colour;
 }
 
-int Px(float v, const char* routine) {
-  if (!std::isfinite(v)) Fatal(std::string(routine) + ": coordinate " + std::to_string(v) + " is not a number");
-  // Far outside the screen every point is clipped anyway; the limit keeps line walks short.
-  v = std::clamp(v, -100000.0f, 100000.0f);
-  return Round(v, routine);
+void PxFault(float v, const char* routine) {
+  Fatal(std::string(routine) + ": coordinate " + std::to_string(v) + " is not a number");
 }
 
 }  // namespace screen::detail

@@ -2,7 +2,9 @@
 // runs. Internal to screen/; programs use services.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "screen/host/host.h"
+#include "screen/numeric.h"
 #include "screen/host/key_script.h"
 #include "screen/host/trace.h"
 #include "screen/program.h"
@@ -129,8 +132,14 @@ void Put(std::string_view text, bool line_end);
 void RequireGraphics(const char* routine);
 // A colour number 0..15 for a graphics operation.
 int GraphicsColour(int colour, const char* routine);
-// The whole pixel for a float coordinate.
-int Px(float v, const char* routine);
+// The whole pixel for a float coordinate (inline: every drawing call converts several).
+[[noreturn]] void PxFault(float v, const char* routine);
+inline int Px(float v, const char* routine) {
+  if (!std::isfinite(v)) [[unlikely]] PxFault(v, routine);
+  // Far outside the screen every point is clipped anyway; the limit keeps line walks short.
+  v = std::clamp(v, -100000.0f, 100000.0f);
+  return Round(v, routine);
+}
 inline void Touch() { ++R().surface->version; }
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 void PlotLine(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style);

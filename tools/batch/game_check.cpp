@@ -1,5 +1,6 @@
 #include "tools/batch/game_check.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -311,23 +312,37 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
       }
     }
     for (int t = 1; t <= 2; ++t) {
+      // One action is one rush, pass, sack, punt or kick at most.
+      static constexpr std::array<bool, 26> kOneAtATime = [] {
+        std::array<bool, 26> one{};
+        for (int k : {2, 4, 5, 6, 7, 10, 18, 19, 20, 25}) one[static_cast<std::size_t>(k)] = true;
+        return one;
+      }();
+      static const std::array<bool, 26> kCount = [] {
+        std::array<bool, 26> c{};
+        for (int k = 1; k <= 25; ++k) c[static_cast<std::size_t>(k)] = CountStat(k);
+        return c;
+      }();
+      static const std::array<bool, 26> kMonotone = [] {
+        std::array<bool, 26> c{};
+        for (int k = 1; k <= 25; ++k) c[static_cast<std::size_t>(k)] = MonotoneStat(k);
+        return c;
+      }();
       for (int k = 1; k <= 25; ++k) {
+        const std::size_t kk = static_cast<std::size_t>(k);
         float v = a.end.Stat(t, k);
         if (!std::isfinite(v)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") is not a number");
           continue;
         }
-        if (CountStat(k) && (v < 0 || std::floor(v) != v)) {
+        if (kCount[kk] && (v < 0 || std::floor(v) != v)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") = " + Num(v) + " is not a count");
         }
-        // One action is one rush, pass, sack, punt or kick at most.
-        const bool one_at_a_time = k == 2 || k == 4 || k == 5 || k == 6 || k == 7 || k == 10 || k == 18 ||
-                                   k == 19 || k == 20 || k == 25;
-        if (prev && one_at_a_time && v > prev->end.Stat(t, k) + 1) {
+        if (prev && kOneAtATime[kk] && v > prev->end.Stat(t, k) + 1) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") grew from " +
                        Num(prev->end.Stat(t, k)) + " to " + Num(v) + " in one action");
         }
-        if (prev && MonotoneStat(k) && v < prev->end.Stat(t, k)) {
+        if (prev && kMonotone[kk] && v < prev->end.Stat(t, k)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") went down from " +
                        Num(prev->end.Stat(t, k)) + " to " + Num(v));
         }
