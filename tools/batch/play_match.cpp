@@ -12,7 +12,9 @@
 namespace batch {
 namespace {
 
-Moment MomentOf(const match::MatchState& m) {
+// The figures of a capture group; the checks read the score of the snap and the end group and
+// the statistics of the end group only.
+Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
   Moment g;
   g.Quarter = m.Quarter;
   g.ClockMinutes = m.ClockMinutes;
@@ -33,8 +35,12 @@ Moment MomentOf(const match::MatchState& m) {
   g.KickoffReturnYards = m.KickoffReturnYards;
   g.KickGood = m.KickGood;
   for (int t = 1; t <= 2; ++t) {
-    for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
-    for (int k = 1; k <= 25; ++k) g.stats[t - 1][k - 1] = m.TeamStats(t, k);
+    if (score) {
+      for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
+    }
+    if (stats) {
+      for (int k = 1; k <= 25; ++k) g.stats[t - 1][k - 1] = m.TeamStats(t, k);
+    }
   }
   return g;
 }
@@ -54,11 +60,11 @@ class RecordWatcher final : public match::PlayWatcher {
   void Snap(const match::MatchState& m, const char* action) override {
     pending_ = ActionRecord{};
     pending_.kind = KindOf(action);
-    pending_.snap = MomentOf(m);
+    pending_.snap = MomentOf(m, true, false);
   }
-  void Result(const match::MatchState& m, float) override { pending_.result = MomentOf(m); }
+  void Result(const match::MatchState& m, float) override { pending_.result = MomentOf(m, false, false); }
   void End(const match::MatchState& m) override {
-    pending_.end = MomentOf(m);
+    pending_.end = MomentOf(m, true, true);
     pending_.line = static_cast<int>(records.size()) + 1;
     records.push_back(pending_);
   }
