@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "match/driver/play_log.h"
 #include "match/game.h"
@@ -110,7 +111,11 @@ MatchOutcome PlayInProcess(const MatchSpec& spec) {
   s.playlog_path = spec.playlog.string();
   s.trace_path = spec.trace.string();
   s.game_dat = spec.game_dat;
-  s.save_sink = [&out](const std::string& bytes) { out.saved_game = bytes; };
+  s.save_sink = [&out](const std::string& bytes) {
+    out.saved_game = bytes;
+    ++out.saves;
+    out.saves_hash = out.saves_hash * 1000003u ^ std::hash<std::string>{}(bytes);
+  };
   match::WatchPlaysOnThisThread(&watcher);
   const screen::RunResult run = screen::RunProgramHere("game", s, match::RunGame);
   match::WatchPlaysOnThisThread(nullptr);

@@ -29,6 +29,8 @@ struct MatchOutcome {
   MatchRow row;
   std::vector<std::string> problems;
   std::string saved_game;  // the last GAM17.STS written
+  int saves = 0;           // in-process: every saved game, counted and hashed in order
+  std::size_t saves_hash = 0;
   double wall_s = 0;
 };
 
