@@ -1,7 +1,8 @@
 // Person against person, stopped by the key script at the next defence prompt after a play:
 // the field band must be a freshly drawn field plus exactly the fourteen huddle figures, the
 // walk's resting ball, the two chain markers and the ball marker. Any image put without the
-// display ledger, or left behind by an unbalanced erase, shows up as a difference.
+// display ledger, or left behind by an unbalanced erase, shows up as a difference. While a ball
+// is in play, no frame still shows the walk's resting ball.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,10 +39,16 @@ TEST(FieldLeftovers, AfterPlaysOfEachKindOnlyTheHuddleRemains) {
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
-    screen::testing::Session session(std::move(o));
+    match::testing::WatchingHost* host = nullptr;
+    screen::testing::Session session = headless_match::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
+    headless_match::TwoBallWatch balls;
+    balls.Attach(*host, m);
     const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    // In mid-play the walk's resting ball is gone: the ball in play is the only one.
+    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     // Only stops at the next defence prompt count (a foul asks for a decision first, a score
     // leads into a kick).

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "match/driver/startup.h"
 #include "match/field/field.h"
 #include "match/state.h"
+#include "match/test_support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 #include "setup/team_setup.h"
@@ -116,6 +118,30 @@ inline void ExpectOnlyHuddleAndMarkersInBand(const match::MatchState& m) {
     const bool in_band = e.image != 0 && e.y >= 100 && e.y <= 259;
     EXPECT_EQ(in_band, expected.count(i) == 1) << "ledger item " << i;
   }
+}
+
+// Watches every frame the match presents: counts the frames that show the ball of a play (held,
+// in flight or loose) and, of those, the frames that still show the walk's resting ball as a
+// second ball. Attach it to the session's WatchingHost once the state exists.
+struct TwoBallWatch {
+  int ball_frames = 0;
+  int two_ball_frames = 0;
+  void Attach(match::testing::WatchingHost& host, const match::MatchState& m) {
+    host.on_present = [this, &m] {
+      if (!match::IsShown(m.Ledger, match::kBallItem)) return;
+      ++ball_frames;
+      if (match::IsShown(m.Ledger, match::kWalkBallItem)) ++two_ball_frames;
+    };
+  }
+};
+
+// A session with a WatchingHost; `watch` is set to the host (owned by the session).
+inline screen::testing::Session WatchedSession(screen::testing::Options o,
+                                               match::testing::WatchingHost** watch) {
+  auto host = std::make_unique<match::testing::WatchingHost>();
+  *watch = host.get();
+  o.host = std::move(host);
+  return screen::testing::Session(std::move(o));
 }
 
 // Takes every ledger item in the field band off and returns how many pixels of the band then

@@ -1,7 +1,8 @@
 // Person against person, stopped by the key script at the next defence prompt after a punt, a
 // corner punt, a quick kick or a field goal: the field band must be a freshly drawn field plus
 // the huddle figures, the walk's resting ball and the markers. The goal posts, the tee ball, a
-// kick's extra figures or a flag left behind would show up as differences.
+// kick's extra figures or a flag left behind would show up as differences. Every frame in
+// between is watched too: while a ball is in play, the walk's resting ball is gone.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,10 +38,16 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
-    screen::testing::Session session(std::move(o));
+    match::testing::WatchingHost* host = nullptr;
+    screen::testing::Session session = headless_match::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
+    headless_match::TwoBallWatch balls;
+    balls.Attach(*host, m);
     const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    // In mid-play the walk's resting ball is gone: the ball in play is the only one.
+    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     const std::vector<std::string> events = session.Events();
     // Only runs where the kick was taken and play reached the next defence prompt count.

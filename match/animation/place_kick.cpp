@@ -46,7 +46,9 @@ void FrameWait(Stage* st, const Squad& s, const Look& look, float seconds) {
 void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stage* st) {
   const float o = p.form->o, k = p.kicker, d = p.defence, sx = p.snap_x, sy = p.snap_y;
   s.Commit();
-  // The formation, by the glide to the formation places.
+  // The formation, by the glide to the formation places: the first movement, so the walk's
+  // resting ball leaves the field.
+  if (st != nullptr) st->HideItem(kWalkBallItem);
   for (float c = 0; c <= 20; c += 2) {
     for (int t = 1; t <= 2; ++t) {
       for (int slot = 1; slot <= 7; ++slot) {
@@ -86,7 +88,7 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
 
   // The kick.
   for (float c = 0; c <= 8; ++c) {
-    s.Lerp(k, 1, sx + o * 24 + o * 4, s.StartY(k, 1), c, 8);
+    s.Lerp(k, 1, sx + o * 24, s.StartY(k, 1), c, 8);
     s.Lerp(d, 7, sx + o * 16, sy - 2, c, 8);
     Look look = holding;
     look.Put(d, 7, Pose::kC);

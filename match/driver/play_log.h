@@ -40,9 +40,11 @@ void WatchPlaysOnThisThread(PlayWatcher* watcher);
 class PlayLog {
  public:
   // Opens (replaces) the log file; an empty path switches the file off. A file that cannot be
-  // created is a fatal error naming it. Takes the thread's watcher.
+  // created is a fatal error naming it. A write, flush or close that fails gives one line
+  // naming the setting, the file and the error; the log is written no further and the program
+  // ends with status 1. Takes the thread's watcher.
   void Open(const std::string& path);
-  bool enabled() const { return out_ != nullptr || watcher_ != nullptr; }
+  bool enabled() const { return writing() || watcher_ != nullptr; }
   // True between Snap and End.
   bool open() const { return open_; }
 
@@ -62,8 +64,17 @@ class PlayLog {
   void Discard() { open_ = false; }
 
  private:
-  std::shared_ptr<std::FILE> out_;
+  // The open file; closed (and the close checked) when the last copy of the log goes.
+  struct Sink {
+    std::FILE* file = nullptr;
+    std::string path;
+    bool failed = false;
+    void Fail(int err);
+    ~Sink();
+  };
+  std::shared_ptr<Sink> out_;
   PlayWatcher* watcher_ = nullptr;
+  bool writing() const { return out_ != nullptr && !out_->failed; }
   bool open_ = false;
   bool has_result_ = false;
   float kick_minutes_ = 0;

@@ -301,20 +301,6 @@ Step BookPenalty(MatchState& m) {
   return Step::DownUpdate;
 }
 
-// A punt or field goal whose huddle ran into the two-minute warning (the calls are made again)
-// or the end of the period was never kicked: no statistic but the time of possession moved.
-bool KickNeverTaken(const MatchState& m, Step kick, const decltype(MatchState::TeamStats)& before, Step next) {
-  if (kick == Step::Kickoff) return false;  // no huddle before a kick-off
-  if (next == Step::DefenseCall) return true;
-  if (next != Step::PeriodEnd) return false;
-  for (int t = 1; t <= 2; ++t) {
-    for (int k = 1; k <= 25; ++k) {
-      if (k != kTimeOfPossession && m.TeamStats(t, k) != before(t, k)) return false;
-    }
-  }
-  return true;
-}
-
 const char* KickAction(Step step) {
   switch (step) {
     case Step::Kickoff: return "kick-off";
@@ -436,12 +422,11 @@ Step RunStep(MatchState& m, Step step) {
     case Step::PlaceKick:
     case Step::Punt: {
       m.Log.End(m);
+      // A kick whose huddle runs into the two-minute warning or the period end is never
+      // taken; the kick step itself discards its line then.
       m.Log.Snap(m, KickAction(step));
-      const auto before = m.TeamStats;
       Step next = step == Step::Kickoff ? Kickoff(m) : step == Step::PlaceKick ? PlaceKick(m) : Punt(m);
-      if (KickNeverTaken(m, step, before, next)) {
-        m.Log.Discard();
-      } else if (next != Step::AfterPlayClock && next != Step::AfterPlayBook) {
+      if (next != Step::AfterPlayClock && next != Step::AfterPlayBook) {
         m.Log.ResultIfMissing(m);  // a foul on the kick is booked (and logged) by the loop
       }
       return next;

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -668,6 +672,55 @@ TEST_F(PlayLoop, FunctionKeyKicksAndTheSpikeAfterTheCall) {
     EXPECT_EQ(m.ClockStopped, c.stopped);
     EXPECT_EQ(m.KickerRange, c.field_goal_try == 1 ? 40 : 0);  // the range only for the field goal
   }
+}
+
+// The play log has a line for every kick that was taken, and none for one whose huddle ran into
+// the two-minute warning or the period end. A try missed after a touchdown on the period's last
+// play books no statistic at all, yet it was kicked.
+TEST_F(PlayLoop, PlayLogHasALineForEveryKickTaken) {
+  struct Case {
+    const char* what;
+    Step start;
+    float quarter, clock, stopped;
+    Step stop;
+    int lines;
+  } cases[] = {
+      {"a try missed with no time left", Step::PointAfter, 2, 0, 1, Step::PeriodEnd, 1},
+      {"a field goal whose huddle reaches the two-minute warning", Step::PlaceKick, 2, 2.05f, 0,
+       Step::DefenseCall, 0},
+      {"a punt whose huddle ends the period", Step::Punt, 1, 0.2f, 0, Step::PeriodEnd, 0},
+  };
+  std::string dir = (std::filesystem::temp_directory_path() / "fieldcall-playlog-kick-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    m.TeamRating(1, kFieldGoalRate) = 0;  // no accuracy: never good
+    m.Quarter = c.quarter;
+    m.ClockMinutes = c.clock;
+    m.ClockStopped = c.stopped;
+    m.DefensePlay = 11;
+    if (c.start == Step::PointAfter) {
+      m.BallX = m.BallNewX = 507;
+      m.YardsToGoal = m.YardsToGo = 3;
+    }
+    const std::string path = dir + "/playlog.jsonl";
+    m.Log.Open(path);
+    EXPECT_EQ(RunUntil(c.start, {c.stop}), c.stop);
+    m.Log.End(m);  // as the next state would
+    m.Log.Open("");  // closes the file
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lines;
+      EXPECT_NE(line.find(c.start == Step::Punt ? "\"action\":\"punt\"" : "\"action\":\"place kick\""),
+                std::string::npos)
+          << line;
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FunctionKeys, OnlySetFlags) {

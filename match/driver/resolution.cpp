@@ -149,8 +149,6 @@ void ResolvePass(MatchState& m) {
     } else if (d < m.PressureFactor * (sack_rate + escape_rate)) {
       m.PlayMessage = " QB RUNS    ";
       m.SackYards = -OffenceRating(m, kQbRunAverage) * Log(Rnd());
-      // Fix: the scramble's end is limited like a run's, five yards deep in the end zone.
-      if (m.SackYards > ytg) m.SackYards = ytg + 5;
       m.RunPlay = 1;
       m.PlayResult = "RUN";
       thrown = false;

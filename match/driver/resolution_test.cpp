@@ -122,7 +122,7 @@ TEST(ResolvePass, OutcomesByTable) {
       {"sack: six yards and an exponential part", 33, 50, {0.05f, e1}, "SACK", 33, 0, 0, 0, 1, 0, -7, 0, 0, 0,
        " GOT HIM!! "},
       {"the quarterback runs", 33, 50, {0.15f, e2}, "RUN", 33, 0, 0, 0, 0, 1, 10, 0, 0, 0, " QB RUNS    "},
-      {"a scramble ends at most five yards deep", 33, 4, {0.15f, e2}, "RUN", 33, 0, 0, 0, 0, 1, 9, 0, 0, 0,
+      {"a scramble has no limit at the goal line (the booking limits it)", 33, 4, {0.15f, e2}, "RUN", 33, 0, 0, 0, 0, 1, 10, 0, 0, 0,
        " QB RUNS    "},
       {"thrown away: the spike", 42, 50, {0.22f, 0.95f}, "PASS", 38, 1, 0, 0, 0, 0, 0, 0, 0, 0, " THROW AWAY "},
       {"dumped off to the fullback, resolved as play 30", 42, 50, {0.22f, 0.5f, 0.5f, 0.9f, 0.5f, 0.5f},

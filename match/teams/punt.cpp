@@ -107,6 +107,9 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
   if (m.PuntNotCaught == 1 || m.PuntOutOfBounds == 1) m.FumblePending = 0;
   if (m.FumblePending == 1) {
     float fumbler = receiving_team, other = kicking_team;
+    // The returner fumbles; the pile-up is his and the kicking team's slot 2.
+    m.CarrierSlot = 1;
+    m.TacklerSlot = 2;
     ResolveFumble(m, ball_new_x, fumbler, other, m.CarrierSlot, m.TacklerSlot, m.FumbleLost);
     ball_new_x = ball_new_x + (fumbler == 1 ? 4.0f : -4.0f) * m.FumbleYards;
   }

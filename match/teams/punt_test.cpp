@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "match/animation/kicks.h"
 #include "match/test_support.h"
 #include "screen/testing.h"
@@ -107,20 +109,41 @@ TEST(AnimatePunt, QuickKickIsNeverReturnedUnlessOutOfBounds) {
   EXPECT_EQ(n.PuntNotCaught, 0);
 }
 
-TEST(AnimatePunt, ReturnFumbleSlotsAreTheReturnerAndTheFirstPursuer) {
-  MatchState m;
-  m.PuntBallDead = 0;
-  Animate(m, 1, 200, 40, 25, {0.6f, 0.5f});
-  EXPECT_EQ(m.CarrierSlot, 1);
-  EXPECT_EQ(m.TacklerSlot, 1);  // a 25-yard return is chased by the punter and slot 5
-  float first = 0, second = 0;
-  PuntPursuers(25, 180, first, second);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 5);
-  PuntPursuers(15, 200, first, second);
-  EXPECT_EQ(second, 4);
-  PuntPursuers(15, 170, first, second);
-  EXPECT_EQ(second, 6);
+// The end of a 10-yard return in both directions: the returner 4 pixels short of the end x, the
+// first pursuer (slot 2 on a return of 5 to 10 yards) 2 pixels short, the second 2 beyond.
+TEST(AnimatePunt, ReturnEndsShortOfTheSpotWithThePursuersEitherSide) {
+  struct Case {
+    float kicker, snap_x, end_x, dir;  // dir: the way the returner runs
+  };
+  // Team 2 punts 40 yards from x 350 (lands at 190, returned to 230); team 1 from x 290
+  // (lands at 450, returned to 410).
+  for (const Case& c : {Case{2, 350, 230, +1}, Case{1, 290, 410, -1}}) {
+    SCOPED_TRACE("team " + std::to_string(static_cast<int>(c.kicker)) + " punts");
+    MatchState m;
+    m.PuntBallDead = 0;
+    // The catch at land y - 5, the end y the same.
+    Animated a = Animate(m, c.kicker, c.snap_x, 40, 10, {0.6f, 0.5f});
+    const float kicker = c.kicker, returner = 3 - c.kicker;
+    EXPECT_FLOAT_EQ(a.land_x, c.end_x);
+    EXPECT_FLOAT_EQ(a.land_y, 175);
+    EXPECT_FLOAT_EQ(m.PlayerX(returner, 1), c.end_x - c.dir * 4);
+    EXPECT_FLOAT_EQ(m.PlayerX(kicker, 2), c.end_x - c.dir * 2);
+    EXPECT_FLOAT_EQ(m.PlayerX(kicker, 3), c.end_x + c.dir * 2);
+    EXPECT_FLOAT_EQ(m.PlayerY(kicker, 2), 175);
+  }
+}
+
+TEST(PuntPursuers, ByTheLengthOfTheReturn) {
+  struct Case {
+    float yards, end_y, first, second;
+  };
+  for (const Case& c : {Case{4, 180, 3, 2}, Case{5, 180, 2, 3}, Case{10, 180, 2, 3}, Case{15, 200, 5, 4},
+                        Case{15, 170, 5, 6}, Case{25, 180, 1, 5}}) {
+    float first = 0, second = 0;
+    PuntPursuers(c.yards, c.end_y, first, second);
+    EXPECT_EQ(first, c.first) << c.yards << " yards";
+    EXPECT_EQ(second, c.second) << c.yards << " yards";
+  }
 }
 
 }  // namespace

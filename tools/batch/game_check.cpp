@@ -226,6 +226,17 @@ std::string Num(float v) {
 
 // ---------------------------------------------------------------- the checks
 
+const char* KindName(ActionKind kind) {
+  switch (kind) {
+    case ActionKind::Scrimmage: return "scrimmage";
+    case ActionKind::Punt: return "punt";
+    case ActionKind::PlaceKick: return "place kick";
+    case ActionKind::KickOff: return "kick-off";
+    case ActionKind::Other: break;
+  }
+  return "action";
+}
+
 std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const SavedFile* saved, bool new_game,
                                    GameFacts* facts_out) {
   std::vector<std::string> bad;
@@ -368,7 +379,22 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         }
       }
     }
+    // A touchdown of regulation is followed by its try, also on a period's last play.
+    if (prev && prev->snap.Quarter <= 4) {
+      bool touchdown = false;
+      for (int t = 1; t <= 2; ++t) touchdown |= prev->end.Score(t, 7) - prev->snap.Score(t, 7) == 6;
+      if (touchdown && !(a.kind == ActionKind::PlaceKick && a.snap.PatTry == 1)) {
+        fail(&a, std::string("a ") + KindName(a.kind) + " follows a touchdown: its try is not in the play log");
+      }
+    }
     prev = &a;
+  }
+  if (prev && prev->snap.Quarter <= 4) {
+    for (int t = 1; t <= 2; ++t) {
+      if (prev->end.Score(t, 7) - prev->snap.Score(t, 7) == 6) {
+        fail(prev, "the play log ends with a touchdown: its try is not in it");
+      }
+    }
   }
   for (int t = 1; t <= 2; ++t) facts.final_score[t] = log.back().end.Score(t, 7);
 

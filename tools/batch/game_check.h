@@ -61,6 +61,8 @@ struct Moment {
 };
 
 enum class ActionKind { Scrimmage, Punt, PlaceKick, KickOff, Other };
+// "scrimmage", "punt", "place kick", "kick-off" as the play log names them.
+const char* KindName(ActionKind kind);
 
 struct ActionRecord {
   int line = 0;
