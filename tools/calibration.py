@@ -34,21 +34,27 @@ NOTES = """
 **Field-goal tries** (band 1.8 to 2.3 a team-game). The computer tries a field goal only inside
 its kicker's range, and the range comes from the same FieldGoalRate that decides how often the
 kick is good (`KickerRangeFromRating`: 30 yards below 0.60, 33 from 0.60, 35 from 0.70, 37 from
-0.80, 40 above 0.90; a point-after try sets 35 and the next computer decision uses it). Moving
-the league's median FieldGoalRate from 0.76 to 0.83 raised the tries only from 1.63 to 1.73 a
-team-game while the share made went from 76 % to 83 %, above its band of 70 to 79 %; 1.8 tries
-would take a median of about 0.88 and about 88 % made. With range and accuracy tied to one
-rating the band is out of reach for plausible ratings; the rule is left as it is.
+0.80, 40 above 0.90; a point-after try sets 35 and the next computer decision uses it). Over the
+same 10 000 seeds, the league's median FieldGoalRate gave:
 
-**Rushing attempts** (band 26.5 to 31 a team-game). A team-game has about 58 snaps (rushes,
-passes and sacks; a real one about 63), a number the clock rules set (the minutes each play
-takes), not the league data, so rushes can only rise at the cost of passes. A median PassShare
-of 0.48 instead of 0.53 (with FieldGoalRate 0.77) gave, over the same 10 000 seeds, 26.8 rushes
-and 29.3 passes (band 29 to 35) with every other figure in its band but the field-goal tries
-(1.65). That league is not the one in `data/league.txt` yet: its matches break the whole-game check of
-F9 saves (an F9 save right after a first down near the goal line: the running match's first-down
-marker stands at x 539, the saved file's at 388.8; and a restart that goes wrong at another
-seed), a fault of the saved game the league data must not hide, so it waits for that mend.
+| median FieldGoalRate | tries a team-game | made |
+|---|---|---|
+| 0.77 (the league) | 1.65 | 77.8 % |
+| 0.83 | 1.74 | 83.5 % |
+| 0.88 | 1.76 | 87.3 % |
+| 0.90 | 1.84 | 88.9 % |
+
+Tries reach their band only where the share made is far above its band of 70 to 79 %: with range
+and accuracy tied to one rating the band is out of reach for plausible ratings. The rule is left
+as it is.
+
+## What the tuning changed
+
+**Rushing attempts.** A team-game has about 58 snaps (rushes, passes and sacks; a real one about
+63), a number the clock rules set (the minutes each play takes), not the league data, so rushes
+rise only at the cost of passes. The median PassShare went from 0.53 to 0.48 (rushes from 25.2
+to 26.8, passes from 31.7 to 29.3, just inside their band), and the median FieldGoalRate from
+0.76 to 0.77.
 
 ## How it is made
 

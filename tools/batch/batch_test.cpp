@@ -162,6 +162,36 @@ TEST(InProcess, StateChecksCatchABrokenAction) {
   EXPECT_NE(bad.front().find("play log line 6"), std::string::npos) << bad.front();
 }
 
+// Times of possession add to the time played; a restarted game may hold a few whole seconds
+// put back before its save, which its log cannot show.
+TEST(InProcess, PossessionTimeCheckKnowsTheSecondsBeforeARestart) {
+  MatchSpec spec = LeagueSpec(11);
+  spec.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(spec);
+  std::string error;
+  const std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(spec.playlog), &error));
+  fs::remove_all(spec.playlog.parent_path());
+  const struct {
+    float seconds;
+    bool new_game_ok, restart_ok;
+  } cases[] = {{0, true, true}, {1, false, true}, {3, false, true}, {0.4f, true, true}, {-1, false, false},
+               {30, false, false}};
+  for (const auto& c : cases) {
+    SavedFile saved = ParseSavedFile(out.saved_game);
+    ASSERT_TRUE(saved.ok);
+    saved.items[24][0] = Num(saved.Stat(1, 24) + c.seconds / 60);
+    auto possession_problem = [&](bool new_game) {
+      for (const std::string& p : CheckGame(records, &saved, new_game)) {
+        if (p.find("times of possession") != std::string::npos) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(!possession_problem(true), c.new_game_ok) << c.seconds;
+    // The restarted log is the same log here: only the possession check is looked at.
+    EXPECT_EQ(!possession_problem(false), c.restart_ok) << c.seconds;
+  }
+}
+
 TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
   const MatchOutcome out = PlayInProcess(LeagueSpec(3));
   std::vector<std::string> header;

@@ -423,7 +423,12 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         // a defensive foul at 0:00 put back.
         float played = 15.0f * (saved->Quarter() - 1) + static_cast<float>(facts.seconds_given_back) / 60.0f;
         float top = saved->Stat(1, 24) + saved->Stat(2, 24);
-        if (std::fabs(top - played) > 0.01f) {
+        // A restarted game's log does not show the seconds put back before its save: those may
+        // come on top, whole seconds (a few at most).
+        const float before_restart_s = new_game ? 0.0f : std::nearbyint((top - played) * 60);
+        const bool whole_seconds_before = before_restart_s >= 1 && before_restart_s <= 8 &&
+                                          std::fabs(top - played - before_restart_s / 60) <= 0.01f;
+        if (std::fabs(top - played) > 0.01f && !whole_seconds_before) {
           fail(nullptr, "times of possession add to " + Num(top) + " minutes, the game lasted " + Num(played));
         }
         for (int t = 1; t <= 2; ++t) {
