@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "screen/aside.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
@@ -24,6 +25,9 @@ struct Process {
   Trace trace;
   std::string last_trace_path;  // a later program appends to the same file
   detail::Runtime runtime;
+  // Help beside the screen, handed to every host made.
+  std::vector<AsideLine> play_card;
+  std::string pending_hint;
 };
 
 Process& TheProcess() {
@@ -52,6 +56,11 @@ void Start(Process& p) {
     p.headless = s.headless;
     p.virtual_clock = s.virtual_clock;
     r.presented_version = ~0ull;
+    p.host->SetPlayCard(p.play_card);
+  }
+  if (!p.pending_hint.empty()) {
+    p.host->ShowHint(p.pending_hint);
+    p.pending_hint.clear();
   }
   r.host = p.host.get();
   if (!s.trace_path.empty()) {
@@ -82,7 +91,7 @@ void ShowError(detail::Runtime& r, const std::string& line) {
 
 // One program's run on p; start makes the host and settings current.
 int Run(Process& p, const std::string& name, const std::function<void()>& entry,
-        const std::function<void(Process&)>& start) {
+        const std::function<void(Process&)>& start, bool hold_final_picture) {
   detail::Runtime& r = p.runtime;
   r.surface = &p.surface;
   r.trace = &p.trace;
@@ -129,7 +138,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     // A key script still running types on: it is not held up by the final picture.
     bool script_goes_on = status == kStatusOk && detail::ScriptPending();
     if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard() &&
-        !script_goes_on) {
+        !script_goes_on && (hold_final_picture || status == kStatusFatal)) {
       r.host->HoldFinalPicture(p.surface);
       std::optional<KeyEvent> after = r.host->PollKey();
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
@@ -152,7 +161,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
 }  // namespace
 
 int RunProgram(const std::string& name, const std::function<void()>& entry) {
-  return Run(TheProcess(), name, entry, Start);
+  return Run(TheProcess(), name, entry, Start, true);
 }
 
 RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry) {
@@ -161,6 +170,7 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   // run writes no pixel, so after one the pixels need no clearing.
   thread_local std::unique_ptr<Process> kept;
   thread_local bool pixels_clear = true;
+  if (kept && kept->trace.failed()) kept.reset();  // a trace that failed starts afresh
   if (!kept) kept = std::make_unique<Process>();
   Process* p = kept.get();
   p->host.reset();
@@ -188,11 +198,44 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
       if (!q.trace.Open(r.settings.trace_path, false, error)) Fatal("trace: " + error);
     }
     detail::ResetProgramState(r, r.settings.keys);
-  });
+  }, true);
   result.program_s = p->host ? p->host->Now() : 0.0;
   pixels_clear = p->runtime.blind;
   p->host.reset();
   return result;
+}
+
+
+void SetPlayCard(std::vector<AsideLine> lines) {
+  Process& p = TheProcess();
+  p.play_card = std::move(lines);
+  if (p.host) p.host->SetPlayCard(p.play_card);
+}
+
+void ShowHint(const std::string& text) {
+  Process& p = TheProcess();
+  if (p.host) {
+    p.host->ShowHint(text);
+  } else {
+    p.pending_hint = text;
+  }
+}
+
+std::optional<char> AskAside(const std::string& name, const std::string& question) {
+  std::optional<char> answer;
+  int status = Run(TheProcess(), name, [&] {
+    detail::Runtime& r = detail::R();
+    if (!r.host->HasLiveKeyboard() && !detail::ScriptPending()) return;
+    // The question goes away however the wait ends (a key, or the window closed).
+    struct Shown {
+      Host* host;
+      ~Shown() { host->ShowQuestion(""); }
+    } shown{r.host};
+    r.host->ShowQuestion(question);
+    answer = detail::NextChar();
+  }, Start, false);
+  if (status != kStatusOk) return std::nullopt;
+  return answer;
 }
 
 }  // namespace screen

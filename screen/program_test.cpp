@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "screen/services.h"
+#include "testing/support.h"
 
 namespace screen {
 namespace {
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("fieldcall_program_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     Set("FIELDCALL_VIDEO", "headless");
   }
   void TearDown() override {
@@ -29,7 +28,6 @@ class ProgramRun : public ::testing::Test {
                           "FIELDCALL_SCRATCH"}) {
       ::unsetenv(v);
     }
-    fs::remove_all(dir_);
   }
   static void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -45,7 +43,7 @@ class ProgramRun : public ::testing::Test {
     for (const std::string& l : Lines(path)) out.push_back(l.substr(l.find('\t') + 1));
     return out;
   }
-  fs::path dir_;
+  testing_support::TempDir dir_{"program", false};
 };
 
 TEST_F(ProgramRun, FatalErrorEndToEnd) {

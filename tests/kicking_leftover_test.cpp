@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/testing.h"
-#include "tests/headless_match.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool Printed(const std::vector<std::string>& events, const std::string& text) {
 }
 
 TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
-  headless_match::MatchDir dir("kick_leftover");
+  match::testing::MatchDir dir("kick_leftover");
   ASSERT_TRUE(dir.ok()) << "teamsetup did not write GAME.DAT";
   // Three dives, then on fourth down: punt, corner punt or field goal; or a quick kick (F5 far
   // from the goal) on first down.
@@ -39,25 +39,25 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     o.keys = keys;
     o.seed = seed;
     match::testing::WatchingHost* host = nullptr;
-    screen::testing::Session session = headless_match::WatchedSession(std::move(o), &host);
+    screen::testing::Session session = match::testing::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
-    headless_match::TwoBallWatch balls;
+    match::testing::TwoBallWatch balls;
     balls.Attach(*host, m);
-    const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    const int status = match::testing::PlayUntilKeysRunOut(session, m);
     // In mid-play the walk's resting ball is gone: the ball in play is the only one.
     EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
     EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     const std::vector<std::string> events = session.Events();
     // Only runs where the kick was taken and play reached the next defence prompt count.
-    if (headless_match::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
+    if (match::testing::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
     if (!Printed(events, markers[kind])) continue;
     ++checked[kind];
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
-    headless_match::ExpectOnlyHuddleAndMarkersInBand(m);
-    EXPECT_EQ(headless_match::LeftoverPixels(session, m), 0) << "pixels left over on the field";
+    match::testing::ExpectOnlyHuddleAndMarkersInBand(m);
+    EXPECT_EQ(match::testing::LeftoverPixels(session, m), 0) << "pixels left over on the field";
   }
   for (int kind = 0; kind < 4; ++kind) {
     EXPECT_GE(checked[kind], 3) << "too few runs of kick kind " << kind << " reached the next prompt";

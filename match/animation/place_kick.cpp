@@ -5,6 +5,7 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/kicks.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -25,8 +26,8 @@ struct PlaceKickForm {
   float behind_posts; // where a good kick off the posts drops
   float bounce_x;     // where a missed kick off the posts bounces back to
 };
-constexpr PlaceKickForm kTeam2Kicks{+1, 79, 59, 99};
-constexpr PlaceKickForm kTeam1Kicks{-1, 559, 579, 539};
+constexpr PlaceKickForm kTeam2Kicks{+1, kLeftEndLine, 59, 99};
+constexpr PlaceKickForm kTeam1Kicks{-1, kRightEndLine, 579, 539};
 
 struct PlaceKickPlan {
   const PlaceKickForm* form = &kTeam2Kicks;
@@ -186,7 +187,7 @@ void BlockedMotion(const BlockedPlan& p, Squad& s, Stage* st) {
     if (st != nullptr) st->Frame(s, Look());
     return;
   }
-  RunDownMotion(s, p.run, st);
+  RunDownAndTackle(s, p.run, st);
   s.Commit();
   if (st != nullptr) {
     st->Frame(s, Look());
@@ -203,7 +204,7 @@ void AnimateBlockedKick(MatchState& m, float& snap_x, float& snap_y, float& end_
   const float dir = p.kicker == 1 ? 1.0f : -1.0f;
 
   p.down_x = std::clamp(snap_x - dir * 4 * m.BlockedKickYards, 10.0f, 570.0f);
-  if (p.down_x < 79 || p.down_x > 559) m.SafetyKick = 1;
+  if (p.down_x < kLeftEndLine || p.down_x > kRightEndLine) m.SafetyKick = 1;
   // The sideways offset is drawn first, then its side.
   const float offset = 41 + screen::Rnd();
   const float side = screen::Rnd() < 0.5f ? -1.0f : 1.0f;

@@ -6,6 +6,7 @@
 #include "match/animation/figures.h"
 #include "match/animation/kicks.h"
 #include "match/field/field.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -23,8 +24,8 @@ struct PuntForm {
   float return_y_hi;        // the return's end y is limited to 105..return_y_hi
 };
 
-constexpr PuntForm kTeam2Punts{+1, 117, 159, 555, 159, 559, 248};
-constexpr PuntForm kTeam1Punts{-1, 479, 521, 79, 479, 79, 252};
+constexpr PuntForm kTeam2Punts{+1, 117, 159, 555, 159, kRightEndLine, 248};
+constexpr PuntForm kTeam1Punts{-1, 479, 521, 79, 479, kLeftEndLine, 252};
 
 const PuntForm& FormFor(float kicker) { return kicker == 2 ? kTeam2Punts : kTeam1Punts; }
 

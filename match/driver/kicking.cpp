@@ -1,6 +1,9 @@
 // The kicking game in the match flow: place kicks (points after and field goals), kick-offs and
 // punts, with the block and fumble draws, the texts, the kick physics, the scoring, the clock
 // and where the next play starts.
+// Past 500 lines in one file: the three kicks share the block and fumble draws, the goal posts,
+// the clock runs and the spot of the next play; apart they would need those in a header of
+// their own.
 #include "match/driver/kicking.h"
 
 #include <algorithm>
@@ -9,23 +12,26 @@
 
 #include "match/animation/kicks.h"
 #include "match/driver/clock.h"
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"
-#include "match/teams/kick_off.h"
-#include "match/teams/punt.h"
-#include "match/teams/statistics.h"
+#include "match/rules/kick_off.h"
+#include "match/rules/punt.h"
+#include "match/rules/statistics.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/state/geometry.h"
 
 namespace match {
 
 namespace {
 
 void Run(MatchState& m, float minutes) {
-  m.Log.KickMinutes(minutes);
+  if (std::isnan(m.KickClockMinutes)) m.KickClockMinutes = minutes;
   float mins = minutes;
   RunClock(m, m.ClockMinutes, mins);
 }
@@ -204,7 +210,7 @@ Step PlaceKick(MatchState& m) {
   if (m.PatTry != 1) {
     const Step huddle = HuddleClock(m);
     if (huddle != Step::Resolve) {
-      m.Log.Discard();  // the two-minute warning or the period end came first: no kick
+      m.KickNotTaken = 1;  // the two-minute warning or the period end came first: no kick
       return huddle;
     }
   }
@@ -217,14 +223,12 @@ Step PlaceKick(MatchState& m) {
     m.TeamStats(m.Possession, kFumblesLost) += 1;
   }
 
-  screen::SetColor(TeamColour(m.Possession));
-  screen::Locate(7, 42);
   if (m.PatTry == 1) {
-    screen::PrintText(" PAT TRY   ");
+    Say(7, 42, TeamColour(m.Possession), " PAT TRY   ");
   } else {
     // Quirk: a person may try a field goal from anywhere; one of more than 99 yards overflows
     // the number format and prints as " FGA-%104 YDS".
-    screen::PrintText(" FGA-");
+    Say(7, 42, TeamColour(m.Possession), " FGA-");
     screen::PrintUsing("##", {17 + m.YardsToGoal});
     screen::PrintText(" YDS");
   }
@@ -316,7 +320,7 @@ Step PlaceKick(MatchState& m) {
   }
   if (m.FieldGoalTry == 1) m.TeamStats(m.Possession, kFieldGoalsAttempted) += 1;
 
-  const float end_line = m.Possession == 2 ? 79.0f : 559.0f;
+  const float end_line = m.Possession == 2 ? kLeftEndLine : kRightEndLine;
   const float bar_from = m.Possession == 2 ? m.BallX + 28 : m.BallX - 28;
   if (m.KickGood == 1) {
     if (m.PatTry == 1) {
@@ -420,8 +424,8 @@ Step Kickoff(MatchState& m) {
   }
   if (m.KickoffReturnYards == 0) m.DriveChartCleared = 0;
 
-  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < 119) ||
-                               (kicking_team == 2 && m.BallNewX > 519))) {
+  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < kLeftGoalLine) ||
+                               (kicking_team == 2 && m.BallNewX > kRightGoalLine))) {
     // Quirk: a return touchdown scores without a change of possession, so no drive panel is
     // shown: after the kick-off of a period the scoreboard keeps the "0" time-outs it was drawn
     // with until the next drive panel.
@@ -493,7 +497,7 @@ Step Punt(MatchState& m) {
     // forgotten, with its block and its receiver fumble. A quick kick stays asked for, except
     // at the end of a half or of regulation, where the ball goes to the other team (which
     // would otherwise quick-kick on its first call).
-    m.Log.Discard();  // no kick was taken: the play log has no line for it
+    m.KickNotTaken = 1;  // no kick was taken: the play log has no line for it
     m.PuntInPlay = 0;
     if (huddle == Step::PeriodEnd && (m.Quarter == 2 || m.Quarter == 4)) m.QuickKick = 0;
     m.PuntOutOfBounds = 0;
@@ -555,7 +559,7 @@ Step Punt(MatchState& m) {
   }
   Run(m, minutes);
 
-  if ((m.Possession == 1 && m.BallNewX < 119) || (m.Possession == 2 && m.BallNewX > 519)) {
+  if ((m.Possession == 1 && m.BallNewX < kLeftGoalLine) || (m.Possession == 2 && m.BallNewX > kRightGoalLine)) {
     m.DefenseScored = 1;
     return Step::Touchdown;
   }

@@ -1,5 +1,6 @@
 // Place-kick physics and outcome table, the kicker's range, and the kicking steps of the match
 // flow with scripted draws.
+// Past 500 lines in one file: the cases share the scripted-draw fixture of the kicking steps.
 #include "match/driver/kicking.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 
 #include "match/driver/play_loop.h"
 #include "match/field/field.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/driver/booking.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {

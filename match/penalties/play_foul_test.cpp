@@ -6,7 +6,7 @@
 #include <string>
 
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/testing.h"
 
 namespace match {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "match/driver/play_log.h"
-#include "match/game.h"
-#include "match/state.h"
+#include "match/driver/game.h"
+#include "match/state/state.h"
 #include "screen/program.h"
 #include "tools/batch/league_play.h"
 #include "tools/batch/play_match.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "match/driver/play_log.h"
-#include "match/game.h"
-#include "match/state.h"
+#include "match/driver/game.h"
+#include "match/state/state.h"
 #include "screen/program.h"
 
 namespace batch {
