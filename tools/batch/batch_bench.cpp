@@ -34,9 +34,13 @@ batch::MatchSpec Spec(long long seed, bool draw) {
   return s;
 }
 
-void Match(benchmark::State& state, bool draw) {
+void Match(benchmark::State& state, bool draw, bool check = true) {
   long long seed = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(batch::PlayInProcess(Spec(seed++, draw)).row.total[0]);
+  for (auto _ : state) {
+    batch::MatchSpec spec = Spec(seed++, draw);
+    spec.check = check;
+    benchmark::DoNotOptimize(batch::PlayInProcess(spec).row.total[0]);
+  }
   state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -44,6 +48,10 @@ void Match(benchmark::State& state, bool draw) {
 void BM_MatchInProcessDrawingOff(benchmark::State& state) { Match(state, false); }
 BENCHMARK(BM_MatchInProcessDrawingOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatchInProcessDrawingOff)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(14);
+
+// The same without the whole-game checks (--no-check): the match and its row alone.
+void BM_MatchInProcessDrawingOffNoChecks(benchmark::State& state) { Match(state, false, false); }
+BENCHMARK(BM_MatchInProcessDrawingOffNoChecks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every frame drawn into the emulated screen, the waits passing at once on the virtual clock.
 void BM_MatchInProcessDrawingOn(benchmark::State& state) { Match(state, true); }
