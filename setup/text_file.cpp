@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -18,6 +18,10 @@ namespace setup {
 
 std::string ShortestNumber(float value) {
   if (value == 0.0f) return "0";  // also negative zero
+  // Whole numbers below 2^24 (counts, scores, most statistics) are their digits: quicker.
+  if (std::fabs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
+    return std::to_string(static_cast<int>(value));
+  }
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";  // cannot happen: 64 bytes hold every fixed float
