@@ -58,6 +58,7 @@ ActionKind KindOf(const char* action) {
 // The actions as the play log would hold them, read from the match state at the same points.
 class RecordWatcher final : public match::PlayWatcher {
  public:
+  explicit RecordWatcher(std::vector<ActionRecord>& into) : records(into) { records.clear(); }
   void Snap(const match::MatchState& m, const char* action) override {
     pending_ = ActionRecord{};
     pending_.kind = KindOf(action);
@@ -69,7 +70,7 @@ class RecordWatcher final : public match::PlayWatcher {
     pending_.line = static_cast<int>(records.size()) + 1;
     records.push_back(pending_);
   }
-  std::vector<ActionRecord> records;
+  std::vector<ActionRecord>& records;
 
  private:
   ActionRecord pending_;
@@ -99,8 +100,10 @@ void Finish(const MatchSpec& spec, int status, const std::vector<ActionRecord>& 
 MatchOutcome PlayInProcess(const MatchSpec& spec) {
   const auto start = std::chrono::steady_clock::now();
   MatchOutcome out;
-  RecordWatcher watcher;
-  watcher.records.reserve(200);
+  // The thread keeps the records' memory from match to match (a few hundred kilobytes that
+  // would otherwise be mapped and unmapped every match).
+  thread_local std::vector<ActionRecord> records;
+  RecordWatcher watcher(records);
   screen::Settings s;
   s.headless = true;
   s.virtual_clock = true;
