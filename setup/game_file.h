@@ -34,6 +34,8 @@ const char* RatingScaleText(int k);
 // Reads GAME.DAT strictly: any fault is one fatal line naming the file, the line and what is
 // wrong ("GAME.DAT not found: run teamsetup first" when it is missing).
 GameDat ReadGameDat(const std::string& path);
+// The same reading of bytes already in memory; name stands for the file in the messages.
+GameDat ParseGameDat(const std::string& name, std::string_view bytes);
 // The exact bytes of the file.
 std::string GameDatBytes(const GameDat& game);
 // Writes the file through WriteFileAtomically; a failure is one fatal line and leaves any old
@@ -61,7 +63,9 @@ Parsed ParseDouble(std::string_view body, double* value);
 // Writes bytes to a temporary file in the same directory (write, flush, fsync, close, each
 // checked) and renames it over path. On failure the temporary file is removed, any old file at
 // path is untouched, false is returned and *error holds one line naming the file and the cause.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// durable false (a throw-away run) skips the two syncs to disk; the rest is the same.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable = true);
 
 // Parses a number item: optional sign, digits with or without a point and with or without a
 // leading 0, an optional exponent (E or e, optional sign, digits). False for anything else
