@@ -91,15 +91,17 @@ void AppendField(std::string& out, const Piece& p, float value) {
   std::string wide;
   const char* b = buf;
   const char* e;
-  std::to_chars_result r{buf, std::errc()};
   if (SmallFixed(value, p.decimals, buf, &e)) {
     // done
-  } else if (r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, p.decimals);
+#if defined(__cpp_lib_to_chars)
+  } else if (auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, p.decimals);
              r.ec == std::errc()) {
     // to_chars in fixed notation rounds the exact binary value as printf's "%.*f" does.
     e = r.ptr;
+#endif
   } else {
-    // A field with hundreds of decimals.
+    // A field with hundreds of decimals (and every field where the standard library has no
+    // floating-point to_chars: the browser build's).
     wide.resize(static_cast<std::size_t>(p.decimals) + 64);
     wide.resize(static_cast<std::size_t>(
         std::snprintf(wide.data(), wide.size(), "%.*f", p.decimals, static_cast<double>(value))));
