@@ -56,6 +56,10 @@ rise only at the cost of passes. The median PassShare went from 0.53 to 0.48 (ru
 to 26.8, passes from 31.7 to 29.3, just inside their band), and the median FieldGoalRate from
 0.76 to 0.77.
 
+**Fouls.** At a median PenaltyRate of 0.046 the league drew 5.52 fouls a team-game, at the very
+edge of its band of 5.5 to 7; 0.048 gives about 5.76, nearer the real 6.2 and clear of the edge
+for other seeds.
+
 ## How it is made
 
 The figures are sums over the rows (both teams of every finished match): points and the

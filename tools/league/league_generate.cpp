@@ -112,7 +112,7 @@ constexpr Item kOffence[setup::kRatings] = {
     {0.480f, 0.035f, 0.6f, -0.6f, 0, 0, 0, 0.8f, 3}, // PassShare
     {3.95f, 0.36f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
     {0, 0, 0, 0, 0, 0, 0, 0, 3},                    // DeepPassFactor (from PassAverage)
-    {0.046f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
+    {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // KickoffReturnAverage
     {11.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // InterceptionReturnAverage
     {8.5f, 1.3f, 0, 0, 0, 0, 1, 0.6f, 2},            // PuntReturnAverage
@@ -137,7 +137,7 @@ constexpr Item kDefence[setup::kRatings] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0},                         // PassShare (unused)
     {3.95f, 0.36f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
     {12.3f, 0.9f, 0, 0, -1, 0, 0, 0.5f, 2},          // pass average allowed -> DeepPassFactor
-    {0.046f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
+    {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0.3f, 1.0f, 2},        // KickoffReturnAverage
     {11.0f, 0.5f, 0, 0, 0.3f, 0, 0, 1.0f, 2},        // InterceptionReturnAverage
     {8.5f, 1.3f, 0, 0, 0, 0, -1, 0.6f, 2},           // PuntReturnAverage
