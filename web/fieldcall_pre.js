@@ -71,15 +71,16 @@ var FieldcallPage = (function () {
     style.height = box[3] / ratio + 'px';
   }
 
-  // The picture as the window places it, in device pixels; the hint line right under it (in
-  // the strip the window keeps for its hints, or below the area when it keeps none).
+  // The picture as the window places it, in device pixels; the hint line right under it, in
+  // the strip the window keeps for its hints (as tall as the page's line at any pixel ratio).
   function layout() {
     if (!page.canvas || !page.layoutPicture) return;
     var ratio = window.devicePixelRatio || 1;
     var line = page.hint ? page.hint.parentNode : null;
     var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
-    var box = page.layoutPicture(w, h);
-    if (box[4] === 0 && line) box = page.layoutPicture(w, Math.floor((window.innerHeight - line.offsetHeight) * ratio));
+    var strip = page.layoutPicture(w, h)[4];
+    var lineHeight = line ? line.offsetHeight * ratio : strip;
+    var box = page.layoutPicture(w, Math.max(0, Math.floor(h - lineHeight + strip)));
     place(page.canvas, box, ratio);
     if (line) line.style.top = (box[1] + box[3]) / ratio + 'px';
     if (page.card && page.cardShown) place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);

@@ -1,6 +1,7 @@
 // The web host: the emulated monitor on the page's canvas, the browser's keyboard, tones through
 // Web Audio and the browser's clock. It stands in for the window host in the browser build
-// (MakeWindowHost makes it: the page is the window). The page side is web/fieldcall_web.js.
+// (MakeWindowHost makes it: the page is the window). The page side is web/fieldcall_pre.js,
+// reached through the imports of web/fieldcall_web.js.
 //
 // Waiting: the programs are blocking code, and a browser tab must return to its event loop to
 // show a picture or see a key. fieldcall_wait is an asynchronous import: Asyncify unwinds the
@@ -20,12 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/host/host.h"
-#if __has_include("screen/host/aside_text.h")
-// The help a window shows beside the programs' screen: the play card, hints, questions.
 #include "screen/host/aside_text.h"
-#define FIELDCALL_ASIDE 1
-#endif
+#include "screen/host/host.h"
 #include "screen/host/window_audio.h"
 #include "screen/host/window_layout.h"
 
@@ -83,13 +80,11 @@ class WebHost final : public Host {
   void SetLockKeys(bool on) override { fieldcall_set_lock_keys(on ? 1 : 0); }
   void HoldFinalPicture(const Surface& surface) override;
 
-#ifdef FIELDCALL_ASIDE
   // Beside the picture: the play card over the page (never in the surface or a screenshot),
   // painted as the window paints it; hints and questions in the page's hint line.
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
-#endif
 
  private:
   double RealS() const { return (fieldcall_now_ms() - start_ms_) / 1000.0; }
@@ -213,7 +208,6 @@ void WebHost::HoldFinalPicture(const Surface& surface) {
   fieldcall_clear_keys();
 }
 
-#ifdef FIELDCALL_ASIDE
 void WebHost::SetPlayCard(const std::vector<AsideLine>& lines) {
   if (lines.empty()) {
     fieldcall_set_card(nullptr, 0, 0);
@@ -231,7 +225,6 @@ void WebHost::SetPlayCard(const std::vector<AsideLine>& lines) {
   }
   fieldcall_set_card(rgba.data(), card.width, card.height);
 }
-#endif
 
 }  // namespace
 
@@ -246,8 +239,7 @@ std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
 }  // namespace screen
 
 // The page asks where the picture goes in its drawing area (device pixels): the window host's
-// rules. Returns x, y, width, height, and the height kept under the picture for the hint line
-// (0: the page keeps its own).
+// rules. Returns x, y, width, height, and the height kept under the picture for the hint line.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_layout(int width, int height) {
   static int box[5];
   screen::PictureLayout p = screen::LayoutPicture(width, height);
@@ -255,15 +247,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_layout(int width, int heigh
   box[1] = p.y;
   box[2] = p.width;
   box[3] = p.height;
-#ifdef FIELDCALL_ASIDE
   box[4] = screen::kHintStripHeight;
-#else
-  box[4] = 0;
-#endif
   return box;
 }
 
-#ifdef FIELDCALL_ASIDE
 // Where the play card goes in the page's area (device pixels), as in the window.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {
   static int box[4];
@@ -274,4 +261,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int h
   box[3] = at.height;
   return box;
 }
-#endif

@@ -239,8 +239,8 @@ async function main() {
       check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
       check(await page.evaluate(() => window.fieldcall.audio() === null), 'no sound before the first key');
       // The picture: the largest 4:3 box above the hint line, centred; the hint line under it.
-      for (const [vw, vh] of [[960, 760], [1280, 720], [500, 900]]) {
-        await page.setViewport({width: vw, height: vh});
+      for (const [vw, vh, ratio] of [[960, 760, 1], [1280, 720, 1], [500, 900, 1], [800, 600, 2]]) {
+        await page.setViewport({width: vw, height: vh, deviceScaleFactor: ratio});
         await sleep(100);
         const box = await page.evaluate(() => {
           const r = document.getElementById('screen').getBoundingClientRect();
@@ -252,7 +252,8 @@ async function main() {
         check(Math.abs(box.w * 3 - box.h * 4) <= 4 && (Math.abs(box.w - box.areaW) <= 1 || Math.abs(box.h - room) <= 1) &&
               Math.abs(box.x * 2 + box.w - box.areaW) <= 2 && Math.abs(box.y * 2 + box.h - room) <= 2 &&
               Math.abs(box.hintTop - (box.y + box.h)) <= 1,
-              `at ${vw}x${vh} the picture is the largest 4:3 box over the hint line, centred`, JSON.stringify(box));
+              `at ${vw}x${vh} (pixel ratio ${ratio}) the picture is the largest 4:3 box over the hint line, centred`,
+              JSON.stringify(box));
       }
       await page.setViewport({width: 960, height: 760});
 
