@@ -2,13 +2,14 @@
 #   make play   installs what is needed, builds, and plays the game
 #   make test   installs what is needed, builds, and runs every test
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev console-setup-linux xvfb xauth
+            libpng-dev zlib1g-dev console-setup-linux xvfb xauth \
+            clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build clean
+.PHONY: play test deps build clean check asan test-asan fuzz fuzz-smoke soak soak-short
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -31,10 +32,51 @@ play: build
 	cp $(BUILD)/bin/TMDO.DAT $(BUILD)/bin/TMDD.DAT $(PLAYDIR)/
 	cd $(PLAYDIR) && $(abspath $(BUILD))/bin/fieldcall
 
-test: deps
+# The test command: every test of the build, then the sanitizer build's fuzz smoke runs and a
+# short soak.
+test: check fuzz-smoke soak-short
+
+check: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# ---------------------------------------------------------------- reliability
+# The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
+# targets) lives in its own directory. FUZZ_TIME: seconds per target of `make fuzz` (the targets
+# run at the same time); SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
+ASAN_BUILD ?= build-asan
+ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON
+# LeakSanitizer: SDL's libdbus keeps memory to the end on purpose.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                 LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp)
+FUZZ_TIME ?= 600
+SMOKE_TIME ?= 20
+SOAK_MATCHES ?= 10000
+SOAK_SHORT ?= 300
+SOAK_SEED ?=
+COMPARE_BIN ?=
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) -DFIELDCALL_COMPARE_BIN=$(COMPARE_BIN) $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The whole suite under the sanitizers, then the fuzz smoke runs.
+test-asan: asan
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
+
+fuzz: asan
+	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME)
+
+fuzz-smoke: asan
+	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(SMOKE_TIME)
+
+soak: asan
+	env $(SANITIZER_ENV) $(ASAN_BUILD)/bin/fieldcall-soak --matches $(SOAK_MATCHES) --jobs $(JOBS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
+soak-short: asan
+	env $(SANITIZER_ENV) $(ASAN_BUILD)/bin/fieldcall-soak --matches $(SOAK_SHORT) --jobs $(JOBS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))

@@ -1,0 +1,41 @@
+// The GAME.DAT reader: any bytes are read or refused with one line; a file it reads is written
+// back, and the written file reads back to the same match bit for bit, byte for byte.
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "screen/program.h"
+#include "screen/testing.h"
+#include "setup/game_file.h"
+
+namespace {
+
+bool SameGame(const setup::GameDat& a, const setup::GameDat& b) {
+  return a.name1 == b.name1 && a.name2 == b.name2 && a.code1 == b.code1 && a.code2 == b.code2 &&
+         std::memcmp(a.rating, b.rating, sizeof a.rating) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::EnterWorkDir();
+  fuzz::WriteFile("GAME.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
+  screen::testing::Session session;
+  setup::GameDat game;
+  int status = session.Run([&] { game = setup::ReadGameDat("GAME.DAT"); });
+  if (status == screen::kStatusFatal) {
+    fuzz::CheckRefusal(session.fatal_message(), "GAME.DAT reader");
+    return 0;
+  }
+  if (status != screen::kStatusOk) fuzz::Finding("GAME.DAT reader ended with status " + std::to_string(status));
+
+  // What the reader takes, the writer writes, and the reader takes again unchanged.
+  setup::GameDat again;
+  status = session.Run([&] {
+    setup::WriteGameDat("BACK.DAT", game);
+    again = setup::ReadGameDat("BACK.DAT");
+  });
+  if (status != screen::kStatusOk) fuzz::Finding("a GAME.DAT that was read is not written back: " + session.fatal_message());
+  if (!SameGame(game, again)) fuzz::Finding("GAME.DAT written back reads as another match");
+  if (fuzz::ReadFile("BACK.DAT") != setup::GameDatBytes(again)) fuzz::Finding("GAME.DAT written back is not stable");
+  return 0;
+}
