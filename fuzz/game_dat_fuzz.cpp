@@ -19,7 +19,10 @@ bool SameGame(const setup::GameDat& a, const setup::GameDat& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::EnterWorkDir();
   fuzz::WriteFile("GAME.DAT", std::string_view(reinterpret_cast<const char*>(data), size));
-  screen::testing::Session session;
+  // One session for every run: the readers use no screen, and a fresh one per run would cost
+  // more than the read.
+  static screen::testing::Session session;
+  session.ClearTrace();
   setup::GameDat game;
   int status = session.Run([&] { game = setup::ReadGameDat("GAME.DAT"); });
   if (status == screen::kStatusFatal) {

@@ -11,7 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::EnterWorkDir();
   fuzz::WriteFile("GAM17.STS", std::string_view(reinterpret_cast<const char*>(data), size));
-  screen::testing::Session session;
+  // One session for every run: the readers use no screen, and a fresh one per run would cost
+  // more than the read.
+  static screen::testing::Session session;
+  session.ClearTrace();
   auto m = std::make_unique<match::MatchState>();
   match::SavedGameKind kind = match::SavedGameKind::Finished;
   int status = session.Run([&] { kind = match::ReadSavedGame(*m, "GAM17.STS"); });
