@@ -9,7 +9,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build clean check asan test-asan fuzz fuzz-smoke soak soak-short
+.PHONY: play test deps build clean check asan test-asan fuzz fuzz-smoke soak soak-short cross-build
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -32,9 +32,9 @@ play: build
 	cp $(BUILD)/bin/TMDO.DAT $(BUILD)/bin/TMDD.DAT $(PLAYDIR)/
 	cd $(PLAYDIR) && $(abspath $(BUILD))/bin/fieldcall
 
-# The test command: every test of the build, then the sanitizer build's fuzz smoke runs and a
-# short soak.
-test: check fuzz-smoke soak-short
+# The test command: every test of the build, then in the sanitizer build the fuzz smoke runs, a
+# short soak, and the same matches byte for byte as this build's.
+test: check fuzz-smoke soak-short cross-build
 
 check: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON $(CMAKE_FLAGS)
@@ -50,15 +50,20 @@ clean:
 # run at the same time); SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON
-# LeakSanitizer: SDL's libdbus keeps memory to the end on purpose.
+# LeakSanitizer: the system's libdbus, which SDL loads, keeps memory to the end on purpose (the
+# suppression file names only it). SDL draws with its own software renderer, as it ends up
+# doing on a virtual display anyway, so that no OpenGL driver is loaded and unloaded (its
+# leaks would be reported from a library no longer there to be named).
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-                 LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp)
+                 LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp) \
+                 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TIME ?= 600
 SMOKE_TIME ?= 20
 SOAK_MATCHES ?= 10000
 SOAK_SHORT ?= 300
 SOAK_SEED ?=
-COMPARE_BIN ?=
+# The cross-build test of the sanitizer build compares its game with this build's.
+COMPARE_BIN ?= $(abspath $(BUILD))/bin
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) -DFIELDCALL_COMPARE_BIN=$(COMPARE_BIN) $(CMAKE_FLAGS)
@@ -70,10 +75,13 @@ test-asan: asan
 	$(MAKE) fuzz-smoke
 
 fuzz: asan
-	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME)
+	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME) keep-going
 
 fuzz-smoke: asan
 	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(SMOKE_TIME)
+
+cross-build: asan
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -R '^CrossBuild\.'
 
 soak: asan
 	env $(SANITIZER_ENV) $(ASAN_BUILD)/bin/fieldcall-soak --matches $(SOAK_MATCHES) --jobs $(JOBS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
