@@ -30,7 +30,7 @@ std::string Show(std::string_view text) {
 
 // A number item as a message shows it: a well-formed number holds only digits, signs, a point
 // and an exponent letter, but may be very long ("0.000...1").
-// Fix: a long one is cut, so a refusal stays one short line.
+// Fix: a long number is cut in the message, so a refusal stays one short line.
 std::string ShowNumber(std::string_view text) {
   if (text.size() <= 24) return std::string(text);
   return std::string(text.substr(0, 24)) + "...";
