@@ -125,6 +125,8 @@ struct MatchState {
 
   // ---- play-by-play log (FIELDCALL_PLAYLOG); writing it never changes the match
   PlayLog Log;
+  // ---- saves of this run (the last line of a game whose final save failed)
+  int SavesWritten = 0;
 };
 
 }  // namespace match

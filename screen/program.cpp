@@ -1,6 +1,7 @@
 // RunProgram: one program's life on the services.
 #include "screen/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -32,6 +33,10 @@ Process& TheProcess() {
 
 void Start(Process& p) {
   detail::Runtime& r = p.runtime;
+  // Fix: a file-size limit (ulimit -f) makes a write fail with EFBIG, which the writers report
+  // and survive, instead of killing the program with SIGXFSZ at its first write.
+  std::signal(SIGXFSZ, SIG_IGN);
+  r.output_failed = false;
   r.settings = ReadSettings();
   const Settings& s = r.settings;
   if (!p.host || p.headless != s.headless || p.virtual_clock != s.virtual_clock) {
@@ -116,9 +121,9 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
       detail::PresentIfChanged();
     }
     if (!r.settings.screenshot_path.empty() && status != kStatusClosed) {
-      if (!WritePng(p.surface, r.settings.screenshot_path.c_str())) {
-        std::fprintf(stderr, "%s: FIELDCALL_SCREENSHOT: cannot write %s\n", name.c_str(),
-                     r.settings.screenshot_path.c_str());
+      std::string why;
+      if (!WritePng(p.surface, r.settings.screenshot_path.c_str(), &why)) {
+        std::fprintf(stderr, "%s: FIELDCALL_SCREENSHOT: %s\n", name.c_str(), why.c_str());
         if (status == kStatusOk) status = kStatusFatal;
       }
     }
@@ -130,8 +135,14 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
       std::optional<KeyEvent> after = r.host->PollKey();
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
     }
+    if (r.output_failed && status == kStatusOk) status = kStatusFatal;
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
+    if (p.trace.failed()) {
+      std::fprintf(stderr, "%s: FIELDCALL_TRACE: %s\n", name.c_str(), p.trace.failure().c_str());
+      std::fflush(stderr);
+      if (status == kStatusOk) status = kStatusFatal;
+    }
   } catch (...) {
     if (status == kStatusOk) status = kStatusFatal;
   }

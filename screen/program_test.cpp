@@ -148,7 +148,11 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
   const std::pair<const char*, const char*> cases[] = {
       {"FIELDCALL_VIDEO", "tv"},   {"FIELDCALL_CLOCK", "fast"}, {"FIELDCALL_SEED", "12x"},
       {"FIELDCALL_SEED", "99999999999999999999"}, {"FIELDCALL_DRAW", "no"}, {"FIELDCALL_KEYS", "{Home}"},
-      {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"},
+      {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"}, {"FIELDCALL_KEYS_FILE", "/"},
+      {"FIELDCALL_SEED", " 12"}, {"FIELDCALL_SEED", "12 "}, {"FIELDCALL_SEED", "\t12"},
+      // A screenshot path that is refused is found before the program runs.
+      {"FIELDCALL_SCREENSHOT", "/dev/null"}, {"FIELDCALL_SCREENSHOT", "/"},
+      {"FIELDCALL_SCREENSHOT", "/nonexistent/x.png"},
   };
   for (auto [name, value] : cases) {
     Set(name, value);
@@ -168,6 +172,28 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("FIELDCALL_TRACE"), std::string::npos);
+}
+
+// A trace that cannot be written (a full disk) is named in one line and the program ends with
+// status 1; it is not written further.
+TEST_F(ProgramRun, TraceWriteFailureIsOneLineAndAFatalStatus) {
+  Set("FIELDCALL_TRACE", "/dev/full");
+  ::testing::internal::CaptureStderr();
+  bool finished = false;
+  const int status = RunProgram("prog", [&] {
+    SetScreen(0);
+    for (int i = 0; i < 2000; ++i) PrintText("A LINE OF THE TRACE THAT FILLS ITS BUFFER");
+    finished = true;
+  });
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(status, kStatusFatal);
+  EXPECT_EQ(err, "prog: FIELDCALL_TRACE: cannot write /dev/full: No space left on device\n");
+  // A short trace fails only at its close: the same line.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "prog: FIELDCALL_TRACE: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(ProgramRun, KeysFileAndSeed) {

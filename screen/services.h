@@ -170,6 +170,10 @@ void SetLockKeys();
 [[noreturn]] void EndProgram();
 // A survivable oddity a test should see (trace WARN line).
 void Warn(const std::string& message);
+// A file the program writes beside its work (a log) cannot be written: the one line goes to
+// stderr at once (and to the trace), the program goes on, and it ends with status 1 where it
+// would have ended normally.
+void OutputFailed(const std::string& message);
 // False only headless with FIELDCALL_DRAW=off: animations then skip their drawing and waiting
 // (their deciding step still runs).
 bool DrawingEnabled();

@@ -13,15 +13,18 @@
 // FIELDCALL_KEYS_FILE   a file path                 the key script read from that file (only one
 //                                                   of the two may be set)
 // FIELDCALL_TRACE       a file path                 the trace (format in host/trace.h)
-// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture
+// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture (a regular file
+//                                                   or a free name; a link is followed)
 // FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
 //                                                   drawing and waiting (same results)
 // FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
 //
 // A bad value is a fatal error naming the variable and the value.
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +32,7 @@
 #include "screen/numeric.h"
 #include "screen/program.h"
 #include "screen/services/runtime.h"
+#include "screen/surface/surface.h"
 
 namespace screen {
 namespace {
@@ -44,6 +48,9 @@ std::optional<std::string> Get(const char* name) {
 }
 
 std::string ReadKeysFile(const std::string& path) {
+  std::error_code ec;
+  // Fix: a directory opens as an empty stream; it is refused instead of read as no keys.
+  if (std::filesystem::is_directory(path, ec)) Fatal("FIELDCALL_KEYS_FILE=\"" + path + "\": is a directory, not a key script file");
   std::ifstream in(path, std::ios::binary);
   if (!in) Fatal("FIELDCALL_KEYS_FILE=\"" + path + "\": cannot read the file: " + std::strerror(errno));
   std::ostringstream text;
@@ -79,7 +86,9 @@ Settings ReadSettings() {
     errno = 0;
     char* end = nullptr;
     long long seed = std::strtoll(v->c_str(), &end, 10);
-    if (errno != 0 || end == v->c_str() || *end != '\0') Bad("FIELDCALL_SEED", *v, "use a whole number");
+    // Fix: blanks before the number are refused as blanks after it are (strtoll skips them).
+    const bool blank_first = std::isspace(static_cast<unsigned char>((*v)[0])) != 0;
+    if (errno != 0 || end == v->c_str() || *end != '\0' || blank_first) Bad("FIELDCALL_SEED", *v, "use a whole number");
     s.seed = seed;
   }
   auto keys = Get("FIELDCALL_KEYS");
@@ -97,7 +106,12 @@ Settings ReadSettings() {
     s.keys = keys;
   }
   if (auto v = Get("FIELDCALL_TRACE")) s.trace_path = *v;
-  if (auto v = Get("FIELDCALL_SCREENSHOT")) s.screenshot_path = *v;
+  if (auto v = Get("FIELDCALL_SCREENSHOT")) {
+    // Checked now, so a path the picture cannot go to is found before the program runs.
+    std::string error;
+    if (!ScreenshotTarget(*v, nullptr, &error)) Fatal("FIELDCALL_SCREENSHOT=\"" + *v + "\": " + error);
+    s.screenshot_path = *v;
+  }
   if (auto v = Get("FIELDCALL_DRAW")) {
     if (*v == "off") {
       s.draw = false;

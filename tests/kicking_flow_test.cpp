@@ -2,6 +2,7 @@
 // an onside kick.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,10 +36,19 @@ float Field(const std::string& line, const std::string& name) {
 }
 
 TEST(KickingFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
-  const fs::path old = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / "fieldcall_kicking_flow";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A directory of this run's own; the working directory comes back on every way out.
+  std::string tmpl = (fs::temp_directory_path() / "fieldcall-kicking-flow-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  struct Back {
+    fs::path old = fs::current_path();
+    fs::path dir;
+    ~Back() {
+      std::error_code ec;
+      fs::current_path(old, ec);
+      fs::remove_all(dir, ec);
+    }
+  } back{fs::current_path(), dir};
   fs::current_path(dir);
   {
     screen::testing::Session writer;
@@ -64,8 +74,6 @@ TEST(KickingFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
     EXPECT_EQ(Field(result, "KickoffReturnYards"), 0) << seed;
     fs::remove(dir / "log.jsonl");
   }
-  fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 }  // namespace

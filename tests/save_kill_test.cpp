@@ -2,6 +2,7 @@
 // (the previous save or the new one, never a torn file), and the match restarts from it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -97,7 +98,11 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     // What the kill left beside the file goes along; the restart's saves clear it.
     for (const auto& e : fs::directory_iterator(run.dir)) {
       const std::string name = e.path().filename().string();
-      if (name.rfind("GAM17.STS.", 0) == 0) fs::copy_file(e.path(), restart.dir / name);
+      if (name.rfind("GAM17.STS.", 0) == 0) {
+        // Aged past the minute a live save of another match could take: a killed save's.
+        fs::copy_file(e.path(), restart.dir / name);
+        fs::last_write_time(restart.dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+      }
     }
     batch::RunResult again = batch::RunMatch(restart);
     if (f.lines == 30) {

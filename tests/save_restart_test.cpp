@@ -3,7 +3,11 @@
 // and damaged files refused with one line.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,6 +272,50 @@ TEST_F(SaveRestart, FailingSavesDoNotEndTheMatch) {
   EXPECT_NE(r.err.find("GAM17.STS not saved"), std::string::npos);
   EXPECT_EQ(batch::ReadBytes(dir / "GAM17.STS" / "keep"), "x");
   EXPECT_NE(trace.find("Goodbye."), std::string::npos);
+}
+
+// Under a file-size limit of 0 the save is refused with one line, the match plays to its end
+// and the old file is kept; the end says that the file on disk is an older save.
+TEST_F(SaveRestart, FileSizeLimitRefusesTheSaveAndTheMatchPlaysOn) {
+  const fs::path dir = Dir("ulimit", "old\r\n");
+  // The messages come through a pipe: a file would be under the limit too.
+  const std::string command = "cd '" + dir.string() + "' && FIELDCALL_VIDEO=headless FIELDCALL_SEED=5 FIELDCALL_DRAW=off "
+                              "FIELDCALL_KEYS=" + batch::ComputerGameKeys() + " sh -c 'ulimit -f 0; exec \"" +
+                              (bin_ / "game").string() + "\"' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  std::vector<std::string> lines;
+  std::stringstream ss(err);
+  for (std::string l; std::getline(ss, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 5u) << err;  // a save at every period end
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("GAM17.STS not saved: cannot write GAM17.STS.", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find("(File too large); the previous saved game is kept"), std::string::npos) << lines[i];
+  }
+  EXPECT_EQ(lines.back(), "GAM17.STS: no save of this match was written; the file on disk is an older save");
+  EXPECT_EQ(batch::ReadBytes(dir / "GAM17.STS"), "old\r\n");
+}
+
+// The play log and the trace on a full disk: one line naming the setting, the file and the
+// error, and a non-zero status; the match itself still plays to its end.
+TEST_F(SaveRestart, FullDiskUnderThePlayLogOrTheTraceIsOneLineAndAFailure) {
+  for (const char* file : {"playlog.jsonl", "trace.txt"}) {
+    SCOPED_TRACE(file);
+    const fs::path dir = Dir(std::string("full-") + file);
+    fs::create_symlink("/dev/full", dir / file);
+    batch::RunResult r = Play(dir, 5, batch::ComputerGameKeys(), true);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string setting = std::string(file) == "trace.txt" ? "FIELDCALL_TRACE" : "FIELDCALL_PLAYLOG";
+    EXPECT_EQ(r.err, "game: " + setting + ": cannot write " + file + ": No space left on device\n");
+    batch::SavedFile end = batch::ParseSavedFile(r.SavedGame());
+    EXPECT_TRUE(end.ok && end.Over()) << end.problem;
+  }
 }
 
 TEST_F(SaveRestart, FinishedGameAnsweredWithYStartsANewGame) {

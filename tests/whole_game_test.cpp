@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Sweep, Seeds, ::testing::Range(1LL, 33LL));
 
 // F9 at a moment of the seed: the save before the next snap restarts, and a restart never
 // kicks off again (the file of a snap check never has a kick-off pending). A save right after
-// a first down says first and 10 while the running match sets up its new series as usual, and
-// the restart goes on as first and 10 from the old chain markers.
+// a play that made a first down holds the new series the running match sets up (first down
+// booked, chains at the ball), and the restart's first snap is the uninterrupted match's.
 TEST_F(WholeGame, EveryF9SaveRestarts) {
   int f9_files = 0, after_first_down = 0;
   for (long long seed = 101; seed <= 148; ++seed) {
@@ -199,20 +199,39 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     ASSERT_TRUE(saved.ok) << saved.problem;
     if (saved.lines == 30) continue;
     bool first_down = false;
+    batch::Json uninterrupted_next;
     if (saved.Num(32, 3) != 15) {
       ++f9_files;
       EXPECT_EQ(saved.Num(32, 7), 0) << "KickoffPending in an F9 file";
       std::vector<batch::Action> log = Log(r);
       ASSERT_FALSE(log.empty());
       const batch::Json& running = log.back().end;  // the match after the save, at the next snap
-      first_down = saved.Num(31, 1) == 1 && saved.Num(31, 2) == 10 && running.F("FirstDownX") != saved.Num(32, 6);
+      // The last play kept the ball and moved the chains: its new series came after the save.
+      // (An action whose snap already has people calling began after the save.)
+      first_down = log.back().kind == "scrimmage" && log.back().snap.F("Team1Computer") == 1 && running.F("Down") == 1 &&
+                   log.back().snap.F("Possession") == running.F("Possession") &&
+                   log.back().snap.F("FirstDownX") != running.F("FirstDownX");
       if (first_down) {
         ++after_first_down;
-        const float team = saved.Num(1, 1);
-        EXPECT_EQ(running.F("Down"), 1);
-        EXPECT_LT(running.F("YardsToGo"), 10);
-        EXPECT_EQ(running.F("FirstDownX"), saved.Num(32, 5));
-        EXPECT_EQ(running.Cell("TeamStats", static_cast<int>(team), 1), saved.Stat(static_cast<int>(team), 1) + 1);
+        const int team = static_cast<int>(saved.Num(1, 1));
+        EXPECT_EQ(saved.Num(31, 1), running.F("Down"));
+        EXPECT_EQ(saved.Num(31, 2), running.F("YardsToGo"));
+        EXPECT_EQ(saved.Num(31, 5), running.F("YardsToGoal"));
+        EXPECT_EQ(saved.Num(32, 6), running.F("FirstDownX"));
+        EXPECT_EQ(saved.Num(32, 8), 1) << "FirstDownMarkerShown";
+        EXPECT_EQ(saved.Stat(team, 1), running.Cell("TeamStats", team, 1));
+        // The same match without the save: its next snap is the one the restart must play.
+        batch::RunResult whole =
+            Play(GameDir("f9-whole-" + std::to_string(seed), seed), seed,
+                 "CNXH" + X(period) + "{wait " + std::to_string(wait_s) + "}" + X(40));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        std::vector<batch::Action> all = Log(whole);
+        ASSERT_GT(all.size(), log.size());
+        for (std::size_t i = 0; i < log.size(); ++i) {
+          ASSERT_EQ(all[i].end.F("ClockMinutes"), log[i].end.F("ClockMinutes")) << "the save changed the match";
+          ASSERT_EQ(all[i].end.F("BallNewX"), log[i].end.F("BallNewX")) << "the save changed the match";
+        }
+        uninterrupted_next = all[log.size()].snap;
       }
     }
     const std::string restart_keys = "CY" + X(30);
@@ -223,9 +242,12 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     if (first_down) {
       std::vector<batch::Action> log2 = Log(again);
       ASSERT_FALSE(log2.empty());
-      EXPECT_EQ(log2.front().snap.F("Down"), 1);
-      EXPECT_EQ(log2.front().snap.F("YardsToGo"), 10);
-      EXPECT_EQ(log2.front().snap.F("FirstDownX"), saved.Num(32, 6));
+      const batch::Json& restarted = log2.front().snap;
+      for (const char* item : {"Quarter", "Possession", "Down", "YardsToGo", "YardsToGoal", "BallX", "FirstDownX",
+                               "TimeOuts1", "TimeOuts2"}) {
+        EXPECT_EQ(restarted.F(item), uninterrupted_next.F(item)) << item;
+      }
+      for (int t = 1; t <= 2; ++t) EXPECT_EQ(restarted.Cell("TeamScore", t, 7), uninterrupted_next.Cell("TeamScore", t, 7));
     }
     batch::SavedFile final_file = batch::ParseSavedFile(again.SavedGame());
     ASSERT_TRUE(final_file.ok) << final_file.problem;
@@ -233,7 +255,7 @@ TEST_F(WholeGame, EveryF9SaveRestarts) {
     ExpectNoProblems(batch::CheckGame(Log(again), &final_file, false));
   }
   EXPECT_GE(f9_files, 24);
-  EXPECT_GE(after_first_down, 3);
+  EXPECT_GE(after_first_down, 2);
 }
 
 // Ratings at the ends of their scales (every rate 1 or 0, every yard item 100 or 0): whole

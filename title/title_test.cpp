@@ -183,7 +183,8 @@ TEST(TitlePage, GoldenPicture) {
                                      screen::ColourRgb(11), screen::ColourRgb(14)};
   std::sort(five.begin(), five.end());
   EXPECT_EQ(colours, five);
-  EXPECT_EQ(hash, 0xe2a93319c914d6f7ull) << std::hex << "picture hash 0x" << hash;
+  // The frames are double lines (codes 201, 205, 187, 186, 200, 188).
+  EXPECT_EQ(hash, 0xbcb045a453949337ull) << std::hex << "picture hash 0x" << hash;
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

@@ -1,5 +1,6 @@
 #include "match/driver/play_log.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "match/state.h"
 #include "screen/numeric.h"
+#include "screen/services.h"
 
 namespace match {
 namespace {
@@ -97,6 +99,23 @@ bool IsKick(const std::string& action) { return action != "scrimmage"; }
 
 }  // namespace
 
+// Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
+// with status 1; before, the log was cut off mid-line and the program ended normally.
+void PlayLog::Sink::Fail(int err) {
+  if (failed) return;
+  failed = true;
+  screen::OutputFailed("game: FIELDCALL_PLAYLOG: cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO));
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+}
+
+PlayLog::Sink::~Sink() {
+  if (file != nullptr && std::fclose(file) != 0) {
+    file = nullptr;
+    Fail(errno);
+  }
+}
+
 void PlayLog::Open(const std::string& path) {
   out_.reset();
   open_ = false;
@@ -105,7 +124,9 @@ void PlayLog::Open(const std::string& path) {
   if (f == nullptr) {
     screen::Fatal("FIELDCALL_PLAYLOG: cannot create " + path + ": " + std::strerror(errno));
   }
-  out_.reset(f, [](std::FILE* file) { std::fclose(file); });
+  out_ = std::make_shared<Sink>();
+  out_->file = f;
+  out_->path = path;
 }
 
 void PlayLog::Snap(const MatchState& m, const char* action) {
@@ -241,8 +262,10 @@ void PlayLog::End(const MatchState& m) {
       .Num("ClockStopped", m.ClockStopped);
   std::string line = "{\"action\":\"" + action_ + "\",\"snap\":" + snap_ + ",\"result\":" + result_ +
                      ",\"end\":" + g.Done() + "}\n";
-  std::fwrite(line.data(), 1, line.size(), out_.get());
-  std::fflush(out_.get());
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), out_->file) != line.size() || std::fflush(out_->file) != 0) {
+    out_->Fail(errno);
+  }
 }
 
 }  // namespace match

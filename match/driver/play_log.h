@@ -28,9 +28,11 @@ struct MatchState;
 class PlayLog {
  public:
   // Opens (replaces) the log file; an empty path switches the log off. A file that cannot be
-  // created is a fatal error naming it.
+  // created is a fatal error naming it. A write, flush or close that fails gives one line
+  // naming the setting, the file and the error; the log is written no further and the program
+  // ends with status 1.
   void Open(const std::string& path);
-  bool enabled() const { return out_ != nullptr; }
+  bool enabled() const { return out_ != nullptr && !out_->failed; }
   // True between Snap and End.
   bool open() const { return open_; }
 
@@ -50,7 +52,15 @@ class PlayLog {
   void Discard() { open_ = false; }
 
  private:
-  std::shared_ptr<std::FILE> out_;
+  // The open file; closed (and the close checked) when the last copy of the log goes.
+  struct Sink {
+    std::FILE* file = nullptr;
+    std::string path;
+    bool failed = false;
+    void Fail(int err);
+    ~Sink();
+  };
+  std::shared_ptr<Sink> out_;
   bool open_ = false;
   bool has_result_ = false;
   float kick_minutes_ = 0;

@@ -1,5 +1,6 @@
 #include "match/driver/save_game.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "match/driver/startup.h"
 #include "screen/services.h"
 #include "setup/game_file.h"
+#include "setup/team_data.h"
 
 namespace match {
 
@@ -19,13 +21,17 @@ constexpr const char* kSaveFile = "GAM17.STS";
 // What an item may hold. The reader refuses anything else with one line naming the item; the
 // writer checks the same rules, so it never writes a file the reader would refuse.
 enum class Rule {
-  Any,          // any finite number
+  Statistic,    // a statistic: -10^6..10^6
+  Possession,   // time of possession: 0 to the minutes of the periods begun (15 x Quarter)
+  Yards,        // YardsToGo, YardsToGoal: -200..200 (the ball and the chains stay on the screen)
+  DrivePlays,   // 0..1000
+  Drive,        // DriveTime, DriveYards: -500..500
   Team,         // 1 or 2
   Name,         // 3 printable characters
   Text,         // printable characters, no double quote (SpareText)
   Record,       // a whole number 1..30
-  NonNegative,  // a score: 0 or more
-  Quarter,      // a whole number, at least 1
+  Score,        // a score: 0..10^6
+  Quarter,      // a whole number 1..10^6
   Down,         // a whole number 1..5
   TimeOuts,     // a whole number 0..3
   Clock,        // 0..15 minutes
@@ -70,27 +76,27 @@ void ForEachItem(S& s, V& v) {
     for (int team = 1; team <= 2; ++team) {
       v.Number(line, first + team - 1,
                "TeamStats(" + std::to_string(team) + ", " + std::to_string(k) + ")",
-               s.TeamStats(team, k), Rule::Any);
+               s.TeamStats(team, k), k == kTimeOfPossession ? Rule::Possession : Rule::Statistic);
     }
   }
   for (int p = 1; p <= 4; ++p) {
     for (int team = 1; team <= 2; ++team) {
       v.Number(p + 25, team, "TeamScore(" + std::to_string(team) + ", " + std::to_string(p) + ")",
-               s.TeamScore(team, p), Rule::NonNegative);
+               s.TeamScore(team, p), Rule::Score);
     }
   }
-  v.Number(30, 1, "TeamScore(1, 7)", s.Total1, Rule::NonNegative);
-  v.Number(30, 2, "TeamScore(2, 7)", s.Total2, Rule::NonNegative);
+  v.Number(30, 1, "TeamScore(1, 7)", s.Total1, Rule::Score);
+  v.Number(30, 2, "TeamScore(2, 7)", s.Total2, Rule::Score);
   v.Number(30, 3, "Quarter", s.Quarter, Rule::Quarter);
   if (s.over) return;
   v.Number(31, 1, "Down", s.Down, Rule::Down);
-  v.Number(31, 2, "YardsToGo", s.YardsToGo, Rule::Any);
+  v.Number(31, 2, "YardsToGo", s.YardsToGo, Rule::Yards);
   v.Number(31, 3, "TimeOuts1", s.TimeOuts1, Rule::TimeOuts);
   v.Number(31, 4, "TimeOuts2", s.TimeOuts2, Rule::TimeOuts);
-  v.Number(31, 5, "YardsToGoal", s.YardsToGoal, Rule::Any);
-  v.Number(31, 6, "DrivePlays", s.DrivePlays, Rule::Any);
-  v.Number(32, 1, "DriveTime", s.DriveTime, Rule::Any);
-  v.Number(32, 2, "DriveYards", s.DriveYards, Rule::Any);
+  v.Number(31, 5, "YardsToGoal", s.YardsToGoal, Rule::Yards);
+  v.Number(31, 6, "DrivePlays", s.DrivePlays, Rule::DrivePlays);
+  v.Number(32, 1, "DriveTime", s.DriveTime, Rule::Drive);
+  v.Number(32, 2, "DriveYards", s.DriveYards, Rule::Drive);
   v.Number(32, 3, "ClockMinutes", s.ClockMinutes, Rule::Clock);
   v.Number(32, 4, "BallNewY", s.BallNewY, Rule::BallY);
   v.Number(32, 5, "BallNewX", s.BallNewX, Rule::ScreenX);
@@ -114,15 +120,26 @@ std::string Shown(float v) {
 }
 
 // Empty when the number keeps its rule, else what is wrong ("is 7, not a whole number 1 to 5").
-std::string NumberProblem(float v, Rule rule) {
+// `quarter` is the file's Quarter (the bound of the time of possession).
+std::string NumberProblem(float v, Rule rule, float quarter) {
   const std::string is = "is " + Shown(v) + ", ";
   if (!std::isfinite(v)) return "is " + Shown(v);
+  // Fix: every item has the bounds a real match can reach, so a value no match writes (1e30,
+  // -3e38) is refused here instead of stopping the match later at a period end or a clock run.
   switch (rule) {
-    case Rule::Any: return "";
+    case Rule::Statistic: return std::fabs(v) <= 1e6f ? "" : is + "outside -1000000 to 1000000";
+    case Rule::Possession: {
+      // A Quarter that breaks its own rule is refused by name; the bound is then its largest.
+      const float most = 15 * (Whole(quarter) && quarter >= 1 && quarter <= 1e6f ? quarter : 1e6f);
+      return v >= 0 && v <= most ? "" : is + "outside 0 to " + Shown(most) + " minutes";
+    }
+    case Rule::Yards: return std::fabs(v) <= 200 ? "" : is + "outside -200 to 200 yards";
+    case Rule::DrivePlays: return v >= 0 && v <= 1000 ? "" : is + "outside 0 to 1000 plays";
+    case Rule::Drive: return std::fabs(v) <= 500 ? "" : is + "outside -500 to 500";
     case Rule::Team: return v == 1 || v == 2 ? "" : is + "not 1 or 2";
     case Rule::Record: return Whole(v) && v >= 1 && v <= 30 ? "" : is + "not a whole number from 1 to 30";
-    case Rule::NonNegative: return v >= 0 ? "" : is + "a negative score";
-    case Rule::Quarter: return Whole(v) && v >= 1 ? "" : is + "not a whole number of at least 1";
+    case Rule::Score: return v >= 0 && v <= 1e6f ? "" : is + "outside 0 to 1000000 points";
+    case Rule::Quarter: return Whole(v) && v >= 1 && v <= 1e6f ? "" : is + "not a whole number from 1 to 1000000";
     case Rule::Down: return Whole(v) && v >= 1 && v <= 5 ? "" : is + "not a whole number from 1 to 5";
     case Rule::TimeOuts: return Whole(v) && v >= 0 && v <= 3 ? "" : is + "not a whole number from 0 to 3";
     case Rule::Clock: return v >= 0 && v <= 15 ? "" : is + "outside 0 to 15 minutes";
@@ -136,11 +153,20 @@ std::string NumberProblem(float v, Rule rule) {
   return "";
 }
 
+// A text as a message shows it: quoted, unprintable bytes as \xNN, cut after 24 characters.
+std::string ShownText(const std::string& text) {
+  std::string shown = setup::ShowName(std::string_view(text).substr(0, 24));
+  if (text.size() > 24) shown += "...";
+  return "\"" + shown + "\"";
+}
+
 std::string TextProblem(const std::string& text, Rule rule) {
+  // Fix: the text is shown escaped and cut, so control bytes and a huge item never reach the
+  // terminal as they stand.
   for (char c : text) {
-    if (c < 0x20 || c > 0x7E || c == '"') return "\"" + text + "\" holds a character that is not printable";
+    if (c < 0x20 || c > 0x7E || c == '"') return ShownText(text) + " holds a character that is not printable";
   }
-  if (rule == Rule::Name && text.size() != 3) return "\"" + text + "\" is not 3 characters";
+  if (rule == Rule::Name && text.size() != 3) return ShownText(text) + " is not 3 characters";
   return "";
 }
 
@@ -158,7 +184,7 @@ struct Checker {
     problem = label + " " + what;
   }
   void Number(int l, int i, const std::string& label, float v, Rule rule) {
-    Note(l, i, label, NumberProblem(v, rule));
+    Note(l, i, label, NumberProblem(v, rule, s.Quarter));
     if (label == "Defense" && v != 3 - s.Possession && s.Possession != 0) {
       Note(l, i, label, "is " + Shown(v) + ", not the other team of Possession " + Shown(s.Possession));
     }
@@ -221,6 +247,17 @@ bool KickoffAlreadyPlayed(const MatchState& m) {
          m.KickGood != 1;
 }
 
+// The yards to the goal from the ball, as the new series sets them.
+float NewSeriesYardsToGoal(const MatchState& m) {
+  return m.Possession == 1 ? (519 - m.BallNewX) / 4 : (m.BallNewX - 119) / 4;
+}
+
+// An F9 save at the snap check right after a play that made a first down: the snap check
+// goes on to the new series (no touchdown or safety comes first).
+bool NewSeriesPending(const MatchState& m) {
+  return m.YardsToGo <= 0 && m.YardsToGoal > 0 && m.YardsToGoal <= 100 && (m.Possession == 1 || m.Possession == 2);
+}
+
 Saved FromMatch(const MatchState& m) {
   Saved s;
   s.Possession = m.Possession;
@@ -243,10 +280,23 @@ Saved FromMatch(const MatchState& m) {
   s.over = GameOver(s.Quarter, s.Total1, s.Total2);
   s.Down = m.Down;
   s.YardsToGo = m.YardsToGo;
-  if (s.YardsToGo < 0) {
-    // The last play made a first down and its new series is not set up yet: the file says
-    // first and 10. Fix: only the file; the running match goes on to its new series (first
-    // down booked, chain markers moved) as if nothing had been saved.
+  s.YardsToGoal = m.YardsToGoal;
+  s.FirstDownX = m.FirstDownX;
+  s.FirstDownMarkerShown = m.FirstDownMarkerShown;
+  if (NewSeriesPending(m)) {
+    // Fix: the last play made a first down and its new series is not set up yet. The file
+    // holds what that series gives (the first down booked, the chains at the ball, first and
+    // 10 or first and goal), so a restart goes on exactly as the running match does; a file
+    // that says first and 10 with the old chains would lose the first down.
+    s.TeamStats(m.Possession, kFirstDowns) += 1;
+    s.FirstDownX = m.BallNewX;
+    s.FirstDownMarkerShown = 1;
+    s.Down = 1;
+    s.YardsToGoal = NewSeriesYardsToGoal(m);
+    s.YardsToGo = s.YardsToGoal < 10 ? s.YardsToGoal : 9.998999f;
+  } else if (s.YardsToGo < 0) {
+    // A first down before a touchdown or a safety: the snap check scores it first, and the
+    // try or the free kick sets the down and the distance anew.
     s.YardsToGo = 10;
     s.Down = 1;
   }
@@ -259,17 +309,14 @@ Saved FromMatch(const MatchState& m) {
   }
   s.TimeOuts1 = m.TimeOuts1;
   s.TimeOuts2 = m.TimeOuts2;
-  s.YardsToGoal = m.YardsToGoal;
   s.DrivePlays = m.DrivePlays;
   s.DriveTime = m.DriveTime;
   s.DriveYards = m.DriveYards;
   s.ClockMinutes = m.ClockMinutes;
   s.BallNewY = m.BallNewY;
   s.BallNewX = m.BallNewX;
-  s.FirstDownX = m.FirstDownX;
   // Fix: a restart from a stale 1 would kick off a second time, with the possession flipped.
   s.KickoffPending = KickoffAlreadyPlayed(m) ? 0 : m.KickoffPending;
-  s.FirstDownMarkerShown = m.FirstDownMarkerShown;
   s.DriveChartY = m.DriveChartY;
   s.BallMarkerX = m.BallMarkerX;
   return s;
@@ -310,10 +357,23 @@ void ToMatch(const Saved& s, MatchState& m) {
   m.BallMarkerX = s.BallMarkerX;
 }
 
+// The cause of a failed write without the file name in front and without what the writer says
+// about the old file (the notice says that once, in its own words).
+std::string Cause(std::string why) {
+  const std::string named = std::string(kSaveFile) + ": ";
+  if (why.compare(0, named.size(), named) == 0) why.erase(0, named.size());
+  for (const char* tail : {"; the old file, if any, is unchanged", "; nothing was written"}) {
+    const std::string t = tail;
+    if (why.size() >= t.size() && why.compare(why.size() - t.size(), t.size(), t) == 0) why.erase(why.size() - t.size());
+  }
+  return why;
+}
+
 // A save that failed: the old file stays, the player sees a short notice on the message line,
 // the match goes on, and the next save tries again.
 void SaveFailed(const std::string& why) {
-  const std::string line = std::string(kSaveFile) + " not saved: " + why + "; the previous saved game is kept";
+  // Fix: the notice says once that the previous saved game is kept.
+  const std::string line = std::string(kSaveFile) + " not saved: " + Cause(why) + "; the previous saved game is kept";
   std::fprintf(stderr, "%s\n", line.c_str());
   screen::Warn(line);
   screen::Locate(7, 28);
@@ -350,30 +410,58 @@ bool SaveGameTo(const MatchState& m, const std::string& path, std::string* error
   return setup::WriteFileAtomically(path, bytes, error);
 }
 
-// A save killed between creating its temporary file (GAM17.STS.XXXXXX) and the rename leaves
-// that file behind; the next save clears such leftovers so they do not pile up.
-void RemoveLeftoverTemporaries() {
+void RemoveLeftoverTemporaries(const std::string& dir) {
   namespace fs = std::filesystem;
   const std::string prefix = std::string(kSaveFile) + ".";
+  // Fix: only a leftover older than a minute goes: a younger one may be the save another `game`
+  // in this directory is writing right now (a save takes milliseconds).
+  const auto stale_before = fs::file_time_type::clock::now() - std::chrono::minutes(1);
   std::error_code ec;
   std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    std::error_code time_ec;
     if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-        it->is_regular_file(ec)) {
+        it->is_regular_file(ec) && fs::last_write_time(it->path(), time_ec) < stale_before && !time_ec) {
       leftovers.push_back(it->path());
     }
   }
   for (const fs::path& p : leftovers) fs::remove(p, ec);
 }
 
+namespace {
+
+// The last line of a match whose final save failed: what the file on disk is.
+void SayWhatIsOnDisk(const MatchState& m) {
+  std::error_code ec;
+  std::string line = std::string(kSaveFile) + ": ";
+  if (m.SavesWritten > 0) {
+    line += "the final save failed; the file on disk is an earlier save of this match";
+  } else if (std::filesystem::exists(kSaveFile, ec)) {
+    line += "no save of this match was written; the file on disk is an older save";
+  } else {
+    line += "no save of this match was written; there is no saved game on disk";
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+  screen::Warn(line);
+}
+
+}  // namespace
+
 void SaveGame(MatchState& m) {
   // Fix: the file is written to a temporary name, flushed and renamed over the old one, so a
   // crash, a kill or a full disk never leaves a torn GAM17.STS; a save that fails keeps the old
   // file and the match goes on (stopping would lose it).
-  RemoveLeftoverTemporaries();
+  RemoveLeftoverTemporaries(".");
   std::string error;
-  if (!SaveGameTo(m, kSaveFile, &error)) SaveFailed(error);
+  if (SaveGameTo(m, kSaveFile, &error)) {
+    ++m.SavesWritten;
+    return;
+  }
+  SaveFailed(error);
+  // Fix: when the game is over and its final save failed, the last line says what the file on
+  // disk holds, so nobody takes it for this match's result.
+  if (GameOver(m.Quarter, m.TeamScore(1, 7), m.TeamScore(2, 7))) SayWhatIsOnDisk(m);
 }
 
 SavedGameKind ReadSavedGame(MatchState& m, const std::string& path) {

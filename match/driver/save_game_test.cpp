@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -194,14 +195,16 @@ TEST_F(SaveGameTest, RestoreReadsBackWhatWasSaved) {
 }
 
 TEST_F(SaveGameTest, AwkwardValuesComeBackBitForBit) {
-  const float values[] = {1e-7f, 1.17549435e-38f, 1e-45f, 0.1f, 1.0f / 3.0f, 16777215.0f, 3.4028235e38f,
-                          0.07f, 9.998999f, 123456.79f, 2.5f / 60.0f};
+  // Within the items' bounds (time of possession up to 45 minutes in the third quarter).
+  const float values[] = {1e-7f, 1.17549435e-38f, 1e-45f, 0.1f, 1.0f / 3.0f, 44.999996f,
+                          0.07f, 9.998999f, 12.345679f, 2.5f / 60.0f};
   for (float v : values) {
     MatchState m = MidGame();
     m.TeamStats(1, kTimeOfPossession) = v;
     m.DriveTime = -v;
     m.YardsToGoal = v;
-    ASSERT_TRUE(SaveGameTo(m, "GAM17.STS", nullptr));
+    std::string problem;
+    ASSERT_TRUE(SaveGameTo(m, "GAM17.STS", &problem)) << problem;
     MatchState back;
     Run r = InProgram([&] { ReadSavedGame(back, "GAM17.STS"); });
     ASSERT_EQ(r.status, 0) << v << ": " << r.err;
@@ -238,27 +241,43 @@ TEST_F(SaveGameTest, FinishedGameHasThirtyLines) {
   }
 }
 
+// A save at the snap check after a play that made a first down holds the new series that play
+// gets next (MidGame: team 2 at x 284, 41.25 yards to go, chains at 300, 2 first downs).
 TEST_F(SaveGameTest, DownAndDistanceAreWrittenAsARestartCanReadThemButTheMatchIsLeftAlone) {
   struct Case {
-    float down, yards_to_go;
-    const char* written;
+    float down, yards_to_go, ball_x, yards_to_goal;
+    const char* line31;          // down, distance, time-outs, yards to the goal, drive plays
+    const char* line32_chains;   // FirstDownX and the items to FirstDownMarkerShown
+    float first_downs;           // TeamStats(2, 1) written
   };
   const Case cases[] = {
-      {3, -0.001f, "1,10,"},   // a 10.0-yard gain on first and 9.998999
-      {2, -12.5f, "1,10,"},
-      {2, 0.0f, "2,0,"},       // not below 0: the restart's snap check starts the series
-      {4, 0.5f, "4,0.5,"},
-      {0, 3, "1,3,"},      // a point-after tried again after fouls takes the down below 1
-      {-1, 3, "1,3,"},
+      {3, -0.001f, 284, 41.25f, "1,9.998999,2,3,41.25,4", "284,0,1", 3},  // 10.0 yards on 1st and 9.998999
+      {2, -12.5f, 284, 41.25f, "1,9.998999,2,3,41.25,4", "284,0,1", 3},
+      {2, 0.0f, 284, 41.25f, "1,9.998999,2,3,41.25,4", "284,0,1", 3},     // 0 starts a series too
+      {2, -3, 150, 41.25f, "1,7.75,2,3,7.75,4", "150,0,1", 3},            // first and goal at the 7.75
+      {2, -3, 100, -4.75f, "1,10,2,3,-4.75,4", "300,0,0", 2},             // touchdown first: no series
+      {4, 0.5f, 284, 41.25f, "4,0.5,2,3,41.25,4", "300,0,0", 2},
+      {0, 3, 284, 41.25f, "1,3,2,3,41.25,4", "300,0,0", 2},  // a try replayed after fouls: down below 1
+      {-1, 3, 284, 41.25f, "1,3,2,3,41.25,4", "300,0,0", 2},
   };
   for (const Case& c : cases) {
     MatchState m = MidGame();
     m.Down = c.down;
     m.YardsToGo = c.yards_to_go;
-    std::string line31 = Lines(SavedGameBytes(m, nullptr))[30];
-    EXPECT_EQ(line31.substr(0, std::string(c.written).size()), c.written) << c.yards_to_go;
+    m.BallNewX = c.ball_x;
+    m.BallMarkerX = c.ball_x;
+    m.YardsToGoal = c.yards_to_goal;
+    m.FirstDownMarkerShown = 0;
+    std::string problem;
+    std::vector<std::string> lines = Lines(SavedGameBytes(m, &problem));
+    ASSERT_EQ(lines.size(), 32u) << problem;
+    SCOPED_TRACE(std::to_string(c.down) + " and " + std::to_string(c.yards_to_go));
+    EXPECT_EQ(lines[30], c.line31);
+    EXPECT_NE(lines[31].find("," + std::string(c.line32_chains) + ","), std::string::npos) << lines[31];
+    EXPECT_EQ(lines[1], "1," + setup::ShortestNumber(c.first_downs));
     EXPECT_EQ(m.Down, c.down);
     EXPECT_EQ(m.YardsToGo, c.yards_to_go);
+    EXPECT_EQ(m.TeamStats(2, kFirstDowns), 2);
   }
 }
 
@@ -344,14 +363,20 @@ TEST_F(SaveGameTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_NE(error.find("GAM17.STS"), std::string::npos) << error;
 }
 
+// A leftover older than a minute is a killed save's; a younger one may be another match's save
+// in the same directory, being written right now, and stays.
 TEST_F(SaveGameTest, ASaveClearsTemporariesLeftByAKilledSaveOnly) {
   WriteFile("GAM17.STS.Xy12Ab", "2,1,\"BU");  // what a save killed before its rename leaves
+  fs::last_write_time("GAM17.STS.Xy12Ab", fs::file_time_type::clock::now() - std::chrono::seconds(61));
+  WriteFile("GAM17.STS.Live01", "2,1,\"BU");  // another game's save, not renamed yet
+  fs::last_write_time("GAM17.STS.Live01", fs::file_time_type::clock::now() - std::chrono::seconds(50));
   WriteFile("GAM17.STS.bak", "a copy of the player's own");
   WriteFile("GAM17.STS.1234567", "not ours either");
   MatchState m = MidGame();
   Run r = InProgram([&] { SaveGame(m); });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists("GAM17.STS.Xy12Ab"));
+  EXPECT_TRUE(fs::exists("GAM17.STS.Live01"));
   EXPECT_TRUE(fs::exists("GAM17.STS.bak"));
   EXPECT_TRUE(fs::exists("GAM17.STS.1234567"));
   EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
@@ -432,6 +457,17 @@ TEST_F(SaveGameTest, MalformedFilesAreRefusedWithOneLineAndLeftAsTheyWere) {
       {WithItem(32, 8, "0.5"), "FirstDownMarkerShown is 0.5"},
       {WithItem(27, 1, "-3"), "TeamScore(1, 2) is -3"},
       {WithItem(30, 2, "-1"), "TeamScore(2, 7) is -1"},
+      // Values no match reaches, which would stop the restarted match later.
+      {WithItem(5, 1, "1e30"), "line 5 item 1: TeamStats(1, 4) is 1000000015047466219876688855040, outside"},
+      {WithItem(25, 2, "1e30"), "line 25 item 2: TeamStats(2, 24)"},
+      {WithItem(25, 1, "-0.5"), "TeamStats(1, 24) is -0.5, outside 0 to 45 minutes"},
+      {WithItem(25, 1, "45.5"), "TeamStats(1, 24) is 45.5, outside 0 to 45 minutes"},
+      {WithItem(26, 1, "1000001"), "TeamScore(1, 1) is 1000001"},
+      {WithItem(31, 2, "1e30"), "line 31 item 2: YardsToGo"},
+      {WithItem(31, 5, "-201"), "YardsToGoal is -201"},
+      {WithItem(31, 6, "-1"), "DrivePlays is -1"},
+      {WithItem(32, 1, "-3e38"), "line 32 item 1: DriveTime"},
+      {WithItem(32, 2, "501"), "DriveYards is 501"},
   };
   for (const Case& c : cases) {
     WriteFile("GAM17.STS", c.bytes);
@@ -450,6 +486,73 @@ TEST_F(SaveGameTest, MalformedFilesAreRefusedWithOneLineAndLeftAsTheyWere) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("GAM17.STS not found"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists("GAM17.STS"));
+}
+
+// The refusal shows a bad quoted item escaped and cut, as the GAME.DAT reader does.
+TEST_F(SaveGameTest, RefusalShowsABadTextEscapedAndCut) {
+  struct Case {
+    std::string item;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\"M\x1b[2JA\"", "\"M\\x1B[2JA\" holds a character that is not printable"},
+      {"\"A\rB\"", "\"A\\x0DB\" holds"},
+      {std::string("\"A\0B\"", 5), "\"A\\x00B\" holds"},
+      {"\"" + std::string(100000, 'M') + "\"", "\"" + std::string(24, 'M') + "...\" is not 3 characters"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("GAM17.STS", WithItem(1, 5, c.item));
+    MatchState m;
+    Run r = InProgram([&] { RestoreGame(m); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 1 item 5: TeamName(2) " + c.shown), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u);
+    for (std::size_t i = 0; i + 1 < r.err.size(); ++i) {
+      EXPECT_TRUE(r.err[i] >= 0x20 && r.err[i] < 0x7F) << "byte " << i << " of " << r.err;
+    }
+  }
+}
+
+// When the final save of a game fails, the last line says what the file on disk is, and each
+// failure says once that the previous saved game is kept.
+TEST_F(SaveGameTest, FinalSaveFailureSaysWhatTheFileOnDiskIs) {
+  struct Case {
+    bool file_on_disk;
+    int saves_written;
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {true, 0, "GAM17.STS: no save of this match was written; the file on disk is an older save"},
+      {false, 0, "GAM17.STS: no save of this match was written; there is no saved game on disk"},
+      {true, 2, "GAM17.STS: the final save failed; the file on disk is an earlier save of this match"},
+  };
+  for (const Case& c : cases) {
+    fs::remove("GAM17.STS");
+    if (c.file_on_disk) WriteFile("GAM17.STS", MidGameFile());
+    MatchState m = MidGame();
+    m.Quarter = 5;  // 20-17 after four quarters: the game is over
+    m.SavesWritten = c.saves_written;
+    m.TeamStats(1, kPunts) = std::nanf("");
+    Run r = InProgram([&] { SaveGame(m); });
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> err;
+    std::stringstream ss(r.err);
+    for (std::string l; std::getline(ss, l);) err.push_back(l);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    EXPECT_EQ(err[0], "GAM17.STS not saved: line 11 item 1: TeamStats(1, 10) is not a number; the previous saved game is kept");
+    EXPECT_EQ(err[1], c.last_line);
+    if (c.file_on_disk) {
+      EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
+    }
+  }
+  // A failed save before the end adds no such line; the one that works is counted.
+  MatchState m = MidGame();
+  m.TeamStats(1, kPunts) = std::nanf("");
+  Run r = InProgram([&] { SaveGame(m); });
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  m = MidGame();
+  r = InProgram([&] { SaveGame(m); });
+  EXPECT_EQ(m.SavesWritten, 1);
 }
 
 TEST_F(SaveGameTest, EdgesOfTheRulesAndOtherNumberFormsAreAccepted) {

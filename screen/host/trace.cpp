@@ -11,6 +11,7 @@ Trace::~Trace() { Close(); }
 
 bool Trace::Open(const std::string& path, bool append, std::string& error) {
   Close();
+  failure_.clear();
   file_ = std::fopen(path.c_str(), append ? "a" : "w");
   if (file_ == nullptr) {
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -20,14 +21,30 @@ bool Trace::Open(const std::string& path, bool append, std::string& error) {
   return true;
 }
 
-void Trace::Close() {
+// Fix: every write, flush and close is checked; the first failure stops the writing and is
+// kept for the program's end (a full disk no longer cuts the trace off unseen).
+void Trace::Fail(int err) {
+  if (failure_.empty()) failure_ = "cannot write " + path_ + ": " + std::strerror(err != 0 ? err : EIO);
   if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void Trace::Close() {
+  if (file_ != nullptr) {
+    errno = 0;
+    const bool flushed = std::fflush(file_) == 0;
+    const int err = errno;
+    if (std::fclose(file_) != 0 || !flushed) {
+      file_ = nullptr;
+      Fail(flushed ? errno : err);
+    }
+  }
   file_ = nullptr;
   path_.clear();
 }
 
 void Trace::Flush() {
-  if (file_ != nullptr) std::fflush(file_);
+  if (file_ != nullptr && std::fflush(file_) != 0) Fail(errno);
 }
 
 std::string Trace::Utf8(std::string_view cp437) {
@@ -63,8 +80,9 @@ void Trace::Write(double time_s, std::string_view event, std::initializer_list<s
     for (char c : f) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
   }
   if (file_ != nullptr) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
+    line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) Fail(errno);
+    line.pop_back();
   }
   if (capture_) lines_.push_back(std::move(line));
 }

@@ -43,13 +43,20 @@ class Trace {
   // One event line; fields are joined by tabs (tabs and line ends inside a field become blanks).
   void Write(double time_s, std::string_view event, std::initializer_list<std::string_view> fields);
   void Flush();
+  // A write, flush or close of the file failed: the file is no longer written, and failure()
+  // says which file and why ("cannot write trace.txt: No space left on device"). Open clears it.
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
 
   // Code page 437 text as UTF-8.
   static std::string Utf8(std::string_view cp437);
 
  private:
+  void Fail(int err);
+
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string failure_;
   bool capture_ = false;
   std::vector<std::string> lines_;
 };

@@ -294,6 +294,13 @@ void EndProgram() {
 
 void Warn(const std::string& message) { R().trace->Write(detail::Now(), "WARN", {message}); }
 
+void OutputFailed(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  R().output_failed = true;
+  Warn(message);
+}
+
 bool DrawingEnabled() {
   const Settings& s = R().settings;
   return !(s.headless && !s.draw);

@@ -49,6 +49,7 @@ struct Runtime {
   Settings settings;
   Trace* trace = nullptr;      // never null while current
   bool catching = false;       // a RunProgram or test session catches ProgramStop
+  bool output_failed = false;  // OutputFailed was called: the program ends with status 1
 
   // Screen state.
   int foreground = 7;          // text: 0..31 as set; graphics: 0..255 as set (used modulo 16)

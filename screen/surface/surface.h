@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace screen {
 
@@ -56,6 +57,11 @@ const std::array<std::uint8_t, 14>& Glyph(int code);
 char32_t Cp437ToUnicode(int code);
 
 // Writes the picture as a PNG file; false (and errno) when the file cannot be written.
-bool WritePng(const Surface& surface, const char* path);
+// *error, when given, gets the reason (path problems included).
+bool WritePng(const Surface& surface, const char* path, std::string* error = nullptr);
+// Where a screenshot named `path` goes: the path itself, or the final target when it is a
+// symbolic link. Only a regular file or an absent name in an existing directory will do; false
+// with *error saying why otherwise (a directory, a device, a FIFO, a missing directory).
+bool ScreenshotTarget(const std::string& path, std::string* target, std::string* error);
 
 }  // namespace screen

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "screen/host/trace.h"
 
@@ -49,6 +54,49 @@ TEST(Font, EveryCodeHasAGlyph) {
   EXPECT_EQ(Glyph(220)[0], 0x00);
   EXPECT_EQ(Glyph(223)[0], 0xFF);
   EXPECT_EQ(Glyph(223)[13], 0x00);
+}
+
+// The box-drawing codes 179..218 end at the cell's edges with the strokes their names give:
+// single lines in the middle (a vertical 0x18, a horizontal on row 7), double lines apart
+// (verticals 0x36, horizontals on rows 5 and 7).
+TEST(Font, BoxCharactersDrawSingleAndDoubleLines) {
+  struct Box {
+    int code, up, down, left, right;  // 0 none, 1 single, 2 double
+  };
+  const Box boxes[] = {
+      {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+      {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+      {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+      {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+      {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+      {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+      {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+      {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+  };
+  const unsigned vertical[] = {0x00, 0x18, 0x36};
+  for (const Box& b : boxes) {
+    const auto& g = Glyph(b.code);
+    EXPECT_EQ(g[0], vertical[b.up]) << b.code << " top";
+    EXPECT_EQ(g[13], vertical[b.down]) << b.code << " bottom";
+    for (int r = 4; r <= 8; ++r) {
+      const bool single = r == 7, twice = r == 5 || r == 7;
+      const bool left = (g[static_cast<std::size_t>(r)] & 0x80) != 0, right = (g[static_cast<std::size_t>(r)] & 0x01) != 0;
+      EXPECT_EQ(left, b.left == 1 ? single : b.left == 2 ? twice : false) << b.code << " left edge, row " << r;
+      EXPECT_EQ(right, b.right == 1 ? single : b.right == 2 ? twice : false) << b.code << " right edge, row " << r;
+    }
+  }
+  // On the screen: a double wall is not a single one.
+  auto s = std::make_unique<Surface>();
+  s->mode = 0;
+  s->At(1, 1).code = 186;
+  s->At(1, 2).code = 179;
+  s->At(1, 1).foreground = s->At(1, 2).foreground = 15;
+  std::vector<std::uint32_t> rgb(kWidth * kHeight);
+  Render(*s, true, rgb.data());
+  bool differ = false;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 8; ++x) differ = differ || rgb[static_cast<std::size_t>(y * kWidth + x)] != rgb[static_cast<std::size_t>(y * kWidth + 8 + x)];
+  EXPECT_TRUE(differ);
 }
 
 TEST(Font, Cp437ToUnicodeAndUtf8) {
@@ -123,11 +171,33 @@ TEST(Render, FastPathsGiveThePlainPicture) {
     }
 }
 
+// A directory of the test's own, removed at the end.
+struct TempDir {
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fieldcall-surface-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST(Png, WritesTheRawPicture) {
   auto s = std::make_unique<Surface>();
   s->mode = 9;
   s->Pixel(3, 2) = 14;
-  std::string path = (std::filesystem::temp_directory_path() / "fieldcall_surface_test.png").string();
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string path = dir.path + "/shot.png";
   ASSERT_TRUE(WritePng(*s, path.c_str()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -143,6 +213,71 @@ TEST(Png, WritesTheRawPicture) {
   EXPECT_EQ(data[i + 2], 0x55);
   std::remove(path.c_str());
   EXPECT_FALSE(WritePng(*s, "/nonexistent-dir/x.png"));
+}
+
+// The picture goes to a regular file or a free name; a link is followed to its target and
+// stays a link; a device, a FIFO or a directory is refused and left as it is.
+TEST(Png, ScreenshotPathIsFollowedOrRefused) {
+  auto s = std::make_unique<Surface>();
+  s->mode = 9;
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string d = dir.path + "/";
+  std::ofstream(d + "old.png") << "old";
+  ASSERT_EQ(::mkfifo((d + "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(d + "dir");
+  std::filesystem::create_symlink("old.png", d + "to-file");
+  std::filesystem::create_symlink("new.png", d + "dangling");
+  std::filesystem::create_symlink("fifo", d + "to-fifo");
+  std::filesystem::create_symlink("/dev/null", d + "to-null");
+  struct Case {
+    std::string path;
+    std::string written;  // the file that gets the picture; empty: refused
+    std::string says;
+  };
+  const Case cases[] = {
+      {d + "free.png", d + "free.png", ""},
+      {d + "to-file", d + "old.png", ""},
+      {d + "dangling", d + "new.png", ""},
+      {"/dev/null", "", "/dev/null: is a device"},
+      {d + "to-null", "", "/dev/null: is a device"},
+      {d + "fifo", "", "fifo: is a FIFO"},
+      {d + "to-fifo", "", "fifo: is a FIFO"},
+      {d + "dir", "", "dir: is a directory"},
+      {d + "no-dir/x.png", "", "its directory does not exist"},
+  };
+  struct stat null_before {};
+  ASSERT_EQ(::stat("/dev/null", &null_before), 0);
+  for (const Case& c : cases) {
+    std::string target, error;
+    const bool ok = ScreenshotTarget(c.path, &target, &error);
+    EXPECT_EQ(ok, !c.written.empty()) << c.path << ": " << error;
+    std::string why;
+    EXPECT_EQ(WritePng(*s, c.path.c_str(), &why), ok) << c.path;
+    if (ok) {
+      EXPECT_EQ(std::filesystem::canonical(target), std::filesystem::canonical(c.written)) << c.path;
+      EXPECT_EQ(Contents(c.written).substr(1, 3), "PNG") << c.path;
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_EQ(why, error);
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+  // Nothing but the targets changed: the links are links, the FIFO a FIFO, /dev/null a device.
+  for (const char* link : {"to-file", "dangling", "to-fifo", "to-null"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(d + link)) << link;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(d + "fifo"));
+  EXPECT_TRUE(std::filesystem::is_empty(d + "dir"));
+  struct stat null_after {};
+  ASSERT_EQ(::stat("/dev/null", &null_after), 0);
+  EXPECT_TRUE(S_ISCHR(null_after.st_mode));
+  EXPECT_EQ(null_after.st_rdev, null_before.st_rdev);
+  EXPECT_EQ(null_after.st_ino, null_before.st_ino);
+  // No temporary file is left beside the targets.
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+    EXPECT_EQ(e.path().filename().string().find(".png."), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
