@@ -33,9 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (!match::SaveGameTo(*m, "BACK.STS", &error)) fuzz::Finding("cannot save: " + error);
   if (fuzz::ReadFile("BACK.STS") != first) fuzz::Finding("SaveGameTo wrote other bytes than SavedGameBytes");
+  // A file of 32 lines may hold an overtime that goes on with the totals apart (after a safety);
+  // the match saves that situation as a finished game's 30 lines, so it reads back as finished.
+  const bool over = m->Quarter > 4 && m->TeamScore(1, 7) != m->TeamScore(2, 7);
   auto again = std::make_unique<match::MatchState>();
   status = session.Run([&] { kind = match::ReadSavedGame(*again, "BACK.STS"); });
   if (status != screen::kStatusOk) fuzz::Finding("a saved game written back is refused: " + session.fatal_message());
+  if (over) {
+    if (kind != match::SavedGameKind::Finished) fuzz::Finding("a game that is over reads back as resumable");
+    return 0;
+  }
   if (kind != match::SavedGameKind::Resumable) fuzz::Finding("a resumable saved game reads back as finished");
   if (match::SavedGameBytes(*again, &problem) != first) fuzz::Finding("a saved game is not byte-stable");
   return 0;
