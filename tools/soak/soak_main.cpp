@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -98,7 +99,8 @@ std::string EdgeGameDat(Random& r) {
   for (int t = 0; t < 2; ++t) {
     for (int k = 1; k <= setup::kRatings; ++k) {
       const bool yards = k == 6 || k == 7 || k == 9 || k == 10 || k == 11 || k == 13 || k == 15 || k == 18;
-      const float lo = k == 9 ? 9.0f : k == 16 ? 0.01f : 0.0f;
+      // FieldGoalRate must stay above 0: 0.01, or the smallest float there is.
+      const float lo = k == 9 ? 9.0f : k == 16 ? (r.Below(2) ? 0.01f : std::numeric_limits<float>::denorm_min()) : 0.0f;
       float hi = yards ? 100.0f : 1.0f;
       if ((k == 2 || k == 6) && r.Below(2) == 0) hi = hi * setup::kHomeField;
       const int pick = r.Below(5);
