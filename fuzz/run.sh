@@ -17,6 +17,9 @@ mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 targets="game_dat saved_game key_script team_data game"
 pids=""
+mkdir -p "$build/fuzz-work"
+stamp=$build/fuzz-work/.started
+touch "$stamp"
 for t in $targets; do
   work=$build/fuzz-work/$t
   mkdir -p "$work/corpus"
@@ -44,7 +47,8 @@ for t in $targets; do
   [ -n "$runs" ] || runs=$(grep -a -o '^#[0-9]*: cov' "$log" | tail -1 | tr -dc 0-9)
   cov=$(grep -a -o 'cov: [0-9]*  *ft: [0-9]*' "$log" | tail -1)
   corpus=$(ls "$build/fuzz-work/$t/corpus" | wc -l)
-  found=$(ls "$build/fuzz-work/$t" | grep -c -E '^(crash|leak|timeout|oom)-' || true)
+  # Only this run's findings count; older ones stay for a look until removed.
+  found=$(find "$build/fuzz-work/$t" -maxdepth 1 -newer "$stamp" \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   echo "fuzz $t: ${runs:-?} executions in ${seconds}s, ${cov:-no coverage line}, corpus $corpus, findings $found"
   [ "$found" = 0 ] || failed=1
 done
