@@ -1,15 +1,22 @@
 # Two entry points for a fresh Debian machine (run as root, or with sudo available):
-#   make play   installs what is needed, builds, and plays the game
-#   make test   installs what is needed, builds, and runs every test
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev console-setup-linux xvfb xauth \
+#   make play      installs what is needed, builds, and plays the game
+#   make test      installs what is needed, builds, and runs every test
+#   make package   builds the Debian package fieldcall_<version>_<arch>.deb
+# The player's build (build-play/) needs no test framework and never treats warnings as errors;
+# the test build (build/) does both.
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
+PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth \
             clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
+PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD ?= build
+PLAY_BUILD ?= build-play
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build clean check asan test-asan fuzz fuzz-smoke soak soak-short cross-build
+.PHONY: play test deps play-deps package-deps build package clean check asan test-asan fuzz fuzz-smoke soak \
+        soak-short cross-build
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -27,22 +34,38 @@ build: deps
 # survive a rebuild and `make clean`; the league files are copied in from the build.
 PLAYDIR ?= play
 
-play: build
+play: play-deps
+	cmake -S . -B $(PLAY_BUILD) -DFIELDCALL_TESTS=OFF -DFIELDCALL_WERROR=OFF $(CMAKE_FLAGS)
+	cmake --build $(PLAY_BUILD) -j $(JOBS)
 	mkdir -p $(PLAYDIR)
-	cp $(BUILD)/bin/TMDO.DAT $(BUILD)/bin/TMDD.DAT $(PLAYDIR)/
-	cd $(PLAYDIR) && $(abspath $(BUILD))/bin/fieldcall
+	cp $(PLAY_BUILD)/bin/TMDO.DAT $(PLAY_BUILD)/bin/TMDD.DAT $(PLAYDIR)/
+	cd $(PLAYDIR) && $(abspath $(PLAY_BUILD))/bin/fieldcall
+
+play-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES)"
+
+package-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
+
+# The package is built without tests, for /usr, and stripped by cpack.
+package: package-deps
+	cmake -S . -B $(PACKAGE_BUILD) -DFIELDCALL_TESTS=OFF -DFIELDCALL_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cp $(PACKAGE_BUILD)/fieldcall_*.deb .
 
 # The test command: every test of the build, then in the sanitizer build the fuzz smoke runs, a
 # short soak, and the same matches byte for byte as this build's.
 test: check fuzz-smoke soak-short cross-build
 
 check: deps
-	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD)
 
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
@@ -66,7 +89,7 @@ SOAK_SEED ?=
 COMPARE_BIN ?= $(abspath $(BUILD))/bin
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) -DFIELDCALL_COMPARE_BIN=$(COMPARE_BIN) $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) -DFIELDCALL_TESTS=ON -DFIELDCALL_COMPARE_BIN=$(COMPARE_BIN) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The whole suite under the sanitizers, then the fuzz smoke runs.

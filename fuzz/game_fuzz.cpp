@@ -13,8 +13,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "match/driver/save_game.h"
-#include "match/game.h"
-#include "match/state.h"
+#include "match/driver/game.h"
+#include "match/state/state.h"
 #include "screen/host/key_script.h"
 #include "screen/program.h"
 #include "screen/testing.h"

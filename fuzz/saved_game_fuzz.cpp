@@ -4,7 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "match/driver/save_game.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/program.h"
 #include "screen/testing.h"
 

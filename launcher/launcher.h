@@ -1,11 +1,19 @@
 // `fieldcall`: the three programs one after another in one window, as a user of the original
-// machine would have started them from a batch file.
+// machine would have started them from a batch file, and the front door around them.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace launcher {
 
-// Runs title, teamsetup and game in turn; stops after a program that fails (returning its
-// status) or when the window is closed (returning 0: that is how a player quits).
+// Runs title, teamsetup and game in turn; after a match that ended normally asks "Play another
+// match? (Y/N)" beside the screen, and Y goes back to teamsetup. Stops after a program that
+// fails (returning its status) or when the window is closed (returning 0: that is how a player
+// quits).
 int RunAll();
+
+// The whole launcher: the command line, the data directory, then RunAll in it.
+int Main(const std::vector<std::string>& args);
 
 }  // namespace launcher

@@ -7,9 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "testing/support.h"
 
 namespace {
 
@@ -18,48 +22,70 @@ namespace fs = std::filesystem;
 class Launcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("FIELDCALL_BIN");
-    if (!bin) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
-    bin_ = bin;
-    dir_ = fs::temp_directory_path() /
-           ("fieldcall_launcher_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    if (!fs::exists(bin_ / "fieldcall")) GTEST_SKIP() << "no fieldcall program in " << bin_ << " (set FIELDCALL_BIN)";
   }
 
   void CopyLeague() {
     for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(bin_ / f, dir_ / f);
   }
 
-  // Runs fieldcall headless in the directory with the key script; its exit status.
-  int Run(const std::string& keys) {
+  // Runs fieldcall headless in the directory with the key script and the arguments, the
+  // trace outside the directory; its exit status. Its stdout and stderr are kept in out_/err_.
+  int Run(const std::string& keys, const std::vector<std::string>& args = {},
+          const std::vector<std::pair<std::string, std::string>>& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(100);
       setenv("FIELDCALL_VIDEO", "headless", 1);
       setenv("FIELDCALL_KEYS", keys.c_str(), 1);
-      setenv("FIELDCALL_TRACE", "trace.tsv", 1);
+      setenv("FIELDCALL_TRACE", trace_.c_str(), 1);
       setenv("FIELDCALL_SEED", "7", 1);
+      setenv("XDG_DATA_HOME", (scratch_ / "xdg").c_str(), 1);
+      setenv("HOME", (scratch_ / "home").c_str(), 1);
       unsetenv("FIELDCALL_CLOCK");
       unsetenv("FIELDCALL_KEYS_FILE");
       unsetenv("FIELDCALL_SCREENSHOT");
+      for (const auto& [name, value] : env) {
+        if (value.empty()) {
+          unsetenv(name.c_str());
+        } else {
+          setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
+      if (!freopen((scratch_ / "out").c_str(), "w", stdout) || !freopen((scratch_ / "err").c_str(), "w", stderr)) {
+        _exit(102);
+      }
       std::string exe = (bin_ / "fieldcall").string();
-      execl(exe.c_str(), "fieldcall", static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>("fieldcall")};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(101);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    out_ = ReadFile(scratch_ / "out");
+    err_ = ReadFile(scratch_ / "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The files in a directory, by name.
+  static std::vector<std::string> Files(const fs::path& d) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(d, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // The trace events (time dropped) of the given kinds.
   std::vector<std::string> Events(const std::vector<std::string>& kinds) {
-    std::ifstream in(dir_ / "trace.tsv");
+    std::ifstream in(trace_);
     std::vector<std::string> out;
     std::string line;
     while (std::getline(in, line)) {
@@ -71,8 +97,21 @@ class Launcher : public ::testing::Test {
     return out;
   }
 
-  fs::path bin_, dir_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir dir_temp_{"launcher", false};
+  const fs::path& dir_ = dir_temp_.path();
+  // Beside the directory: the trace, the output and a home of the run's own.
+  testing_support::TempDir scratch_temp_{"launcher-scratch", false};
+  const fs::path& scratch_ = scratch_temp_.path();
+  const fs::path trace_ = scratch_ / "trace.tsv";
+  std::string out_, err_;
 };
+
+// The league screen, the averages page (Y/N), the method of play (computer against computer,
+// no restart), the coin toss and the kick-off: the keys of a new computer match.
+constexpr const char* kNewComputerMatch = "11{Enter}31{Enter}YNCNxH";
+// A key for each period's statistics screen of the match seeded 7.
+constexpr const char* kPeriodEnds = "xxxx";
 
 // Title, then the set-up program typing the script's choices, then the match, which takes the
 // rest of the script and stops the chain when the script runs out at its first question.
@@ -93,13 +132,111 @@ TEST_F(Launcher, RunsTheThreeProgramsInTurn) {
   EXPECT_EQ(events, expected);
 }
 
-// A program that fails ends the chain with its status: without the league files the set-up
-// program stops and the match never starts.
+// A program that fails ends the chain with its status: in a game directory whose league lacks
+// its defence file the set-up program stops and the match never starts.
 TEST_F(Launcher, StopsAfterAFailingProgram) {
+  fs::copy_file(bin_ / "TMDO.DAT", dir_ / "TMDO.DAT");
   EXPECT_EQ(Run("11{Enter}31{Enter}YN"), 1);
   std::vector<std::string> events = Events({"MODE", "END"});
   EXPECT_EQ(events, (std::vector<std::string>{"MODE\t0", "END\t0", "END\t1"}));
   EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
+}
+
+// Started where there is no league, the launcher plays in $XDG_DATA_HOME/fieldcall, given the
+// installed league, and leaves nothing in the current directory. N at "Play another match?"
+// ends it normally.
+TEST_F(Launcher, PlaysInTheDataDirectoryAndLeavesTheCurrentOneAlone) {
+  EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "N"), 0) << err_;
+  const fs::path data = scratch_ / "xdg" / "fieldcall";
+  EXPECT_EQ(Files(data), (std::vector<std::string>{"GAM17.STS", "GAME.DAT", "TMDD.DAT", "TMDO.DAT"}));
+  EXPECT_TRUE(Files(dir_).empty());
+  EXPECT_EQ(ReadFile(data / "TMDO.DAT"), ReadFile(bin_ / "TMDO.DAT"));
+  // The question is answered by the script's last key and ends the chain.
+  std::vector<std::string> ends = Events({"END", "KEY\tN"});
+  ASSERT_GE(ends.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(ends.end() - 3, ends.end()),
+            (std::vector<std::string>{"END\t0", "KEY\tN", "END\t0"}));
+
+  // Without XDG_DATA_HOME the directory is ~/.local/share/fieldcall.
+  fs::remove_all(data);
+  EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "N", {}, {{"XDG_DATA_HOME", ""}}), 0) << err_;
+  EXPECT_TRUE(fs::exists(scratch_ / "home" / ".local" / "share" / "fieldcall" / "GAM17.STS"));
+  EXPECT_TRUE(Files(dir_).empty());
+}
+
+// The saved game of the data directory is continued when the match is asked to restart it: the
+// first run stops at the first period's statistics (saved with quarter 2 to come), the second
+// answers Y and plays the second period, whose end the saved game then records (a new game
+// would record quarter 2 again).
+TEST_F(Launcher, ContinuesTheSavedGameOfTheDataDirectory) {
+  EXPECT_EQ(Run(kNewComputerMatch), 3);
+  const fs::path saved = scratch_ / "xdg" / "fieldcall" / "GAM17.STS";
+  auto quarter = [&] {
+    std::istringstream in(ReadFile(saved));
+    std::string line;
+    for (int i = 0; i < 30; ++i) std::getline(in, line);
+    return line.substr(line.rfind(',') + 1, 1);  // line 30 ends with the quarter
+  };
+  ASSERT_EQ(quarter(), "2");
+  EXPECT_EQ(Run("11{Enter}31{Enter}YNCY"), 3) << err_;
+  EXPECT_EQ(quarter(), "3");
+}
+
+// Y at "Play another match?" goes back to the league screen (not the title); the new match then
+// stops where the script runs out.
+TEST_F(Launcher, PlayAnotherMatchGoesBackToTheLeagueScreen) {
+  EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "y11{Enter}31{Enter}YN"), 3) << err_;
+  std::vector<std::string> events = Events({"END", "MODE\t0", "KEY\ty"});
+  std::vector<std::string> expected = {"MODE\t0", "END\t0",                     // title
+                                       "END\t0",                                 // teamsetup
+                                       "END\t0",                                 // the match
+                                       "KEY\ty", "END\t0",                      // play another
+                                       "END\t0",                                 // teamsetup again
+                                       "END\t3"};                                // the second match
+  // The statistics screens switch to text mode too: keep the title's MODE 0 only.
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i] == "MODE\t0" && i != 0) continue;
+    kept.push_back(events[i]);
+  }
+  EXPECT_EQ(kept, expected);
+}
+
+// --headless plays without a window, and a file setting given as a relative path is taken from
+// where the launcher was started, not from the data directory the programs run in.
+TEST_F(Launcher, HeadlessFlagAndRelativePathsFromTheStart) {
+  EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "N", {"--headless"},
+                {{"FIELDCALL_VIDEO", ""}, {"DISPLAY", ""}, {"FIELDCALL_SCREENSHOT", "shot.png"}}),
+            0)
+      << err_;
+  EXPECT_EQ(Files(dir_), (std::vector<std::string>{"shot.png"}));
+  EXPECT_FALSE(fs::exists(scratch_ / "xdg" / "fieldcall" / "shot.png"));
+}
+
+TEST_F(Launcher, CommandLine) {
+  EXPECT_EQ(Run("", {"--version"}), 0);
+  EXPECT_EQ(out_.rfind("fieldcall ", 0), 0u) << out_;
+  EXPECT_EQ(Run("", {"--help"}), 0);
+  EXPECT_NE(out_.find("Usage: fieldcall"), std::string::npos);
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(Run("", {"--fast"}), 2);
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(err_.rfind("fieldcall: unknown option --fast\nUsage: fieldcall", 0), 0u) << err_;
+  // Nothing was started: no data directory, no trace.
+  EXPECT_FALSE(fs::exists(scratch_ / "xdg"));
+  EXPECT_FALSE(fs::exists(trace_));
+}
+
+// A data directory that cannot be made: one line naming it and why, exit 1, nothing run.
+TEST_F(Launcher, UnusableDataDirectoryEndsWithOneLine) {
+  std::ofstream(scratch_ / "plain") << "not a directory";
+  EXPECT_EQ(Run(kNewComputerMatch, {}, {{"XDG_DATA_HOME", (scratch_ / "plain").string()}}), 1);
+  EXPECT_EQ(err_, "fieldcall: cannot use the data directory " + (scratch_ / "plain" / "fieldcall").string() +
+                      ": Not a directory\n");
+  EXPECT_FALSE(fs::exists(trace_));
+  // --data names the directory the same way.
+  EXPECT_EQ(Run(kNewComputerMatch, {"--data", (scratch_ / "plain").string()}), 1);
+  EXPECT_EQ(err_, "fieldcall: cannot use the data directory " + (scratch_ / "plain").string() + ": Not a directory\n");
 }
 
 }  // namespace

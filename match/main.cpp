@@ -1,4 +1,4 @@
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/program.h"
 
 int main() { return screen::RunProgram("game", match::RunGame); }

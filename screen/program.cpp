@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "screen/aside.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
@@ -24,6 +25,9 @@ struct Process {
   Trace trace;
   std::string last_trace_path;  // a later program appends to the same file
   detail::Runtime runtime;
+  // Help beside the screen, handed to every host made.
+  std::vector<AsideLine> play_card;
+  std::string pending_hint;
 };
 
 Process& TheProcess() {
@@ -52,6 +56,11 @@ void Start(Process& p) {
     p.headless = s.headless;
     p.virtual_clock = s.virtual_clock;
     r.presented_version = ~0ull;
+    p.host->SetPlayCard(p.play_card);
+  }
+  if (!p.pending_hint.empty()) {
+    p.host->ShowHint(p.pending_hint);
+    p.pending_hint.clear();
   }
   r.host = p.host.get();
   if (!s.trace_path.empty()) {
@@ -80,9 +89,7 @@ void ShowError(detail::Runtime& r, const std::string& line) {
   r.background = bg;
 }
 
-}  // namespace
-
-int RunProgram(const std::string& name, const std::function<void()>& entry) {
+int Run(const std::string& name, const std::function<void()>& entry, bool hold_final_picture) {
   Process& p = TheProcess();
   detail::Runtime& r = p.runtime;
   r.surface = &p.surface;
@@ -130,7 +137,7 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
     // A key script still running types on: it is not held up by the final picture.
     bool script_goes_on = status == kStatusOk && detail::ScriptPending();
     if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard() &&
-        !script_goes_on) {
+        !script_goes_on && (hold_final_picture || status == kStatusFatal)) {
       r.host->HoldFinalPicture(p.surface);
       std::optional<KeyEvent> after = r.host->PollKey();
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
@@ -148,6 +155,42 @@ int RunProgram(const std::string& name, const std::function<void()>& entry) {
   }
   detail::SetCurrent(previous);
   return status;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& name, const std::function<void()>& entry) { return Run(name, entry, true); }
+
+void SetPlayCard(std::vector<AsideLine> lines) {
+  Process& p = TheProcess();
+  p.play_card = std::move(lines);
+  if (p.host) p.host->SetPlayCard(p.play_card);
+}
+
+void ShowHint(const std::string& text) {
+  Process& p = TheProcess();
+  if (p.host) {
+    p.host->ShowHint(text);
+  } else {
+    p.pending_hint = text;
+  }
+}
+
+std::optional<char> AskAside(const std::string& name, const std::string& question) {
+  std::optional<char> answer;
+  int status = Run(name, [&] {
+    detail::Runtime& r = detail::R();
+    if (!r.host->HasLiveKeyboard() && !detail::ScriptPending()) return;
+    // The question goes away however the wait ends (a key, or the window closed).
+    struct Shown {
+      Host* host;
+      ~Shown() { host->ShowQuestion(""); }
+    } shown{r.host};
+    r.host->ShowQuestion(question);
+    answer = detail::NextChar();
+  }, false);
+  if (status != kStatusOk) return std::nullopt;
+  return answer;
 }
 
 }  // namespace screen

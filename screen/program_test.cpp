@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "screen/services.h"
+#include "testing/support.h"
 
 namespace screen {
 namespace {
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("fieldcall_program_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     Set("FIELDCALL_VIDEO", "headless");
   }
   void TearDown() override {
@@ -28,7 +27,6 @@ class ProgramRun : public ::testing::Test {
                           "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG"}) {
       ::unsetenv(v);
     }
-    fs::remove_all(dir_);
   }
   static void Set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -44,7 +42,7 @@ class ProgramRun : public ::testing::Test {
     for (const std::string& l : Lines(path)) out.push_back(l.substr(l.find('\t') + 1));
     return out;
   }
-  fs::path dir_;
+  testing_support::TempDir dir_{"program", false};
 };
 
 TEST_F(ProgramRun, FatalErrorEndToEnd) {

@@ -1,4 +1,5 @@
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -43,16 +44,10 @@ void Spit(const fs::path& p, const std::string& bytes) {
 // A fresh directory per test, removed afterwards.
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("fcgf" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   int FilesIn() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-  fs::path dir_;
+  testing_support::TempDir temp_{"game-file", false};
+  const fs::path& dir_ = temp_.path();
 };
 
 GameDat Fixture() {

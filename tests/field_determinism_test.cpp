@@ -11,14 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include "testing/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinDir() {
-  const char* bin = std::getenv("FIELDCALL_BIN");
-  return bin ? fs::path(bin) : fs::path("bin");
-}
+using testing_support::BinDir;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -38,15 +37,12 @@ double EndTime(const fs::path& trace) {
 class AnimationSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("fieldcall_determinism_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     const std::string cmd = "cd '" + dir_.string() + "' && cp '" + (BinDir() / "TMDO.DAT").string() + "' '" +
                             (BinDir() / "TMDD.DAT").string() +
                             "' . && FIELDCALL_VIDEO=headless FIELDCALL_KEYS='11{Enter}21{Enter}YY' '" +
                             (BinDir() / "teamsetup").string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs a whole match; returns the play log.
   std::string Play(long long seed, const std::string& keys, bool draw, const std::string& tag, double* seconds) {
@@ -62,7 +58,8 @@ class AnimationSettings : public ::testing::Test {
     return Slurp(log);
   }
 
-  fs::path dir_;
+  testing_support::TempDir temp_{"determinism", false};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(AnimationSettings, SamePlayLogAtEitherSpeedAndWithDrawingOff) {

@@ -1,22 +1,23 @@
 // Person against person, stopped by the key script at the next defence prompt after a play:
 // the field band must be a freshly drawn field plus exactly the fourteen huddle figures, the
 // walk's resting ball, the two chain markers and the ball marker. Any image put without the
-// display ledger, or left behind by an unbalanced erase, shows up as a difference.
+// display ledger, or left behind by an unbalanced erase, shows up as a difference. While a ball
+// is in play, no frame still shows the walk's resting ball.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "match/animation/figures.h"
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/numeric.h"
 #include "screen/testing.h"
-#include "tests/headless_match.h"
+#include "testing/support.h"
 
 namespace {
 
-using headless_match::LeftoverPixels;
-using headless_match::MatchDir;
+using match::testing::LeftoverPixels;
+using match::testing::MatchDir;
 
 const char* kOffenseCodes[] = {"21", "22", "23", "24", "25", "26", "27", "28", "29", "30",
                                "31", "32", "33", "34", "35", "36", "37", "38", "42", "43",
@@ -38,19 +39,25 @@ TEST(FieldLeftovers, AfterPlaysOfEachKindOnlyTheHuddleRemains) {
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
-    screen::testing::Session session(std::move(o));
+    match::testing::WatchingHost* host = nullptr;
+    screen::testing::Session session = match::testing::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
-    const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    match::testing::TwoBallWatch balls;
+    balls.Attach(*host, m);
+    const int status = match::testing::PlayUntilKeysRunOut(session, m);
+    // In mid-play the walk's resting ball is gone: the ball in play is the only one.
+    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     // Only stops at the next defence prompt count (a foul asks for a decision first, a score
     // leads into a kick).
-    if (headless_match::LastPrint(session.Events()).find(" DEF:10-20  ") == std::string::npos) continue;
+    if (match::testing::LastPrint(session.Events()).find(" DEF:10-20  ") == std::string::npos) continue;
     ++checked;
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
     // What shows on the field band is exactly the huddle and the markers.
-    headless_match::ExpectOnlyHuddleAndMarkersInBand(m);
+    match::testing::ExpectOnlyHuddleAndMarkersInBand(m);
     for (int t = 1; t <= 2; ++t) {
       for (int s = 1; s <= 7; ++s) {
         const auto& e = m.Ledger.entries[static_cast<std::size_t>(match::FigureItem(t, s))];

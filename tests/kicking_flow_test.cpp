@@ -7,9 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -36,20 +37,8 @@ float Field(const std::string& line, const std::string& name) {
 }
 
 TEST(KickingFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
-  // A directory of this run's own; the working directory comes back on every way out.
-  std::string tmpl = (fs::temp_directory_path() / "fieldcall-kicking-flow-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  struct Back {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    ~Back() {
-      std::error_code ec;
-      fs::current_path(old, ec);
-      fs::remove_all(dir, ec);
-    }
-  } back{fs::current_path(), dir};
-  fs::current_path(dir);
+  testing_support::TempDir temp("kicking-flow");
+  const fs::path& dir = temp.path();
   {
     screen::testing::Session writer;
     writer.Run([] { setup::WriteGameDat("GAME.DAT", League()); });

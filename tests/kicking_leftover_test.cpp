@@ -1,16 +1,17 @@
 // Person against person, stopped by the key script at the next defence prompt after a punt, a
 // corner punt, a quick kick or a field goal: the field band must be a freshly drawn field plus
 // the huddle figures, the walk's resting ball and the markers. The goal posts, the tee ball, a
-// kick's extra figures or a flag left behind would show up as differences.
+// kick's extra figures or a flag left behind would show up as differences. Every frame in
+// between is watched too: while a ball is in play, the walk's resting ball is gone.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "match/state.h"
+#include "match/state/state.h"
 #include "screen/testing.h"
-#include "tests/headless_match.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool Printed(const std::vector<std::string>& events, const std::string& text) {
 }
 
 TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
-  headless_match::MatchDir dir("kick_leftover");
+  match::testing::MatchDir dir("kick_leftover");
   ASSERT_TRUE(dir.ok()) << "teamsetup did not write GAME.DAT";
   // Three dives, then on fourth down: punt, corner punt or field goal; or a quick kick (F5 far
   // from the goal) on first down.
@@ -37,20 +38,26 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     screen::testing::Options o;
     o.keys = keys;
     o.seed = seed;
-    screen::testing::Session session(std::move(o));
+    match::testing::WatchingHost* host = nullptr;
+    screen::testing::Session session = match::testing::WatchedSession(std::move(o), &host);
     auto owned = std::make_unique<match::MatchState>();
     match::MatchState& m = *owned;
-    const int status = headless_match::PlayUntilKeysRunOut(session, m);
+    match::testing::TwoBallWatch balls;
+    balls.Attach(*host, m);
+    const int status = match::testing::PlayUntilKeysRunOut(session, m);
+    // In mid-play the walk's resting ball is gone: the ball in play is the only one.
+    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
     ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
     const std::vector<std::string> events = session.Events();
     // Only runs where the kick was taken and play reached the next defence prompt count.
-    if (headless_match::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
+    if (match::testing::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
     if (!Printed(events, markers[kind])) continue;
     ++checked[kind];
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
-    headless_match::ExpectOnlyHuddleAndMarkersInBand(m);
-    EXPECT_EQ(headless_match::LeftoverPixels(session, m), 0) << "pixels left over on the field";
+    match::testing::ExpectOnlyHuddleAndMarkersInBand(m);
+    EXPECT_EQ(match::testing::LeftoverPixels(session, m), 0) << "pixels left over on the field";
   }
   for (int kind = 0; kind < 4; ++kind) {
     EXPECT_GE(checked[kind], 3) << "too few runs of kick kind " << kind << " reached the next prompt";

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "match/game.h"
+#include "match/driver/game.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -32,20 +33,10 @@ setup::GameDat QuietLeague() {
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    // A directory of this run's own (another checkout may be testing at the same time).
-    std::string tmpl = (fs::temp_directory_path() / "fieldcall-match-flow-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     {
       screen::testing::Session writer;
       writer.Run([] { setup::WriteGameDat("GAME.DAT", QuietLeague()); });
     }
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // Runs `game` with the keys; returns the exit status and keeps the trace events.
@@ -80,7 +71,8 @@ class GameFlow : public ::testing::Test {
     }
   }
 
-  fs::path old_, dir_;
+  testing_support::TempDir temp_{"match-flow"};
+  const fs::path& dir_ = temp_.path();
   std::vector<std::string> events_;
   std::string fatal_;
 };

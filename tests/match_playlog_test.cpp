@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
 
@@ -117,10 +118,11 @@ std::vector<std::string> CheckLoop(const std::vector<batch::Action>& log) {
 class PlayLogSeeds : public ::testing::TestWithParam<long long> {};
 
 TEST_P(PlayLogSeeds, LoopOfDownsKeepsItsBookkeeping) {
-  const fs::path bin = batch::BuildBinDir();
+  const fs::path bin = testing_support::BinDir();
   ASSERT_TRUE(fs::exists(bin / "game")) << "no game program in " << bin << " (set FIELDCALL_BIN)";
-  const fs::path dir = batch::MakeTempDir("fieldcall-playlog");
-  ASSERT_FALSE(dir.empty());
+  testing_support::TempDir temp("playlog", false);
+  temp.KeepIfFailed();
+  const fs::path& dir = temp.path();
   const long long seed = GetParam();
   int visitor = 0, home = 0;
   batch::ClubsForSeed(seed, &visitor, &home);
@@ -141,7 +143,6 @@ TEST_P(PlayLogSeeds, LoopOfDownsKeepsItsBookkeeping) {
   ASSERT_GT(log.size(), 50u);
   EXPECT_EQ(log.front().kind, "kick-off");
   for (const std::string& p : CheckLoop(log)) ADD_FAILURE() << p;
-  if (!HasFailure()) fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlayLogSeeds, ::testing::Range(100LL, 124LL));

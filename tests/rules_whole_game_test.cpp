@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
 
@@ -126,13 +127,8 @@ std::vector<float> Numbers(const std::string& text) {
 class RulesWholeGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    bin_ = batch::BuildBinDir();
     ASSERT_TRUE(fs::exists(bin_ / "game")) << "no game program in " << bin_ << " (set FIELDCALL_BIN)";
-    root_ = batch::MakeTempDir("fieldcall-rules");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(root_);
+    temp_.KeepIfFailed();
   }
 
   // GAME.DAT of the seed's clubs; a penalty rate for team 1 replaces its rating when given.
@@ -168,7 +164,9 @@ class RulesWholeGame : public ::testing::Test {
 
   void CheckGame(long long seed, float team1_penalty_rate = -1);
 
-  fs::path bin_, root_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir temp_{"rules", false};
+  const fs::path& root_ = temp_.path();
   int fouls_seen_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
 #include "setup/game_file.h"
 
 #include "tools/batch/game_check.h"
@@ -18,9 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
-  const fs::path bin = batch::BuildBinDir();
+  const fs::path bin = testing_support::BinDir();
   ASSERT_TRUE(fs::exists(bin / "game")) << "no game program in " << bin << " (set FIELDCALL_BIN)";
-  const fs::path root = batch::MakeTempDir("fieldcall-kill");
+  testing_support::TempDir temp("kill", false);
+  temp.KeepIfFailed();
+  const fs::path& root = temp.path();
   std::string error;
   const std::string dat = batch::GameDatFor(bin, 12, 20, true, &error);
   ASSERT_FALSE(dat.empty()) << error;
@@ -119,7 +122,6 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
   }
   EXPECT_GE(with_file, kills);
   EXPECT_GT(during_save, 0);
-  if (!HasFailure()) fs::remove_all(root);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
 #include "setup/game_file.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
@@ -42,16 +43,11 @@ std::string Join(const std::vector<std::string>& lines) {
 class SaveRestart : public ::testing::Test {
  protected:
   void SetUp() override {
-    bin_ = batch::BuildBinDir();
     ASSERT_TRUE(fs::exists(bin_ / "game")) << "no game program in " << bin_ << " (set FIELDCALL_BIN)";
-    root_ = batch::MakeTempDir("fieldcall-save");
-    ASSERT_FALSE(root_.empty());
+    temp_.KeepIfFailed();
     std::string error;
     dat_ = batch::GameDatFor(bin_, 1, 4, false, &error);
     ASSERT_FALSE(dat_.empty()) << error;
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(root_);
   }
 
   fs::path Dir(const std::string& name, const std::string& saved = "") {
@@ -87,7 +83,9 @@ class SaveRestart : public ::testing::Test {
     return {};
   }
 
-  fs::path bin_, root_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir temp_{"save", false};
+  const fs::path& root_ = temp_.path();
   std::string dat_;
 };
 

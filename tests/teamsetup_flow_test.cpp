@@ -24,6 +24,7 @@
 #include "setup/game_file.h"
 #include "setup/team_data.h"
 #include "setup/team_setup.h"
+#include "testing/support.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ void Spit(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-fs::path BinDir() {
-  const char* bin = std::getenv("FIELDCALL_BIN");
-  return bin ? fs::path(bin) : fs::path("bin");
-}
+using testing_support::BinDir;
 
 // The league files as the test reads them: its own little-endian decode of the 128-byte records.
 struct Club {
@@ -72,22 +70,12 @@ std::set<std::string> Listing(const fs::path& dir) {
 class TeamSetupFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("fcts" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     offence_ = Slurp(BinDir() / "TMDO.DAT");
     defence_ = Slurp(BinDir() / "TMDD.DAT");
     ASSERT_EQ(offence_.size(), 3840u) << "TMDO.DAT missing in " << BinDir();
     ASSERT_EQ(defence_.size(), 3840u);
     Spit(dir_ / "TMDO.DAT", offence_);
     Spit(dir_ / "TMDD.DAT", defence_);
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
 
   // Runs teamsetup in-process; returns the events of its trace ("PRINT\trow\tcol\tcolour\ttext").
@@ -169,7 +157,8 @@ class TeamSetupFlow : public ::testing::Test {
     return "PRINT\t" + std::to_string(row) + "\t" + std::to_string(column) + "\t" + std::to_string(colour) + "\t" + text;
   }
 
-  fs::path dir_, old_cwd_;
+  testing_support::TempDir temp_{"teamsetup"};
+  const fs::path& dir_ = temp_.path();
   std::string offence_, defence_;
   std::vector<std::string> last_rows_;
   std::vector<std::vector<int>> last_colours_;

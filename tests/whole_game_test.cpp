@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
 
@@ -21,13 +22,8 @@ std::string X(int n) { return std::string(static_cast<std::size_t>(n), 'X'); }
 class WholeGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    bin_ = batch::BuildBinDir();
     ASSERT_TRUE(fs::exists(bin_ / "game")) << "no game program in " << bin_ << " (set FIELDCALL_BIN)";
-    root_ = batch::MakeTempDir("fieldcall-whole");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(root_);
+    temp_.KeepIfFailed();
   }
 
   // A directory holding GAME.DAT for the clubs of the seed (and GAM17.STS when given).
@@ -67,7 +63,9 @@ class WholeGame : public ::testing::Test {
     for (const std::string& p : problems) ADD_FAILURE() << p;
   }
 
-  fs::path bin_, root_;
+  const fs::path bin_ = testing_support::BinDir();
+  testing_support::TempDir temp_{"whole", false};
+  const fs::path& root_ = temp_.path();
 };
 
 std::string Where(long long seed, const std::string& keys) {

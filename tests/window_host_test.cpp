@@ -21,10 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/play_card.h"
+#include "screen/host/window_layout.h"
 #include "screen/program.h"
 #include "screen/surface/surface.h"
 #include "screen/testing.h"
 #include "title/title.h"
+#include "testing/support.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the test framework's names.
 #include <X11/Xatom.h>
@@ -59,7 +62,7 @@ TEST(WindowHost, SmokeUnderXvfb) {
   if (Inner()) GTEST_SKIP() << "already inside xvfb-run";
   std::optional<std::string> xvfb = FindOnPath("xvfb-run");
   if (!xvfb) GTEST_SKIP() << "xvfb-run is not installed";
-  if (!std::getenv("FIELDCALL_BIN")) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
+  if (!fs::exists(testing_support::BinDir() / "fieldcall")) GTEST_SKIP() << "no programs in " << testing_support::BinDir();
   std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string command = std::string(kInner) + "=1 " + *xvfb + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
                         "' --gtest_filter='WindowHostInXvfb.*' 2>&1";
@@ -81,7 +84,7 @@ class Program {
  public:
   // Starts the program in dir, in a window unless settings say otherwise ("NAME=value").
   Program(const std::string& name, const fs::path& dir, const std::vector<std::string>& settings = {}) {
-    std::string exe = (fs::path(std::getenv("FIELDCALL_BIN")) / name).string();
+    std::string exe = (testing_support::BinDir() / name).string();
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(100);
@@ -146,15 +149,9 @@ class WindowHostInXvfb : public ::testing::Test {
       if (!display_) std::this_thread::sleep_for(100ms);
     }
     ASSERT_NE(display_, nullptr) << "no X display";
-    dir_ = fs::temp_directory_path() / ("fieldcall_window_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The program's top-level window, once it is mapped.
@@ -189,11 +186,10 @@ class WindowHostInXvfb : public ::testing::Test {
   std::uint32_t PictureColour(Window w, int x, int y) {
     XWindowAttributes a;
     XGetWindowAttributes(display_, w, &a);
-    // The picture fills the largest 4:3 rectangle, centred.
-    int pw = a.width, ph = a.height;
-    if (pw * 3 > ph * 4) pw = ph * 4 / 3; else ph = pw * 3 / 4;
-    int wx = (a.width - pw) / 2 + (2 * x + 1) * pw / (2 * screen::kWidth);
-    int wy = (a.height - ph) / 2 + (2 * y + 1) * ph / (2 * screen::kHeight);
+    // The picture fills the largest 4:3 rectangle above the hint strip, centred.
+    screen::PictureLayout p = screen::LayoutPicture(a.width, a.height);
+    int wx = p.x + (2 * x + 1) * p.width / (2 * screen::kWidth);
+    int wy = p.y + (2 * y + 1) * p.height / (2 * screen::kHeight);
     XImage* image = XGetImage(display_, w, wx, wy, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
     std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
@@ -250,12 +246,12 @@ class WindowHostInXvfb : public ::testing::Test {
 
   // The league files the build puts beside the programs.
   void CopyLeague() {
-    fs::path bin(std::getenv("FIELDCALL_BIN"));
-    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(bin / f, dir_ / f);
+    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(testing_support::BinDir() / f, dir_ / f);
   }
 
   Display* display_ = nullptr;
-  fs::path dir_;
+  testing_support::TempDir temp_{"window", false};
+  const fs::path& dir_ = temp_.path();
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -284,7 +280,8 @@ TEST_F(WindowHostInXvfb, TitleShowsItsPageAndEndsOnAKey) {
   ASSERT_NE(w, 0u) << "no window titled FIELDCALL";
   XWindowAttributes a;
   XGetWindowAttributes(display_, w, &a);
-  EXPECT_EQ(a.width * 3, a.height * 4) << a.width << "x" << a.height;
+  // A 4:3 picture, and the hint strip under it.
+  EXPECT_EQ(a.width * 3, (a.height - screen::kHintStripHeight) * 4) << a.width << "x" << a.height;
   // Row 8 is red page; row 18 is inside the lower frame (blue); row 4 holds the green title.
   ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
   EXPECT_EQ(PictureColour(w, 320, 17 * 14 + 7), screen::ColourRgb(1));
@@ -319,7 +316,8 @@ TEST_F(WindowHostInXvfb, ResizedWindowKeepsThePictureShape) {
   ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
   XResizeWindow(display_, w, 1000, 500);
   XFlush(display_);
-  // The picture is now 666x500 from x = 167: the red page reaches its left edge, not beyond.
+  // The picture is now 642x482 from x = 179 (the strip takes the rest of the height): the red
+  // page reaches its left edge, not beyond.
   auto at = [&](int x, int y) {
     XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
@@ -329,13 +327,13 @@ TEST_F(WindowHostInXvfb, ResizedWindowKeepsThePictureShape) {
   };
   bool resized = false;
   for (int i = 0; i < 100 && !resized; ++i) {
-    resized = at(100, 250) == 0x000000u && at(900, 250) == 0x000000u && at(170, 250) == screen::ColourRgb(4);
+    resized = at(100, 250) == 0x000000u && at(900, 250) == 0x000000u && at(182, 250) == screen::ColourRgb(4);
     if (!resized) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(resized);
-  EXPECT_EQ(at(163, 250), 0x000000u);
-  EXPECT_EQ(at(830, 250), screen::ColourRgb(4));
-  EXPECT_EQ(at(836, 250), 0x000000u);
+  EXPECT_EQ(at(176, 250), 0x000000u);
+  EXPECT_EQ(at(817, 250), screen::ColourRgb(4));
+  EXPECT_EQ(at(824, 250), 0x000000u);
   Key(w, XK_Escape);
   EXPECT_EQ(title.Wait(10s), std::optional<int>(screen::kStatusOk));
 }
@@ -423,6 +421,132 @@ TEST_F(WindowHostInXvfb, MatchReadsLiveKeysWithTheLockKeysOn) {
   }
   Close(w);
   EXPECT_EQ(game.Wait(5s), std::optional<int>(screen::kStatusClosed));
+}
+
+// Every pixel of the window, row by row (0xRRGGBB).
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Capture CaptureWindow(Display* display, Window w) {
+  Capture c;
+  XWindowAttributes a;
+  XGetWindowAttributes(display, w, &a);
+  XImage* image = XGetImage(display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return c;
+  c.width = a.width;
+  c.height = a.height;
+  c.rgb.resize(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      c.rgb[static_cast<std::size_t>(y * c.width + x)] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    }
+  }
+  XDestroyImage(image);
+  return c;
+}
+
+// Pixels of the picture (outside the rectangle skip) that differ between the captures.
+int PictureDifferences(const Capture& a, const Capture& b, const screen::AsideRect& skip) {
+  screen::PictureLayout p = screen::LayoutPicture(a.width, a.height);
+  int n = 0;
+  for (int y = p.y; y < p.y + p.height; ++y) {
+    for (int x = p.x; x < p.x + p.width; ++x) {
+      bool skipped = x >= skip.x && x < skip.x + skip.width && y >= skip.y && y < skip.y + skip.height;
+      if (!skipped && a.at(x, y) != b.at(x, y)) ++n;
+    }
+  }
+  return n;
+}
+
+// Lit pixels in the hint strip under the picture.
+int StripPixels(const Capture& c) {
+  screen::PictureLayout p = screen::LayoutPicture(c.width, c.height);
+  int n = 0;
+  for (int y = p.y + p.height; y < std::min(c.height, p.y + p.height + screen::kHintStripHeight); ++y) {
+    for (int x = 0; x < c.width; ++x) n += c.at(x, y) != 0;
+  }
+  return n;
+}
+
+// F11 shows the play card over the window and hides it again; the picture outside the card is
+// untouched, F12's screenshot never holds the card, and F11 never reaches the program. The
+// strip under the picture says a key is awaited, and the hint fades without touching the
+// picture.
+TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
+  CopyLeague();
+  fs::path trace = dir_ / "trace.tsv";
+  Program chain("fieldcall", dir_, {"FIELDCALL_TRACE=" + trace.string()});
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
+  std::this_thread::sleep_for(200ms);
+  Capture plain = CaptureWindow(display_, w);
+  ASSERT_GT(plain.width, 0);
+  EXPECT_GT(StripPixels(plain), 0) << "no hint under the final picture";
+
+  screen::AsidePicture card = screen::PaintAside(launcher::PlayCardLines(), 1, 255, 11);
+  screen::AsideRect card_at = screen::PlaceAside({0, 0, plain.width, plain.height}, card.width, card.height, 4);
+  const screen::AsideRect none{};
+  Key(w, XK_F11);
+  Capture shown;
+  for (int i = 0; i < 100; ++i) {
+    shown = CaptureWindow(display_, w);
+    if (PictureDifferences(plain, shown, none) > 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  // The card is there, and only the card differs from the picture.
+  EXPECT_GT(PictureDifferences(plain, shown, none), card_at.width * card_at.height / 4);
+  EXPECT_EQ(PictureDifferences(plain, shown, card_at), 0);
+  // Its frame stands where the layout puts it.
+  EXPECT_EQ(shown.at(card_at.x, card_at.y + card_at.height / 2), screen::ColourRgb(11));
+
+  Key(w, XK_F12);
+  fs::path shot = dir_ / "fieldcall-001.png";
+  for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(shot));
+  {
+    screen::testing::Session session;
+    ASSERT_EQ(session.Run(title::RunTitle), screen::kStatusOk);
+    fs::path headless = dir_ / "headless.png";
+    ASSERT_TRUE(screen::WritePng(session.surface(), headless.c_str()));
+    EXPECT_EQ(ReadFile(shot), ReadFile(headless)) << "the screenshot holds what the program drew, no card";
+  }
+  EXPECT_FALSE(chain.Wait(200ms)) << "F11 and F12 must not end the final picture";
+
+  Key(w, XK_F11);
+  Capture hidden;
+  for (int i = 0; i < 100; ++i) {
+    hidden = CaptureWindow(display_, w);
+    if (PictureDifferences(plain, hidden, none) == 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(PictureDifferences(plain, hidden, none), 0) << "the second F11 hides the card";
+
+  // The hint fades within a few seconds; the picture stays as it was.
+  Capture faded;
+  for (int i = 0; i < 200; ++i) {
+    faded = CaptureWindow(display_, w);
+    if (StripPixels(faded) == 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(StripPixels(faded), 0);
+  EXPECT_EQ(PictureDifferences(plain, faded, none), 0);
+
+  // A key goes on to the set-up program; there F11 shows the card again and the program reads
+  // only the digit typed after it.
+  Key(w, XK_space);
+  ASSERT_NE(WaitForText(trace, "\t? \n", 10s), std::string::npos) << ReadFile(trace);
+  Key(w, XK_F11);
+  Key(w, XK_1);
+  std::size_t at = WaitForText(trace, "KEY\t", 10s);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(ReadFile(trace).substr(at, 6), "KEY\t1\n");
+  Close(w);
+  EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusOk));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "testing/support.h"
 
 namespace title {
 namespace {
@@ -161,19 +162,17 @@ TEST(TitlePage, BlockLettersFormNineLetters) {
   }
 }
 
-// The picture, rendered as a window or a screenshot shows it, compared by hash. A deliberate
-// change of the page, the font or the palette updates the value printed on failure.
+// The picture, rendered as a window or a screenshot shows it, compared by hash with its golden
+// entry (tests/golden.txt); a deliberate change of the page, the font or the palette records it
+// again.
 TEST(TitlePage, GoldenPicture) {
   Session session;
   ASSERT_EQ(RunPage(session), screen::kStatusOk);
   std::vector<std::uint32_t> rgb(screen::kWidth * screen::kHeight);
   screen::Render(session.surface(), true, rgb.data());
-  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the RGB bytes
+  std::string bytes;  // red, green, blue of each pixel
   for (std::uint32_t p : rgb) {
-    for (int shift = 16; shift >= 0; shift -= 8) {
-      hash ^= (p >> shift) & 0xFFu;
-      hash *= 1099511628211ull;
-    }
+    for (int shift = 16; shift >= 0; shift -= 8) bytes += static_cast<char>((p >> shift) & 0xFFu);
   }
   std::vector<std::uint32_t> colours(rgb);
   std::sort(colours.begin(), colours.end());
@@ -184,7 +183,7 @@ TEST(TitlePage, GoldenPicture) {
   std::sort(five.begin(), five.end());
   EXPECT_EQ(colours, five);
   // The frames are double lines (codes 201, 205, 187, 186, 200, 188).
-  EXPECT_EQ(hash, 0xbcb045a453949337ull) << std::hex << "picture hash 0x" << hash;
+  EXPECT_TRUE(testing_support::MatchesGolden("picture/title-page", testing_support::Hash(bytes)));
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -195,11 +194,11 @@ std::string ReadFile(const std::filesystem::path& p) {
 // The program itself, headless with an empty key script: it ends at once and normally (an
 // empty script is not used up, since no key is read), and its screenshot is the page.
 TEST(TitleProgram, EndsAtOnceHeadless) {
-  const char* bin = std::getenv("FIELDCALL_BIN");
-  if (!bin) GTEST_SKIP() << "FIELDCALL_BIN is not set (run through ctest)";
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("fieldcall_title_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const fs::path bin = testing_support::BinDir();
+  if (!fs::exists(bin / "title")) GTEST_SKIP() << "no title program in " << bin << " (set FIELDCALL_BIN)";
+  testing_support::TempDir temp("title", false);
+  const fs::path& dir = temp.path();
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(100);
@@ -208,7 +207,7 @@ TEST(TitleProgram, EndsAtOnceHeadless) {
     setenv("FIELDCALL_TRACE", "t.tsv", 1);
     setenv("FIELDCALL_SCREENSHOT", "t.png", 1);
     unsetenv("FIELDCALL_KEYS_FILE");
-    std::string exe = (fs::path(bin) / "title").string();
+    std::string exe = (bin / "title").string();
     execl(exe.c_str(), "title", static_cast<char*>(nullptr));
     _exit(101);
   }
@@ -223,8 +222,6 @@ TEST(TitleProgram, EndsAtOnceHeadless) {
   ASSERT_EQ(RunPage(session), screen::kStatusOk);
   ASSERT_TRUE(screen::WritePng(session.surface(), (dir / "expected.png").c_str()));
   EXPECT_EQ(ReadFile(dir / "t.png"), ReadFile(dir / "expected.png"));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

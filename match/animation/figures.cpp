@@ -1,4 +1,5 @@
 #include "match/animation/figures.h"
+#include "match/state/geometry.h"
 
 #include <string>
 
@@ -192,26 +193,6 @@ void DrawAllFigures(MatchState& m) {
   ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
 }
 
-void DrawFiguresTeam2Carries(MatchState& m) {
-  ToggleSlots(m, 2, {2, 3, 4, 5, 6, 7});
-  ToggleSlots(m, 1, {1, 2, 3, 4, 5, 6, 7});
-}
-
-void DrawFiguresTeam1Carries(MatchState& m) {
-  ToggleSlots(m, 1, {2, 3, 4, 5, 6, 7});
-  ToggleSlots(m, 2, {1, 2, 3, 4, 5, 6, 7});
-}
-
-void DrawBacksAndEnds(MatchState& m) {
-  ToggleSlots(m, 2, {2, 3, 7});
-  ToggleSlots(m, 1, {1, 2, 3, 7});
-}
-
-void DrawLinemen(MatchState& m) {
-  ToggleSlots(m, 2, {4, 5, 6});
-  ToggleSlots(m, 1, {4, 5, 6});
-}
-
 void ShowAllFigures(MatchState& m) {
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
@@ -221,31 +202,11 @@ void ShowAllFigures(MatchState& m) {
   }
 }
 
-void HideAllFigures(MatchState& m) {
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) Hide(m, FigureItem(static_cast<float>(t), static_cast<float>(s)));
-  }
-}
-
 void CommitPositions(MatchState& m) {
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
       m.StartX(t, s) = m.PlayerX(t, s);
       m.StartY(t, s) = m.PlayerY(t, s);
-    }
-  }
-}
-
-void GlideToFormation(MatchState& m, float step, float steps) {
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) {
-      if (steps > 0) {
-        m.PlayerX(t, s) = m.StartX(t, s) + step * (m.FormX(t, s) - m.StartX(t, s)) / steps;
-        m.PlayerY(t, s) = m.StartY(t, s) + step * (m.FormY(t, s) - m.StartY(t, s)) / steps;
-      } else {
-        m.PlayerX(t, s) = m.FormX(t, s);
-        m.PlayerY(t, s) = m.FormY(t, s);
-      }
     }
   }
 }
@@ -266,29 +227,6 @@ void LineSurge(Squad& q, float carrier, float t) {
     q.Offset(1, 5, 4 * t / 20, 0);
     q.Offset(1, 4, 3 * t / 20, -5 * t / 20);
   }
-}
-
-void LineSurge(MatchState& m, float t) {
-  Squad q = Squad::From(m);
-  LineSurge(q, m.Possession, t);
-  q.Store(m);
-}
-
-void RunFrame(MatchState& m) {
-  if (!screen::DrawingEnabled()) return;
-  int carrier = screen::Round(m.Possession, "RunFrame Possession");
-  auto draw = [&] {
-    Toggle(m, kBallItem, ImageId::kBallImage, m.BallSpriteX, m.BallSpriteY);
-    if (carrier == 2) {
-      DrawFiguresTeam2Carries(m);
-    } else {
-      DrawFiguresTeam1Carries(m);
-    }
-    if (m.OffensePlay == 27) ToggleFigure(m, carrier, 1);
-  };
-  draw();
-  screen::Delay(0.055f);
-  draw();
 }
 
 void PreSnapMotion(Squad& q, float offense, Stage* stage) {
@@ -335,13 +273,6 @@ void BeforeSnap(Squad& s, float offense, bool motion, Stage* stage) {
   if (stage) stage->HideItem(kWalkBallItem);
 }
 
-void PreSnapMotion(MatchState& m) {
-  Squad q = Squad::From(m);
-  Stage stage(m, m.Ledger);
-  PreSnapMotion(q, m.Possession, screen::DrawingEnabled() ? &stage : nullptr);
-  q.Store(m);
-}
-
 RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, float slot2,
                     float slot1, float possession) {
   RunDown r;
@@ -349,25 +280,25 @@ RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, 
   float y = end_y;
   if (m.WentOutOfBounds != 1) y = end_y + (screen::Rnd() - 0.5f) * 20;
   // Quirk: below 105 is raised to 105, but above 255 is set to 252 (and 253..255 stay).
-  if (y < 105) y = 105;
-  if (y > 255) y = 252;
+  if (y < kUpperSideline) y = kUpperSideline;
+  if (y > kLowerSideline) y = 252;
   r.end_y = y;
-  r.end_x = end_x < 79 ? 79 : (end_x > 559 ? 559 : end_x);
+  r.end_x = LimitToField(end_x);
   r.slot2 = slot2;
   r.slot1 = slot1;
   r.possession = possession;
   return r;
 }
 
-void RunDownMotion(Squad& q, const RunDown& r, Stage* stage) {
+void RunDownAndTackle(Squad& q, const RunDown& r, Stage* stage) {
   const bool team2 = screen::Round(r.possession, "RunDownAndTackle Possession") == 2;
   const float carrier_team = team2 ? 2.0f : 1.0f, carrier_slot = team2 ? r.slot2 : r.slot1;
   const float tackler_team = team2 ? 1.0f : 2.0f, tackler_slot = team2 ? r.slot1 : r.slot2;
   float tackler_x;
   if (team2) {
-    tackler_x = r.end_x < 119 ? r.end_x + 10 : r.end_x + 2;
+    tackler_x = r.end_x < kLeftGoalLine ? r.end_x + 10 : r.end_x + 2;
   } else {
-    tackler_x = r.end_x > 519 ? r.end_x - 10 : r.end_x - 2;
+    tackler_x = r.end_x > kRightGoalLine ? r.end_x - 10 : r.end_x - 2;
   }
   const float tackler_y = r.end_y + 2;
   CountTo(r.steps, 4, [&](float c) {
@@ -383,17 +314,6 @@ void RunDownMotion(Squad& q, const RunDown& r, Stage* stage) {
     }
   });
   if (stage) stage->Frame(q, Look());
-}
-
-void RunDownAndTackle(MatchState& m, float snap_x, float snap_y, float end_x, float end_y,
-                      float steps, float slot2, float slot1) {
-  (void)snap_x;  // accepted and not used
-  (void)snap_y;
-  RunDown r = PlanRunDown(m, end_x, end_y, steps, slot2, slot1, m.Possession);
-  Squad q = Squad::From(m);
-  Stage stage(m, m.Ledger);
-  RunDownMotion(q, r, screen::DrawingEnabled() ? &stage : nullptr);
-  q.Store(m);
 }
 
 }  // namespace match

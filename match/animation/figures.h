@@ -17,15 +17,17 @@
 // snap animation takes off at its first movement, and the penalty flag, which other code takes
 // off later and which is therefore put whether drawing is on or off.
 //
-// The named routines below (DrawAllFigures ... RunDownAndTackle) are the classic primitives on
-// the match state; their puts go through the ledger as toggles, so a balanced pair of calls
-// draws and erases exactly as plain exclusive-or putting would.
+// DrawAllFigures puts the fourteen figures through the ledger as toggles, so a balanced pair of
+// calls draws and erases exactly as plain exclusive-or putting would. The other movements of the
+// rules (LineSurge, PreSnapMotion, RunDownAndTackle) work on a Squad inside DecideThenShow; the
+// walk's glide to the huddles (GlideToFormation) is WalkMotion in walk.cpp, a run's frame
+// (RunFrame) the frame RunMotion puts in run.cpp.
 #pragma once
 
 #include <string_view>
 
-#include "match/field/images.h"
-#include "match/state.h"
+#include "match/state/images.h"
+#include "match/state/state.h"
 #include "screen/services.h"
 
 namespace match {
@@ -140,26 +142,12 @@ void DecideThenShow(MatchState& m, const Squad& start, Motion motion) {
   motion(shown, &stage);
 }
 
-// ---------------------------------------------------------------- classic primitives
+// ---------------------------------------------------------------- all fourteen figures
 
 void DrawAllFigures(MatchState& m);
-void DrawFiguresTeam2Carries(MatchState& m);
-void DrawFiguresTeam1Carries(MatchState& m);
-void DrawBacksAndEnds(MatchState& m);
-void DrawLinemen(MatchState& m);
 void CommitPositions(MatchState& m);
-void GlideToFormation(MatchState& m, float step, float steps);
-void LineSurge(MatchState& m, float t);
-void RunFrame(MatchState& m);
-void PreSnapMotion(MatchState& m);
-// endX, endY by value: the routine limits its own copies and returns the spot it ended at
-// through the figures' positions.
-void RunDownAndTackle(MatchState& m, float snap_x, float snap_y, float end_x, float end_y,
-                      float steps, float slot2, float slot1);
-
-// Explicit forms for callers that know what they want.
-void ShowAllFigures(MatchState& m);   // every figure in FigureA at PlayerX/Y
-void HideAllFigures(MatchState& m);   // every figure off the field
+// Every figure in FigureA at PlayerX/Y, whatever showed before.
+void ShowAllFigures(MatchState& m);
 
 // ---------------------------------------------------------------- squad forms for the animations
 
@@ -172,8 +160,9 @@ void PreSnapMotion(Squad& s, float offense, Stage* stage);
 // else a one-second pause on the stage; then the walk's resting ball is taken off.
 void BeforeSnap(Squad& s, float offense, bool motion, Stage* stage);
 
-// The run-down-and-tackle on a squad. The end y draw (RND, unless out of bounds) is made by
-// RunDownEndY in the decide step and passed in; `possession` is the carrying team.
+// RunDownAndTackle: the carrier runs to where the play ends while a defender runs him down.
+// PlanRunDown makes the end y draw (RND, unless out of bounds) and applies the limits in the
+// decide step; `possession` is the carrying team.
 struct RunDown {
   float end_x = 0, end_y = 0;  // after the limits
   float steps = 10;            // after the minimum of 10
@@ -183,6 +172,6 @@ struct RunDown {
 // Makes the draw and applies the limits, in the classic order.
 RunDown PlanRunDown(const MatchState& m, float end_x, float end_y, float steps, float slot2,
                     float slot1, float possession);
-void RunDownMotion(Squad& s, const RunDown& r, Stage* stage);
+void RunDownAndTackle(Squad& s, const RunDown& r, Stage* stage);
 
 }  // namespace match

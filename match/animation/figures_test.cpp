@@ -10,39 +10,31 @@
 #include <memory>
 #include <optional>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
 
-using testing::BandHash;
 
-// Golden picture of the field band after a line-up (team 1's Dive against team 2's 4-3 at its
-// own 45), updated deliberately when the drawing or the formations change.
-constexpr std::uint64_t kLineUpHash = 385932487109198349ull;
+// The field band after a line-up (team 1's Dive against team 2's 4-3 at its own 45) is a golden
+// picture (tests/golden.txt), recorded again deliberately when the drawing or the formations
+// change.
 
-TEST(Primitives, EveryDrawSetPutTwiceLeavesTheField) {
+TEST(Primitives, AllFiguresPutTwiceLeaveTheField) {
   auto session = testing::MakeSession(true);
   MatchState m;
   testing::OpenField(m);
-  const std::uint64_t field = BandHash(session->surface(), 100, 259);
+  const std::uint64_t field = testing_support::PictureHash(session->surface(), 100, 259);
   for (int t = 1; t <= 2; ++t) {
     for (int s = 1; s <= 7; ++s) {
       m.PlayerX(t, s) = 250.0f + 9 * s;
       m.PlayerY(t, s) = 150.0f + 30 * t;
     }
   }
-  for (auto draw : {DrawAllFigures, DrawFiguresTeam1Carries, DrawFiguresTeam2Carries,
-                    DrawBacksAndEnds, DrawLinemen}) {
-    draw(m);
-    EXPECT_NE(BandHash(session->surface(), 100, 259), field);
-    draw(m);
-    EXPECT_EQ(BandHash(session->surface(), 100, 259), field);
-  }
-  DrawBacksAndEnds(m);
-  DrawLinemen(m);
-  DrawFiguresTeam2Carries(m);  // the two halves together are the set without team 2's slot 1
-  EXPECT_EQ(BandHash(session->surface(), 100, 259), field);
+  DrawAllFigures(m);
+  EXPECT_NE(testing_support::PictureHash(session->surface(), 100, 259), field);
+  DrawAllFigures(m);
+  EXPECT_EQ(testing_support::PictureHash(session->surface(), 100, 259), field);
 }
 
 TEST(Primitives, RunDownAndTackleLimitsAndTimes) {
@@ -68,7 +60,8 @@ TEST(Primitives, RunDownAndTackleLimitsAndTimes) {
     }
     ShowAllFigures(m);
     const double t0 = session->Now();
-    RunDownAndTackle(m, 0, 0, c.end_x, 200, c.steps, 2, 3);
+    const RunDown r = PlanRunDown(m, c.end_x, 200, c.steps, 2, 3, m.Possession);
+    DecideThenShow(m, Squad::From(m), [&](Squad& q, Stage* stage) { RunDownAndTackle(q, r, stage); });
     EXPECT_NEAR(session->Now() - t0, c.seconds, 1e-6) << c.end_x;
     const float carrier_team = c.possession, tackler_team = 3 - c.possession;
     const float carrier_slot = c.possession == 2 ? 2.0f : 3.0f, tackler_slot = c.possession == 2 ? 3.0f : 2.0f;
@@ -91,7 +84,7 @@ TEST(Primitives, PreSnapMotionLeavesTheManInMotion72PixelsAway) {
     testing::SetUpSnap(m, offense, 300, 180, 34, 11);
     const float y0 = m.PlayerY(offense, 3);
     const double t0 = session->Now();
-    PreSnapMotion(m);
+    DecideThenShow(m, Squad::From(m), [&](Squad& q, Stage* stage) { PreSnapMotion(q, offense, stage); });
     EXPECT_EQ(m.PlayerY(offense, 3), offense == 1 ? y0 - 72 : y0 + 72);
     EXPECT_EQ(m.StartY(offense, 3), m.PlayerY(offense, 3)) << "committed";
     const double waits = offense == 1 ? 0.5 + 1 + 0.5 : 0.5 + 0.5 + 0.5;
@@ -207,8 +200,8 @@ TEST(LineUp, GlideFramesByAnimSpeedAndGoldenPicture) {
     LineUp(m, 1);
     EXPECT_NEAR(session->Now() - t0, (speed == 1 ? 13 : 10) * 0.075, 1e-6);
     EXPECT_EQ(m.PlayerY(1, 3), 180 - 16) << "the Dive's slot 3";
-    const std::uint64_t h = BandHash(session->surface(), 100, 259);
-    EXPECT_EQ(h, kLineUpHash) << "line-up hash " << h;
+    const std::uint64_t h = testing_support::PictureHash(session->surface(), 100, 259);
+    EXPECT_TRUE(testing_support::MatchesGolden("picture/line-up", h));
   }
 }
 

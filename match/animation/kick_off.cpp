@@ -5,6 +5,7 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/kicks.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -20,8 +21,8 @@ struct KickOffForm {
   float touchback_spot;   // the receiving team's 20
   float end_line;         // a return stops here
 };
-constexpr KickOffForm kTeam1Kicks{+1, 519, 527, 439, 79};
-constexpr KickOffForm kTeam2Kicks{-1, 119, 111, 199, 559};
+constexpr KickOffForm kTeam1Kicks{+1, kRightGoalLine, 527, 439, kLeftEndLine};
+constexpr KickOffForm kTeam2Kicks{-1, kLeftGoalLine, 111, 199, kRightEndLine};
 
 const KickOffForm& FormFor(float kicker) { return kicker == 1 ? kTeam1Kicks : kTeam2Kicks; }
 

@@ -6,7 +6,7 @@
 // directions of play through a small table of per-direction constants.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

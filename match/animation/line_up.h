@@ -1,7 +1,7 @@
 // The line-up before the snap, for every play code.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

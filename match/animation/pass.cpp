@@ -1,9 +1,13 @@
+// The pass play's animation, decide then show: the drop, the routes of both teams, the
+// coverage, the throw, the catch or interception and the run after it. Past 500 lines because
+// one play runs from the snap to the tackle here, with the route tables of both directions.
 #include "match/animation/pass.h"
 
 #include <cmath>
 
 #include "match/animation/figures.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -80,11 +84,11 @@ struct PassForm {
 
 constexpr PassForm kTeam1Form = {
     1, 2, -1.0f, kTeam1Routes, true, -4, -5, 16, -40, -30, 529, 16, -8, 8, -8,
-    559, 519, 439, 252, false, -8, 579, 579, 2,
+    kRightEndLine, kRightGoalLine, 439, 252, false, -8, 579, 579, 2,
 };
 constexpr PassForm kTeam2Form = {
     2, 1, 1.0f, kTeam2Routes, false, 0, 0, -20, 40, 20, 73, -20, 6, -14, 6,
-    79, 119, 199, 250, true, 0, 59, 30, 0,
+    kLeftEndLine, kLeftGoalLine, 199, 250, true, 0, 59, 30, 0,
 };
 
 bool HasCode(const Route& r, int code) {
@@ -301,7 +305,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
 
   if (p.outcome == Outcome::kComplete) {
     // 8. The run after the catch.
-    RunDownMotion(q, p.run_after, stage);
+    RunDownAndTackle(q, p.run_after, stage);
     if (stage) stage->ToneSeconds(500, 0.05f);
   } else if (p.outcome == Outcome::kIntercepted && p.returned) {
     // 9. The return.
@@ -371,7 +375,7 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
   p.dx_b = r.receiver_b.dx;
   p.dx_da = r.defender_a.dx;
   p.dx_db = r.defender_b.dx;
-  const bool too_deep = offense == 2 ? sx + r.defender_b.dx < 79 : sx + r.defender_b.dx > 559;
+  const bool too_deep = offense == 2 ? sx + r.defender_b.dx < kLeftEndLine : sx + r.defender_b.dx > kRightEndLine;
   if (too_deep) {
     const float deep = -M * 4 * (8 + m.YardsToGoal);
     p.dx_a = p.dx_b = p.dx_da = p.dx_db = deep;
@@ -399,7 +403,7 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
     p.outcome = Outcome::kSackOrRun;
     ex = offense == 2 ? sx - 4 * m.SackYards : sx + 4 * m.SackYards;
     // Fix: the quarterback, like every other carrier, ends inside the end lines.
-    ex = ex < 79 ? 79.0f : (ex > 559 ? 559.0f : ex);
+    ex = LimitToField(ex);
     ey = sy + (screen::Rnd() - 0.5f) * 30;
     p.sack_x = ex;
     p.sack_y = ey;
@@ -493,9 +497,9 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
         }
         float rx = spot + 4 * m.ReturnYards * M;
         if (offense == 2) {
-          if (rx > 559) rx = 559;
+          if (rx > kRightEndLine) rx = kRightEndLine;
         } else {
-          if (rx < 79) rx = 79;
+          if (rx < kLeftEndLine) rx = kLeftEndLine;
         }
         float ry;
         if (p.catch_y > 180) {
@@ -532,7 +536,8 @@ void AnimatePass(MatchState& m, float& snap_x, float& snap_y, float& end_x, floa
   p.flag = m.PenaltyYards > 0 || m.OffsettingPenalties == 1;
   if (p.flag) {
     p.flag_x = m.InterferenceCall == 1 ? (p.outcome == Outcome::kSackOrRun ? p.sack_x : p.catch_x) : sx;
-    m.PenaltyFlagX = p.flag_x;  // Fix: recorded where the flag is put.
+    // Fix: the flag's place is recorded where it is put.
+    m.PenaltyFlagX = p.flag_x;
   }
 
   // Write down the end spot and the figures' places.

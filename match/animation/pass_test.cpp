@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "match/animation/figures.h"
 #include "match/animation/kicks.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -25,8 +26,8 @@ struct PlaceKickForm {
   float behind_posts; // where a good kick off the posts drops
   float bounce_x;     // where a missed kick off the posts bounces back to
 };
-constexpr PlaceKickForm kTeam2Kicks{+1, 79, 59, 99};
-constexpr PlaceKickForm kTeam1Kicks{-1, 559, 579, 539};
+constexpr PlaceKickForm kTeam2Kicks{+1, kLeftEndLine, 59, 99};
+constexpr PlaceKickForm kTeam1Kicks{-1, kRightEndLine, 579, 539};
 
 struct PlaceKickPlan {
   const PlaceKickForm* form = &kTeam2Kicks;
@@ -46,7 +47,9 @@ void FrameWait(Stage* st, const Squad& s, const Look& look, float seconds) {
 void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stage* st) {
   const float o = p.form->o, k = p.kicker, d = p.defence, sx = p.snap_x, sy = p.snap_y;
   s.Commit();
-  // The formation, by the glide to the formation places.
+  // The formation, by the glide to the formation places: the first movement, so the walk's
+  // resting ball leaves the field.
+  if (st != nullptr) st->HideItem(kWalkBallItem);
   for (float c = 0; c <= 20; c += 2) {
     for (int t = 1; t <= 2; ++t) {
       for (int slot = 1; slot <= 7; ++slot) {
@@ -86,7 +89,7 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
 
   // The kick.
   for (float c = 0; c <= 8; ++c) {
-    s.Lerp(k, 1, sx + o * 24 + o * 4, s.StartY(k, 1), c, 8);
+    s.Lerp(k, 1, sx + o * 24, s.StartY(k, 1), c, 8);
     s.Lerp(d, 7, sx + o * 16, sy - 2, c, 8);
     Look look = holding;
     look.Put(d, 7, Pose::kC);
@@ -184,7 +187,7 @@ void BlockedMotion(const BlockedPlan& p, Squad& s, Stage* st) {
     if (st != nullptr) st->Frame(s, Look());
     return;
   }
-  RunDownMotion(s, p.run, st);
+  RunDownAndTackle(s, p.run, st);
   s.Commit();
   if (st != nullptr) {
     st->Frame(s, Look());
@@ -201,7 +204,7 @@ void AnimateBlockedKick(MatchState& m, float& snap_x, float& snap_y, float& end_
   const float dir = p.kicker == 1 ? 1.0f : -1.0f;
 
   p.down_x = std::clamp(snap_x - dir * 4 * m.BlockedKickYards, 10.0f, 570.0f);
-  if (p.down_x < 79 || p.down_x > 559) m.SafetyKick = 1;
+  if (p.down_x < kLeftEndLine || p.down_x > kRightEndLine) m.SafetyKick = 1;
   // The sideways offset is drawn first, then its side.
   const float offset = 41 + screen::Rnd();
   const float side = screen::Rnd() < 0.5f ? -1.0f : 1.0f;

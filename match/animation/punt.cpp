@@ -6,6 +6,7 @@
 #include "match/animation/figures.h"
 #include "match/animation/kicks.h"
 #include "match/field/field.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -23,8 +24,8 @@ struct PuntForm {
   float return_y_hi;        // the return's end y is limited to 105..return_y_hi
 };
 
-constexpr PuntForm kTeam2Punts{+1, 117, 159, 555, 159, 559, 248};
-constexpr PuntForm kTeam1Punts{-1, 479, 521, 79, 479, 79, 252};
+constexpr PuntForm kTeam2Punts{+1, 117, 159, 555, 159, kRightEndLine, 248};
+constexpr PuntForm kTeam1Punts{-1, 479, 521, 79, 479, kLeftEndLine, 252};
 
 const PuntForm& FormFor(float kicker) { return kicker == 2 ? kTeam2Punts : kTeam1Punts; }
 
@@ -77,7 +78,8 @@ void PuntToKick(const PuntPlan& p, Squad& s, Stage* st) {
     st->Wait(0.5f);
   }
 
-  // The spread formation.
+  // The spread formation, the first movement: the walk's resting ball leaves the field.
+  if (st != nullptr) st->HideItem(kWalkBallItem);
   const float spread_step = p.quick ? 3.0f : 2.0f;
   const float punter_x = BehindLimit(f, sx + o * 60, f.punter_limit);
   const float returner_x = p.quick ? sx - o * 40 : AheadLimit(f, sx - o * 160, f.returner_limit);
@@ -217,10 +219,10 @@ void PuntAfterKick(const PuntPlan& p, Squad& s, Stage* st) {
       s.Lerp(r, 1, catch_x, p.catch_y, c, 10);
     } else {
       float fr = Fraction(c - 10, n - 10);
-      s.Set(r, 1, catch_x + fr * (p.end_x + o * 4 - catch_x), p.catch_y + fr * (p.end_y - p.catch_y));
+      s.Set(r, 1, catch_x + fr * (p.end_x - o * 4 - catch_x), p.catch_y + fr * (p.end_y - p.catch_y));
     }
-    s.Lerp(k, p.first, p.end_x + o * 2, p.end_y, c, n);
-    s.Lerp(k, p.second, p.end_x - o * 2, p.end_y, c, n);
+    s.Lerp(k, p.first, p.end_x - o * 2, p.end_y, c, n);
+    s.Lerp(k, p.second, p.end_x + o * 2, p.end_y, c, n);
     s.ball_x = s.X(r, 1) + 2;
     s.ball_y = s.Y(r, 1) + 2;
     if (st != nullptr) {
@@ -284,8 +286,6 @@ void AnimatePunt(MatchState& m, float& snap_x, float& snap_y, float& land_x, flo
   p.not_caught = m.PuntNotCaught == 1;
   p.dead = m.PuntBallDead == 1;
   p.return_yards = return_yards;
-  m.CarrierSlot = 1;
-  m.TacklerSlot = 2;
 
   if (m.KickBlocked == 1) {
     p.ending = Ending::kBlocked;
@@ -307,7 +307,6 @@ void AnimatePunt(MatchState& m, float& snap_x, float& snap_y, float& land_x, flo
     p.end_x = f.o > 0 ? std::min(p.end_x, f.return_x_limit) : std::max(p.end_x, f.return_x_limit);
     p.end_y = std::clamp(p.catch_y + (screen::Rnd() - 0.5f) * 40, 105.0f, f.return_y_hi);
     PuntPursuers(return_yards, p.end_y, p.first, p.second);
-    m.TacklerSlot = p.first;
     land_x = p.end_x;
     land_y = p.end_y;
   }

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "match/animation/figures.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
+#include "match/state/geometry.h"
 #include "screen/services.h"
 
 namespace match {
@@ -138,6 +139,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
     q.ball_x = q.X(team, slot) + f.ball_dx;
     q.ball_y = q.Y(team, slot) + 4;
   };
+  // RunFrame: one frame of the run, the ball at the carrier.
   auto frame = [&](float seconds, bool qb_in_pose) {
     if (!stage) return;
     Look look;
@@ -293,7 +295,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
 
   // 9. The chase of a long run.
   if (p.long_run) {
-    RunDownMotion(q, p.chase, stage);
+    RunDownAndTackle(q, p.chase, stage);
     q.Commit();
   }
 
@@ -329,7 +331,7 @@ void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float
     p.length = 2 * static_cast<float>(screen::Round(yards, "AnimateRun yards")) + base;
   }
   // Every carrier ends inside the end lines.
-  ex = ex < 79 ? 79.0f : (ex > 559 ? 559.0f : ex);
+  ex = LimitToField(ex);
   p.end_x = ex;
 
   // 4. The hole and the tacklers (the animation's first draw).
@@ -350,7 +352,8 @@ void AnimateRun(MatchState& m, float& snap_x, float& snap_y, float& end_x, float
   end_y = p.end_y;
   m.CarrierSlot = static_cast<float>(p.carrier);
   m.TacklerSlot = static_cast<float>(p.tackler[0]);
-  if (p.flag) m.PenaltyFlagX = snap_x;  // Fix: the flag's place is recorded where it is put.
+  // Fix: the flag's place is recorded where it is put.
+  if (p.flag) m.PenaltyFlagX = snap_x;
   p.start = Squad::From(m);
   DecideThenShow(m, p.start, [&](Squad& q, Stage* stage) { RunMotion(m, p, q, stage); });
   if (p.flag) Show(m, kFlagItem, ImageId::kPenaltyFlag, snap_x, 110);

@@ -1,7 +1,7 @@
 // The run play animation, in the form of the team in Possession.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

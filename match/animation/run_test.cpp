@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {

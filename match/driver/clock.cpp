@@ -3,14 +3,17 @@
 
 #include <cmath>
 
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/save_game.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/field/ledger.h"
-#include "match/teams/statistics.h"
+#include "match/state/ledger.h"
+#include "match/rules/statistics.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/field/say.h"
 
 namespace match {
 
@@ -21,26 +24,6 @@ using screen::Locate;
 using screen::PrintText;
 using screen::PrintUsing;
 using screen::SetColor;
-
-// m:ss as "##.##" (or "  .##" under a minute), an optional blank after it.
-std::string TimeFigures(float minutes, bool trailing_blank) {
-  // Fix: the time is rounded to whole seconds before it is split into minutes and seconds.
-  // Printing INT(t) + 0.6 * (t - INT(t)) to two places shows 59.5 s and more as ":60".
-  int seconds = screen::Round(minutes * 60.0f, "clock time");
-  if (seconds < 0) seconds = 0;  // the clock never runs below 0; nothing shows a negative time
-  const int whole = seconds / 60;
-  const float shown = static_cast<float>(whole) + static_cast<float>(seconds % 60) / 100.0f;
-  std::string format = whole < 1 ? "  .##" : "##.##";
-  if (trailing_blank) format += ' ';
-  return screen::FormatUsing(format, {shown});
-}
-
-void PrintTime(float minutes, int row, int column, int colon_column, bool trailing_blank) {
-  Locate(row, column);
-  PrintText(TimeFigures(minutes, trailing_blank));
-  Locate(row, colon_column);
-  PrintText(":");
-}
 
 void PrintAt(int row, int column, const std::string& text) {
   Locate(row, column);
@@ -75,23 +58,8 @@ float AutomaticTimeOut(const MatchState& m, float yards_to_goal, float time_outs
   return team;
 }
 
-
 }  // namespace
 
-std::string ClockText(float minutes) {
-  std::string text = TimeFigures(minutes, false);
-  text[2] = ':';
-  return text;
-}
-
-void PrintClockTime(MatchState&, float minutes, int row, int column, int colon_column) {
-  PrintTime(minutes, row, column, colon_column, false);
-}
-
-void PrintDriveTime(MatchState& m) {
-  PrintAt(4, 8, " Time    =");
-  PrintTime(m.DriveTime, 4, 18, 20, true);
-}
 
 void RunClock(MatchState& m, float& clock, float& minutes) {
   // Fix: a time that is not a number would freeze the clock and the game would never end.
@@ -122,9 +90,8 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
       m.DriveTime = m.DriveTime - back;
       clock = 2;
     }
-    SetColor(12);
-    PrintAt(7, 28, " 2 Minutes ");
-    PrintAt(7, 42, " F10 QUICK ");
+    Say(7, 28, 12, " 2 Minutes ");
+    Say(7, 42, " F10 QUICK ");
     SetColor(15);
     Buzz(m);
     Delay(2);
@@ -137,7 +104,7 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
   }
 
   SetColor(15);
-  PrintTime(clock, 2, 39, 41, false);
+  PrintClockTime(m, clock, 2, 39, 41);
   SetColor(14);
   PrintDriveTime(m);
   SetColor(15);
@@ -261,7 +228,7 @@ void RestoreMatchScreen(MatchState& m) {
   PrintUsing("##", {m.TeamScore(1, 7)});
   Locate(4, 35);
   PrintUsing("##", {m.TeamScore(2, 7)});
-  PrintTime(m.ClockMinutes, 2, 39, 41, false);
+  PrintClockTime(m, m.ClockMinutes, 2, 39, 41);
   Locate(4, 41);
   PrintUsing("#", {m.Quarter});
   Locate(2, 47);

@@ -1,5 +1,7 @@
 // The game clock: the m:ss display, the time each call takes, the two-minute warning, the
 // huddle, the time-out menu and the end of a period.
+// Past 500 lines in one file: the clock's cases share the match screen set-ups, and the huddle,
+// time-out and period-end cases need the clock's own run of time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,9 +15,11 @@
 #include "match/driver/clock.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {
@@ -364,19 +368,7 @@ TEST(TimeOutMenu, F3ShowsTheMenuForComputerTeams) {
 // A period end writes the saved game: run it in a directory of its own.
 class PeriodEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    // A directory of this run's own (another checkout may be testing at the same time).
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fieldcall-period-end-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path old_, dir_;
+  testing_support::TempDir dir_{"period-end"};
 };
 
 TEST_F(PeriodEndTest, HalfTimeGivesTheKickOffToTheOtherTeam) {

@@ -1,13 +1,15 @@
 // RunGame: the whole run of `game`, from the screen set-up to the farewell of the last period
 // end (which ends the program).
-#include "match/game.h"
+#include "match/driver/game.h"
 
 #include <memory>
 
+#include "match/driver/play_log.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/state.h"
+#include "match/field/make_images.h"
+#include "match/state/state.h"
 #include "screen/program.h"
 #include "screen/services.h"
 
@@ -16,7 +18,9 @@ namespace match {
 void RunGame() {
   auto owned = std::make_unique<MatchState>();
   MatchState& m = *owned;
-  m.Log.Open(screen::CurrentSettings().playlog_path);
+  // The play log watches the loop beside the state; it never changes the match.
+  PlayLog log;
+  log.Open(screen::CurrentSettings().playlog_path);
 
   StartProgram(m);
   ChooseMethodOfPlay(m, m.RestartAnswer);
@@ -32,7 +36,7 @@ void RunGame() {
   screen::ClearScreen();
   MakeImages(m);
 
-  RunPlayLoop(m, OpenMatchScreen(m));
+  RunPlayLoop(m, OpenMatchScreen(m), &log);
 }
 
 }  // namespace match

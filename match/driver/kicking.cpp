@@ -1,6 +1,9 @@
 // The kicking game in the match flow: place kicks (points after and field goals), kick-offs and
 // punts, with the block and fumble draws, the texts, the kick physics, the scoring, the clock
 // and where the next play starts.
+// Past 500 lines in one file: the three kicks share the block and fumble draws, the goal posts,
+// the clock runs and the spot of the next play; apart they would need those in a header of
+// their own.
 #include "match/driver/kicking.h"
 
 #include <algorithm>
@@ -9,23 +12,26 @@
 
 #include "match/animation/kicks.h"
 #include "match/driver/clock.h"
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "match/field/say.h"
 #include "match/penalties/penalties.h"
-#include "match/teams/kick_off.h"
-#include "match/teams/punt.h"
-#include "match/teams/statistics.h"
+#include "match/rules/kick_off.h"
+#include "match/rules/punt.h"
+#include "match/rules/statistics.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/state/geometry.h"
 
 namespace match {
 
 namespace {
 
 void Run(MatchState& m, float minutes) {
-  m.Log.KickMinutes(minutes);
+  if (std::isnan(m.KickClockMinutes)) m.KickClockMinutes = minutes;
   float mins = minutes;
   RunClock(m, m.ClockMinutes, mins);
 }
@@ -58,7 +64,19 @@ bool DrawBlock(MatchState& m) {
   return screen::Rnd() < (m.BlockDefense == 1 ? rate / 2 : rate / 5);
 }
 
+// Fix: a kick-off is a new action, so the foul of the action before it is cleared (only its
+// carried yards, KickoffPenaltyYards, belong to the kick). A stale DefensePenalty would
+// otherwise leave a second on the clock after a kick-off at 0:00.
+void ClearLastFoul(MatchState& m) {
+  ClearFoul(m);
+  m.PenaltyYards = 0;
+}
+
 Step BlockedPlaceKick(MatchState& m) {
+  // Fix: a foul drawn on a blocked kick is never signalled or decided, so it is cleared here; its
+  // DefensePenalty left set would hold a second on the clock at a period end for a foul nobody
+  // saw.
+  ClearLastFoul(m);
   Say(7, 42, 12, " BLOCKED!!  ");
   screen::SetColor(15);
   screen::Sound(800, m.SoundLength);
@@ -92,14 +110,6 @@ void ClearScrimmageOutcome(MatchState& m) {
   m.WentOutOfBounds = 0;
   m.FumbleLost = 0;
   m.FumbleYards = 0;
-}
-
-// Fix: a kick-off is a new action, so the foul of the action before it is cleared (only its
-// carried yards, KickoffPenaltyYards, belong to the kick). A stale DefensePenalty would
-// otherwise leave a second on the clock after a kick-off at 0:00.
-void ClearLastFoul(MatchState& m) {
-  ClearFoul(m);
-  m.PenaltyYards = 0;
 }
 
 }  // namespace
@@ -199,7 +209,10 @@ Step PlaceKick(MatchState& m) {
   screen::KeyOn(5);
   if (m.PatTry != 1) {
     const Step huddle = HuddleClock(m);
-    if (huddle != Step::Resolve) return huddle;
+    if (huddle != Step::Resolve) {
+      m.KickNotTaken = 1;  // the two-minute warning or the period end came first: no kick
+      return huddle;
+    }
   }
 
   m.KickBlocked = DrawBlock(m) ? 1.0f : 0.0f;
@@ -210,12 +223,12 @@ Step PlaceKick(MatchState& m) {
     m.TeamStats(m.Possession, kFumblesLost) += 1;
   }
 
-  screen::SetColor(TeamColour(m.Possession));
-  screen::Locate(7, 42);
   if (m.PatTry == 1) {
-    screen::PrintText(" PAT TRY   ");
+    Say(7, 42, TeamColour(m.Possession), " PAT TRY   ");
   } else {
-    screen::PrintText(" FGA-");
+    // Quirk: a person may try a field goal from anywhere; one of more than 99 yards overflows
+    // the number format and prints as " FGA-%104 YDS".
+    Say(7, 42, TeamColour(m.Possession), " FGA-");
     screen::PrintUsing("##", {17 + m.YardsToGoal});
     screen::PrintText(" YDS");
   }
@@ -230,7 +243,12 @@ Step PlaceKick(MatchState& m) {
 
   float reach = m.BlockedKickYards;
   if (m.KickBlocked == 1) {
-    // Fix: a blocked kick never reaches the posts; its physics are not worked out at all.
+    // Fix: a blocked kick never reaches the posts, is never good and stays on the field at the
+    // spot's y. Of its physics only the two draws of the direction error are taken, unused, so
+    // every later draw of the match comes where the rules put it; its reach is the block's yards
+    // and draws nothing.
+    screen::Rnd();
+    screen::Rnd();
     m.BallNewY = m.BallY;
   } else {
     const KickFlight k = PlaceKickPhysics(m.TeamRating(m.Possession, kFieldGoalRate),
@@ -302,7 +320,7 @@ Step PlaceKick(MatchState& m) {
   }
   if (m.FieldGoalTry == 1) m.TeamStats(m.Possession, kFieldGoalsAttempted) += 1;
 
-  const float end_line = m.Possession == 2 ? 79.0f : 559.0f;
+  const float end_line = m.Possession == 2 ? kLeftEndLine : kRightEndLine;
   const float bar_from = m.Possession == 2 ? m.BallX + 28 : m.BallX - 28;
   if (m.KickGood == 1) {
     if (m.PatTry == 1) {
@@ -406,8 +424,11 @@ Step Kickoff(MatchState& m) {
   }
   if (m.KickoffReturnYards == 0) m.DriveChartCleared = 0;
 
-  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < 119) ||
-                               (kicking_team == 2 && m.BallNewX > 519))) {
+  if (!kicking_team_has_it && ((kicking_team == 1 && m.BallNewX < kLeftGoalLine) ||
+                               (kicking_team == 2 && m.BallNewX > kRightGoalLine))) {
+    // Quirk: a return touchdown scores without a change of possession, so no drive panel is
+    // shown: after the kick-off of a period the scoreboard keeps the "0" time-outs it was drawn
+    // with until the next drive panel.
     m.DefenseScored = 1;
     return Step::Touchdown;
   }
@@ -473,10 +494,12 @@ Step Punt(MatchState& m) {
   if (huddle != Step::Resolve) {
     // Fix: the two-minute warning sends both sides back to call again, and a period that ends
     // in the huddle ends before the snap; either way the punt drawn for this snap is
-    // forgotten, with its block and its receiver fumble, and so is a quick kick (else the team
-    // receiving the second-half kick-off would quick-kick on its first call).
+    // forgotten, with its block and its receiver fumble. A quick kick stays asked for, except
+    // at the end of a half or of regulation, where the ball goes to the other team (which
+    // would otherwise quick-kick on its first call).
+    m.KickNotTaken = 1;  // no kick was taken: the play log has no line for it
     m.PuntInPlay = 0;
-    m.QuickKick = 0;
+    if (huddle == Step::PeriodEnd && (m.Quarter == 2 || m.Quarter == 4)) m.QuickKick = 0;
     m.PuntOutOfBounds = 0;
     m.KickBlocked = 0;
     m.BlockedKickYards = 0;
@@ -493,6 +516,9 @@ Step Punt(MatchState& m) {
   m.PlayMinutes = m.PuntDistance / 600;
 
   if (m.PenaltyYards > 0) {
+    // Quirk: a foul on a punt, one before the snap included, is booked through the scrimmage
+    // play's clock: about four seconds run (1/15 minute and the last pass's air yards), where
+    // the same foul before a scrimmage snap runs none.
     m.PlayResult = "PEN";
     m.PenaltyAfterPlay = 0;
     // Fix: a penalty that replaces a blocked punt takes its safety with it; left set, the
@@ -506,10 +532,10 @@ Step Punt(MatchState& m) {
 
   if (m.FumbleLost == 1) {
     // The receiver fumbled and the kicking team recovered: it keeps the ball, through a change
-    // of possession that exchanges the teams back.
-    // Fix: the punt's time still runs, and the chain markers come off before the teams are
-    // exchanged (they are placed by the team that had them).
-    Run(m, minutes);
+    // of possession that exchanges the teams back. It leaves before the clock runs, so the
+    // punt runs no time.
+    // Fix: the chain markers come off before the teams are exchanged (they are placed by the
+    // team that had them).
     if (m.FirstDownMarkerShown == 1) ChainMarkers(m, m.FirstDownX, m.Possession);
     m.FirstDownMarkerShown = 0;
     std::swap(m.Possession, m.Defense);
@@ -523,17 +549,17 @@ Step Punt(MatchState& m) {
     m.DriveChartCleared = 0;
     screen::SetColor(15);
     minutes = 1.0f / 12;
-    if (m.SafetyKick == 1) {
-      Run(m, minutes);
-      return Step::Safety;
-    }
+    // Quirk: the safety is scored before the clock runs, so a blocked punt that ends behind the
+    // kicking team's goal line runs none of its 1/12 minute (as a receiver's fumble that the
+    // kicking team recovers runs no punt time).
+    if (m.SafetyKick == 1) return Step::Safety;
     m.PlayGain = m.BlockedKickReturn;
     const float back = 4 * (m.BlockedKickReturn + m.BlockedKickYards);
     m.BallNewX = m.Possession == 1 ? m.BallX - back : m.BallX + back;
   }
   Run(m, minutes);
 
-  if ((m.Possession == 1 && m.BallNewX < 119) || (m.Possession == 2 && m.BallNewX > 519)) {
+  if ((m.Possession == 1 && m.BallNewX < kLeftGoalLine) || (m.Possession == 2 && m.BallNewX > kRightGoalLine)) {
     m.DefenseScored = 1;
     return Step::Touchdown;
   }

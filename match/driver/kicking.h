@@ -2,7 +2,7 @@
 #pragma once
 
 #include "match/driver/steps.h"
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

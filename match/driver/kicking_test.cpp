@@ -1,17 +1,22 @@
 // Place-kick physics and outcome table, the kicker's range, and the kicking steps of the match
 // flow with scripted draws.
+// Past 500 lines in one file: the cases share the scripted-draw fixture of the kicking steps.
 #include "match/driver/kicking.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "match/driver/play_loop.h"
 #include "match/field/field.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "match/driver/booking.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {
@@ -192,9 +197,9 @@ TEST(PlaceKick, BlockedTryClearsDefenseScored) {
   auto m = Match();
   SetUpTry(*m);
   m->DefenseScored = 1;  // the touchdown was a defensive one
-  // Blocked (0.001 < 0.05 / 5), its yards and return, two foul draws; then the blocked-kick
-  // sequence: the sideways offset and its side (a try is never returned).
-  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
+  // Blocked (0.001 < 0.05 / 5), its yards and return, the two direction draws, two foul draws;
+  // then the blocked-kick sequence: the sideways offset and its side (a try is never returned).
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
   EXPECT_EQ(PlaceKick(*m), Step::Kickoff);
   EXPECT_EQ(m->KickBlocked, 1);
   EXPECT_EQ(m->DefenseScored, 0);
@@ -286,28 +291,55 @@ TEST(Punt, TwoMinuteWarningInTheHuddleForgetsThePunt) {
   EXPECT_EQ(m->BlockedKickYards, 0);
   EXPECT_EQ(m->FumblePending, 0);
   EXPECT_EQ(m->PuntOutOfBounds, 0);
-  EXPECT_EQ(m->QuickKick, 0);
+  EXPECT_EQ(m->QuickKick, 1);  // the same team calls again: the quick kick it asked for stands
   EXPECT_EQ(m->DriveChartCleared, 0);
   EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
 }
 
-TEST(Punt, PeriodEndingInTheHuddleForgetsTheQuickKick) {
+// A period that ends in the punt's huddle: the punt is forgotten. The quick kick goes only when
+// the ball goes to the other team at the half or the end of regulation; after the 1st and 3rd
+// quarters the same team goes on and calls its quick kick.
+TEST(Punt, PeriodEndingInTheHuddleForgetsThePuntAndAtTheHalfTheQuickKick) {
+  for (const float quarter : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
+    SCOPED_TRACE("quarter " + std::to_string(static_cast<int>(quarter)));
+    auto s = testing::MakeSession(false);
+    auto m = Match();
+    m->Quarter = quarter;
+    m->ClockMinutes = 0.2f;  // two huddle ticks of 7.4 seconds end the period
+    m->ClockStopped = 0;
+    m->TwoMinuteMode = 1;
+    m->DefensePlay = 11;
+    m->QuickKick = 1;
+    m->DriveChartCleared = 0;
+    s->ScriptRnd({0.9f, 0.9f});  // no block, no receiver fumble
+    EXPECT_EQ(Punt(*m), Step::PeriodEnd);
+    const bool ball_changes_hands = quarter == 2 || quarter == 4;
+    EXPECT_EQ(m->QuickKick, ball_changes_hands ? 0 : 1);
+    EXPECT_EQ(m->PuntInPlay, 0);
+    EXPECT_EQ(m->DriveChartCleared, 0);
+  }
+}
+
+// A blocked punt that comes down behind the kicking team's goal line is a safety at once: the
+// clock runs none of the block's 1/12 minute.
+TEST(Punt, BlockedPuntSafetyRunsNoTime) {
   auto s = testing::MakeSession(false);
   auto m = Match();
-  m->Quarter = 2;
-  m->ClockMinutes = 0.2f;  // two huddle ticks of 7.4 seconds end the half
-  m->ClockStopped = 0;
-  m->TwoMinuteMode = 1;
+  m->ClockStopped = 1;  // no huddle time
   m->DefensePlay = 11;
-  m->QuickKick = 1;
-  m->DriveChartCleared = 0;
-  s->ScriptRnd({0.9f, 0.9f});  // no block, no receiver fumble
-  EXPECT_EQ(Punt(*m), Step::PeriodEnd);
-  // The kick was never taken: the other team, receiving the second-half kick-off, must not
-  // find a quick kick waiting for its first call.
-  EXPECT_EQ(m->QuickKick, 0);
-  EXPECT_EQ(m->PuntInPlay, 0);
-  EXPECT_EQ(m->DriveChartCleared, 0);
+  m->BallX = m->BallNewX = 139;  // team 1's 5
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 95;
+  s->ScriptRnd({
+      0.001f, 25.0f / 30, 0.5f, 0.9f,  // blocked 20 yards back (x 59), no return, no fumble
+      0.5f, 0.5f, 0.9f, 0.5f,          // landing y, 60 yards, no return, no breakaway
+      0.9f, 0.9f, 0.9f, 0.9f,          // no fouls
+      0.5f, 0.5f,                      // the loose ball's offset and side
+  });
+  EXPECT_EQ(Punt(*m), Step::Safety);
+  EXPECT_EQ(s->RndUsed(), 14u);
+  EXPECT_EQ(m->SafetyKick, 1);
+  EXPECT_EQ(m->ClockMinutes, 10);
 }
 
 TEST(Punt, FoulOnABlockedPuntIsDecidedAndItsFlagTakenDown) {
@@ -381,6 +413,28 @@ TEST(Punt, FalseStartCancelsTheBlockWithItsCounts) {
   EXPECT_EQ(m->PreSnapPenalty, 1);
   EXPECT_EQ(m->TeamStats(1, kFumbles), 0);
   EXPECT_EQ(m->TeamStats(1, kFumblesLost), 0);
+}
+
+// The kicker steps up to the ball on the holder's spot, 24 pixels behind the snap, for either
+// team; the holder stays there.
+TEST(PlaceKick, KickerStepsUpToTheHoldersSpot) {
+  for (const float team : {1.0f, 2.0f}) {
+    SCOPED_TRACE("team " + std::to_string(static_cast<int>(team)));
+    auto s = testing::MakeSession(false);
+    auto m = Match();
+    m->Possession = team;
+    m->Defense = 3 - team;
+    m->ClockStopped = 1;
+    m->KickerRange = 37;
+    m->BallX = team == 1 ? 439.0f : 199.0f;  // 20 yards out
+    m->BallY = 180;
+    m->YardsToGoal = 20;
+    s->ScriptRnd({0.9f, 0.5f, 0.25f, 0.5f, 0.9f, 0.9f});  // no block, straight, no foul
+    PlaceKick(*m);
+    const float behind = team == 1 ? -24.0f : 24.0f;
+    EXPECT_FLOAT_EQ(m->PlayerX(team, 1), m->BallX + behind);
+    EXPECT_FLOAT_EQ(m->PlayerX(team, 2), m->BallX + behind);
+  }
 }
 
 TEST(PlaceKick, OvertimeFieldGoalEndsTheGameWithThreePointsOnce) {
@@ -494,11 +548,38 @@ TEST(Punt, ReceiverFumbleRecoveredByTheKickersKeepsTheBallWithThem) {
   EXPECT_EQ(Punt(*m), Step::ChangeOfPossession);
   EXPECT_EQ(s->RndUsed(), 22u);
   EXPECT_EQ(m->FumbleLost, 1);
+  EXPECT_EQ(m->ClockMinutes, 10);  // the step leaves before the clock runs: no punt time
   // Exchanged now, so that the change of possession exchanges them back.
   EXPECT_EQ(m->Possession, 2);
   EXPECT_EQ(m->TeamStats(2, kFumbles), 1);
   EXPECT_EQ(m->TeamStats(2, kFumblesLost), 1);
   EXPECT_EQ(m->TeamStats(1, kPunts), 1);
+}
+
+// The returner's fumble piles up with the kicking team's slot 2, whoever chased the return (a
+// return of more than 20 yards is chased by the punter and slot 5).
+TEST(Punt, ReturnersFumblePilesUpWithTheKickersSlotTwo) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  m->ClockStopped = 1;
+  m->DefensePlay = 11;
+  m->BallX = m->BallNewX = 259;  // team 1's 35
+  m->BallY = m->BallNewY = 180;
+  m->YardsToGoal = 65;
+  m->TeamRating(2, kPuntReturnAverage) = 30;
+  s->ScriptRnd({
+      0.9f, 0.001f,                   // no block; the receiver will fumble
+      0.5f, 0.25f, 0.01f, 0.4f, 0.5f, // landing y, 50 yards, a return of 27.5 yards, no breakaway
+      0.9f, 0.9f, 0.9f, 0.9f,         // no fouls
+      0.6f, 0.5f,                     // the catch and the return's end
+      0.9f, 0.5f, 0.5f, 0.1f, 0.5f,   // the fumble: bounce, kept by the receivers, loose-ball y
+  });
+  EXPECT_EQ(Punt(*m), Step::ChangeOfPossession);
+  EXPECT_EQ(s->RndUsed(), 18u);
+  EXPECT_EQ(m->FumbleLost, 0);
+  // The pile-up: the returner on the ball, the tackler 4 pixels on toward team 2's goal.
+  EXPECT_FLOAT_EQ(m->PlayerX(1, 2), m->PlayerX(2, 1) - 4);
+  EXPECT_FLOAT_EQ(m->PlayerY(1, 2), m->PlayerY(2, 1) + 4);
 }
 
 TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
@@ -508,9 +589,9 @@ TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
   m->BallX = 399;  // 30 yards out
   m->BallY = 180;
   m->YardsToGoal = 30;
-  // Blocked: 10 yards back, a return of 2 x 4 x 0.693 = 5.5 yards; no foul; the blocked ball's
-  // offset and side, the return's end y.
-  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f, 0.5f});
+  // Blocked: 10 yards back, a return of 2 x 4 x 0.693 = 5.5 yards; the two direction draws; no
+  // foul; the blocked ball's offset and side, the return's end y.
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f, 0.5f});
   EXPECT_EQ(PlaceKick(*m), Step::ChangeOfPossession);
   EXPECT_EQ(m->TeamStats(1, kFumbles), 1);
   EXPECT_EQ(m->TeamStats(1, kFumblesLost), 1);
@@ -522,6 +603,58 @@ TEST(PlaceKick, BlockedFieldGoalIsReturnedAndBookedToTheRightTeams) {
   EXPECT_NEAR(m->BallNewX, 399 - 40 - 4 * m->BlockedKickReturn, 0.01f);
 }
 
+// The block draws, then the two draws of the kick's direction error, taken and not used (the
+// reach of a blocked kick is its yards, with no draw), then the foul draws. Were the direction
+// draws skipped, the two 0.001 would be the foul draws: offsetting fouls.
+TEST(PlaceKick, BlockedKickTakesTheTwoDirectionDrawsAndNoReachDraw) {
+  for (const float pat : {0.0f, 1.0f}) {
+    SCOPED_TRACE(pat == 1 ? "try" : "field goal");
+    auto s = testing::MakeSession(false);
+    auto m = Match();
+    m->ClockStopped = 1;
+    m->BallX = 399;
+    m->BallY = 180;
+    m->YardsToGoal = 30;
+    if (pat == 1) SetUpTry(*m);
+    std::vector<float> draws = {0.001f, 0.5f, 0.5f,  // blocked, 10 yards back, the return
+                                0.001f, 0.001f,      // the direction error's two draws
+                                0.9f, 0.9f,          // no foul
+                                0.5f, 0.5f};         // the loose ball's offset and side
+    if (pat == 0) draws.push_back(0.5f);             // the return's end y
+    s->ScriptRnd(draws);
+    PlaceKick(*m);
+    EXPECT_EQ(s->RndUsed(), draws.size());
+    EXPECT_EQ(m->KickBlocked, 1);
+    EXPECT_EQ(m->OffsettingPenalties, 0);
+    EXPECT_EQ(m->OffensePenalty + m->DefensePenalty, 0);
+    EXPECT_EQ(m->KickGood, 0);
+    EXPECT_EQ(m->HitsPosts, 0);
+  }
+}
+
+// A foul drawn on a blocked field goal is never signalled or decided: it is gone, and the last
+// play of the half leaves no second on the clock for it.
+TEST(PlaceKick, FoulOnABlockedFieldGoalIsClearedAndLeavesNoSecond) {
+  auto s = testing::MakeSession(false);
+  auto m = Match();
+  m->Quarter = 2;
+  m->TwoMinuteMode = 1;
+  m->ClockMinutes = 0.05f;  // 3 seconds; the block runs 5
+  m->ClockStopped = 1;      // no huddle time
+  m->BallX = 399;
+  m->BallY = 180;
+  m->YardsToGoal = 30;
+  s->ScriptRnd({0.001f, 0.5f, 0.5f, 0.5f, 0.5f,  // blocked, its yards and return, direction draws
+                0.9f, 0.001f, 0.3f, 0.5f,        // a 5-yard offside on the defence
+                0.5f, 0.5f, 0.5f});              // offset and side, the return's end y
+  EXPECT_EQ(PlaceKick(*m), Step::ChangeOfPossession);
+  EXPECT_EQ(s->RndUsed(), 12u);
+  EXPECT_EQ(m->DefensePenalty, 0);
+  EXPECT_EQ(m->PenaltyYards, 0);
+  EXPECT_EQ(m->ClockMinutes, 0);
+  EXPECT_EQ(m->TeamStats(2, kPenalties), 0);
+}
+
 TEST(PlaceKick, BlockedBehindTheEndLineIsASafety) {
   auto s = testing::MakeSession(false);
   auto m = Match();
@@ -529,8 +662,9 @@ TEST(PlaceKick, BlockedBehindTheEndLineIsASafety) {
   m->BallX = 139;  // team 1 at its own 5
   m->BallY = 180;
   m->YardsToGoal = 95;
-  // Blocked 20 yards back (x 59), no foul, offset and side; no return is drawn.
-  s->ScriptRnd({0.001f, 25.0f / 30, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
+  // Blocked 20 yards back (x 59), the two direction draws, no foul, offset and side; no return
+  // is drawn.
+  s->ScriptRnd({0.001f, 25.0f / 30, 0.5f, 0.5f, 0.5f, 0.9f, 0.9f, 0.5f, 0.5f});
   EXPECT_EQ(PlaceKick(*m), Step::Safety);
   EXPECT_EQ(m->SafetyKick, 1);
   EXPECT_EQ(m->TeamStats(2, kReturns), 0);

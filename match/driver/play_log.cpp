@@ -6,12 +6,26 @@
 #include <cstdio>
 #include <cstring>
 
-#include "match/state.h"
+#include "match/driver/booking.h"
+#include "match/state/state.h"
 #include "screen/numeric.h"
 #include "screen/services.h"
 
 namespace match {
 namespace {
+
+// The place of the ball and the score, common to the snap and end groups (the snap names the
+// ball's spot BallX, BallY, the end its new spot BallNewX, BallNewY).
+struct PlaceField {
+  const char* name;
+  float MatchState::*value;
+};
+constexpr PlaceField kPlaceBefore[] = {{"Quarter", &MatchState::Quarter},   {"ClockMinutes", &MatchState::ClockMinutes},
+                                       {"Possession", &MatchState::Possession}, {"Defense", &MatchState::Defense},
+                                       {"Down", &MatchState::Down},         {"YardsToGo", &MatchState::YardsToGo},
+                                       {"YardsToGoal", &MatchState::YardsToGoal}};
+constexpr PlaceField kSnapBall[] = {{"BallX", &MatchState::BallX}, {"BallY", &MatchState::BallY}};
+constexpr PlaceField kEndBall[] = {{"BallNewX", &MatchState::BallNewX}, {"BallNewY", &MatchState::BallNewY}};
 
 // Builds one JSON group: {"Name":value,...}.
 class Group {
@@ -55,6 +69,16 @@ class Group {
     text_ += ']';
     return *this;
   }
+  // The place fields, with the ball's spot named by `ball`.
+  template <std::size_t N>
+  Group& Place(const MatchState& m, const PlaceField (&ball)[N]) {
+    for (const PlaceField& f : kPlaceBefore) Num(f.name, m.*f.value);
+    for (const PlaceField& f : ball) Num(f.name, m.*f.value);
+    return Num("FirstDownX", m.FirstDownX)
+        .Teams("TeamScore", m.TeamScore, 1, 7)
+        .Num("TimeOuts1", m.TimeOuts1)
+        .Num("TimeOuts2", m.TimeOuts2);
+  }
   std::string Done() { return text_ + '}'; }
 
  private:
@@ -97,6 +121,16 @@ class Group {
 
 bool IsKick(const std::string& action) { return action != "scrimmage"; }
 
+bool IsKickStep(Step step) { return step == Step::Kickoff || step == Step::PlaceKick || step == Step::Punt; }
+
+const char* KickAction(Step step) {
+  switch (step) {
+    case Step::Kickoff: return "kick-off";
+    case Step::PlaceKick: return "place kick";
+    default: return "punt";
+  }
+}
+
 }  // namespace
 
 // Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
@@ -129,28 +163,44 @@ void PlayLog::Open(const std::string& path) {
   out_->path = path;
 }
 
+void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
+  if (!enabled()) return;
+  if (from && IsKickStep(*from)) {
+    if (m.KickNotTaken == 1) {
+      Discard();  // the kick's huddle ran into the two-minute warning or the period end
+    } else if (to != Step::AfterPlayClock && to != Step::AfterPlayBook) {
+      ResultIfMissing(m);  // a foul on the kick is booked (and logged) by the loop
+    }
+  }
+  if (from == Step::AfterPlay && to == Step::SnapCheck) ResultIfMissing(m);  // offsetting fouls
+  switch (to) {
+    case Step::SnapSetup:
+      if (m.Down != 5) End(m);
+      break;
+    case Step::PointAfter:
+    case Step::PeriodEnd: End(m); break;
+    case Step::Kickoff:
+    case Step::PlaceKick:
+    case Step::Punt:
+      End(m);
+      Snap(m, KickAction(to));
+      break;
+    case Step::Resolve: Snap(m, "scrimmage"); break;
+    case Step::AfterPlayClock: Result(m, PlayClockMinutes(m)); break;
+    case Step::AfterPlayBook: ResultIfMissing(m); break;
+    default: break;
+  }
+}
+
 void PlayLog::Snap(const MatchState& m, const char* action) {
   if (!enabled()) return;
   if (open_) End(m);
   open_ = true;
   has_result_ = false;
-  kick_minutes_ = NAN;
   action_ = action;
   result_.clear();
   Group g;
-  g.Num("Quarter", m.Quarter)
-      .Num("ClockMinutes", m.ClockMinutes)
-      .Num("Possession", m.Possession)
-      .Num("Defense", m.Defense)
-      .Num("Down", m.Down)
-      .Num("YardsToGo", m.YardsToGo)
-      .Num("YardsToGoal", m.YardsToGoal)
-      .Num("BallX", m.BallX)
-      .Num("BallY", m.BallY)
-      .Num("FirstDownX", m.FirstDownX)
-      .Teams("TeamScore", m.TeamScore, 1, 7)
-      .Num("TimeOuts1", m.TimeOuts1)
-      .Num("TimeOuts2", m.TimeOuts2)
+  g.Place(m, kSnapBall)
       .Num("Team1Computer", m.Team1Computer)
       .Num("Team2Computer", m.Team2Computer)
       .Num("TwoMinuteMode", m.TwoMinuteMode)
@@ -227,14 +277,9 @@ void PlayLog::Result(const MatchState& m, float minutes) {
   result_ = g.Done();
 }
 
-void PlayLog::KickMinutes(float minutes) {
-  if (!enabled() || !open_ || has_result_ || !std::isnan(kick_minutes_)) return;
-  kick_minutes_ = minutes;
-}
-
 void PlayLog::ResultIfMissing(const MatchState& m) {
   if (!enabled() || !open_ || has_result_) return;
-  Result(m, kick_minutes_);
+  Result(m, IsKick(action_) ? m.KickClockMinutes : NAN);
 }
 
 void PlayLog::End(const MatchState& m) {
@@ -242,19 +287,7 @@ void PlayLog::End(const MatchState& m) {
   ResultIfMissing(m);
   open_ = false;
   Group g;
-  g.Num("Quarter", m.Quarter)
-      .Num("ClockMinutes", m.ClockMinutes)
-      .Num("Possession", m.Possession)
-      .Num("Defense", m.Defense)
-      .Num("Down", m.Down)
-      .Num("YardsToGo", m.YardsToGo)
-      .Num("YardsToGoal", m.YardsToGoal)
-      .Num("BallNewX", m.BallNewX)
-      .Num("BallNewY", m.BallNewY)
-      .Num("FirstDownX", m.FirstDownX)
-      .Teams("TeamScore", m.TeamScore, 1, 7)
-      .Num("TimeOuts1", m.TimeOuts1)
-      .Num("TimeOuts2", m.TimeOuts2)
+  g.Place(m, kEndBall)
       .Teams("TeamStats", m.TeamStats, 1, 25)
       .Num("DriveTime", m.DriveTime)
       .Num("DriveYards", m.DriveYards)

@@ -5,25 +5,29 @@
 // of the match state, numbers in shortest round-trip form, flags 0/1, `null` for what the action
 // did not produce, two-team arrays as [[team 1 ...],[team 2 ...]]. Each line is flushed.
 //
-// Capture points:
-//   Snap    when the action's resolution starts (after the huddle clock for a scrimmage play,
-//           at the entry of the kick's state for a kick);
-//   Result  when the action's time goes to the clock; a kick gets its result group when its
-//           state returns (its foul is decided after its clock runs), with the minutes its
-//           first clock run handed over (KickMinutes), or PlayMinutes null when it ran none;
-//   End     when control reaches the next action (the snap set-up, a kick's state) or the
-//           period end, before either changes anything; this writes the line.
+// The log watches the loop of downs: RunGame owns it beside the state, and the loop tells it of
+// every step boundary (AtBoundary). The groups are captured at these boundaries:
+//   snap    on entering the resolution of a scrimmage play (after the huddle clock), or a
+//           kick's step;
+//   result  on entering the after-play clock (the play's time goes to the clock); a kick gets
+//           its result group when its step returns (its foul is decided after its clock runs),
+//           with the minutes its first clock run handed over (KickClockMinutes), or PlayMinutes
+//           null when it ran none;
+//   end     on reaching the next action (the snap set-up, a kick's step) or the period end,
+//           before either changes anything; this writes the line.
 // Writing reads the match state and never changes it. Without FIELDCALL_PLAYLOG nothing is
 // captured or written.
 #pragma once
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
-namespace match {
+#include "match/driver/steps.h"
+#include "match/state/state.h"
 
-struct MatchState;
+namespace match {
 
 class PlayLog {
  public:
@@ -33,16 +37,18 @@ class PlayLog {
   // ends with status 1.
   void Open(const std::string& path);
   bool enabled() const { return out_ != nullptr && !out_->failed; }
-  // True between Snap and End.
-  bool open() const { return open_; }
 
+  // The loop is about to run step `to`; `from` returned it (none before the first step).
+  void AtBoundary(const MatchState& m, std::optional<Step> from, Step to);
+  // The loop has ended: the open action is written.
+  void Finish(const MatchState& m) { End(m); }
+
+ private:
   // An action starts: "scrimmage", "punt", "place kick" or "kick-off". An action still open
   // is ended first.
   void Snap(const MatchState& m, const char* action);
   // The action hands `minutes` to the clock. Only the first call of an action counts.
   void Result(const MatchState& m, float minutes);
-  // A kick hands `minutes` to the clock; kept for its result group. Only the first counts.
-  void KickMinutes(float minutes);
   // The result group when the action produced none so far (with a kick's noted minutes).
   void ResultIfMissing(const MatchState& m);
   // The action is over: captures the end group and writes the line. Nothing when none is open.
@@ -51,7 +57,6 @@ class PlayLog {
   // warning or the end of the period): nothing is written for it.
   void Discard() { open_ = false; }
 
- private:
   // The open file; closed (and the close checked) when the last copy of the log goes.
   struct Sink {
     std::FILE* file = nullptr;
@@ -63,7 +68,6 @@ class PlayLog {
   std::shared_ptr<Sink> out_;
   bool open_ = false;
   bool has_result_ = false;
-  float kick_minutes_ = 0;
   std::string action_, snap_, result_;
 };
 

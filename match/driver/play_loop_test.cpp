@@ -1,12 +1,20 @@
 // The loop of downs, state by state, on a match screen in a headless session: the computer's
 // kick decisions, the fourth-down menu, the bookings, the down update and the measurement,
 // scores, the change of possession, and the function keys.
+// Past 500 lines in one file: every case runs on the PlayLoop fixture's live match screen (the
+// play calls and the booking alike), which a split would have to copy.
+#include "match/driver/booking.h"
 #include "match/driver/play_loop.h"
+#include "match/driver/play_log.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,9 +22,14 @@
 
 #include "match/driver/startup.h"
 #include "match/field/field.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "screen/services.h"
 #include "screen/testing.h"
+#include "testing/support.h"
+#include "match/driver/play_calls.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {
@@ -74,11 +87,18 @@ class PlayLoop : public ::testing::Test {
     return next;
   }
 
-  // Runs states from `start` until one of `stops` comes up; returns it.
-  Step RunUntil(Step start, std::set<Step> stops) {
+  // Runs states from `start` until one of `stops` comes up, telling the play log (when given)
+  // of each boundary as the loop does; returns the step it stopped at.
+  Step RunUntil(Step start, std::set<Step> stops, PlayLog* log = nullptr) {
     Step step = start;
+    std::optional<Step> from;
     Within([&] {
-      for (int guard = 0; guard < 50 && !stops.count(step); ++guard) step = RunStep(m, step);
+      for (int guard = 0; guard < 50 && !stops.count(step); ++guard) {
+        if (log) log->AtBoundary(m, from, step);
+        from = step;
+        step = RunStep(m, step);
+      }
+      if (log) log->AtBoundary(m, from, step);  // the boundary of the step it stops at
     });
     return step;
   }
@@ -107,20 +127,20 @@ TEST_F(PlayLoop, ComputerKickDecisions) {
   const Case cases[] = {
       {"overtime inside the 20 kicks on any down", 5, 1, 9.998999f, 15, 0, 0, 10, 0, 0, Step::PlaceKick, 0, 99},
       {"4th quarter, 4th down, trailing by 3 inside the 40", 4, 4, 8, 35, -3, 0, 5, 0, 0, Step::PlaceKick, 0, 40},
-      {"4th quarter, trailing by 10 in the two minutes: go", 4, 4, 8, 60, -10, 1, 1, 0, 0, Step::Resolve, 0, 99},
-      {"4th quarter, points plus minutes still short: go", 4, 4, 8, 45, -7, 0, 3, 0, 0, Step::Resolve, 0, 99},
-      {"short of a yard past midfield: go", 1, 4, 0.6f, 45, 0, 0, 10, 0, 0, Step::Resolve, 0, 99},
-      {"went for it: play", 1, 4, 5, 45, 0, 0, 10, 0, 1, Step::Resolve, 0, 99},
+      {"4th quarter, trailing by 10 in the two minutes: go", 4, 4, 8, 60, -10, 1, 1, 0, 0, Step::Huddle, 0, 99},
+      {"4th quarter, points plus minutes still short: go", 4, 4, 8, 45, -7, 0, 3, 0, 0, Step::Huddle, 0, 99},
+      {"short of a yard past midfield: go", 1, 4, 0.6f, 45, 0, 0, 10, 0, 0, Step::Huddle, 0, 99},
+      {"went for it: play", 1, 4, 5, 45, 0, 0, 10, 0, 1, Step::Huddle, 0, 99},
       {"past the 43: punt", 1, 4, 5, 44, 0, 0, 10, 0, 0, Step::Punt, 0, 99},
       {"out of range, long yardage: corner punt", 1, 4, 5, 42, 0, 0, 10, 0, 0, Step::Punt, 1, 40},
-      {"out of range, short yardage: play", 1, 4, 2, 42, 0, 0, 10, 0, 0, Step::Resolve, 0, 40},
+      {"out of range, short yardage: play", 1, 4, 2, 42, 0, 0, 10, 0, 0, Step::Huddle, 0, 40},
       {"in range: field goal", 1, 4, 5, 40, 0, 0, 10, 0, 0, Step::PlaceKick, 0, 40},
       {"F5 pressed: field goal out of range", 1, 4, 5, 42, 0, 0, 10, 1, 0, Step::PlaceKick, 0, 40},
       {"end of the half: field goal", 2, 2, 5, 39, 0, 1, 0.25f, 0, 0, Step::PlaceKick, 0, 99},
-      {"end of the half, too far", 2, 2, 5, 40, 0, 1, 0.25f, 0, 0, Step::Resolve, 0, 99},
+      {"end of the half, too far", 2, 2, 5, 40, 0, 1, 0.25f, 0, 0, Step::Huddle, 0, 99},
       {"end of the game, tied: field goal", 4, 3, 5, 30, 0, 1, 0.2f, 0, 0, Step::PlaceKick, 0, 99},
-      {"end of the game, trailing by 4: play", 4, 3, 5, 30, -4, 1, 0.2f, 0, 0, Step::Resolve, 0, 99},
-      {"end of the game, leading: play", 4, 3, 5, 30, 3, 1, 0.2f, 0, 0, Step::Resolve, 0, 99},
+      {"end of the game, trailing by 4: play", 4, 3, 5, 30, -4, 1, 0.2f, 0, 0, Step::Huddle, 0, 99},
+      {"end of the game, leading: play", 4, 3, 5, 30, 3, 1, 0.2f, 0, 0, Step::Huddle, 0, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +162,7 @@ TEST_F(PlayLoop, ComputerKickDecisions) {
     EXPECT_EQ(Do(OffenseCall), c.expected);
     EXPECT_EQ(m.PuntOutOfBounds, c.corner);
     EXPECT_EQ(m.KickerRange, c.range);
-    if (c.expected == Step::Resolve) {
+    if (c.expected == Step::Huddle) {
       EXPECT_TRUE(AcceptedOffenseCode(m.OffensePlay) && m.OffensePlay != 20) << m.OffensePlay;
       EXPECT_EQ(m.GoForIt, 0);
     }
@@ -185,7 +205,7 @@ TEST_F(PlayLoop, AfterGoingForItTheDefenceCallsAgainThenTheOffence) {
   EXPECT_EQ(Do(OffenseCall), Step::DefenseCall);
   EXPECT_EQ(Do(DefenseCall), Step::OffenseCall);
   EXPECT_EQ(m.DefensePlay, 16);
-  EXPECT_EQ(Do(OffenseCall), Step::Resolve);  // no menu this time
+  EXPECT_EQ(Do(OffenseCall), Step::Huddle);  // no menu this time
   EXPECT_EQ(m.OffensePlay, 21);
   EXPECT_EQ(m.GoForIt, 0);
   EXPECT_EQ(Count(Print(2, 60, 15, "4TH DOWN!")), 1);
@@ -650,7 +670,7 @@ TEST_F(PlayLoop, FunctionKeyKicksAndTheSpikeAfterTheCall) {
       {"F5 in range: field goal attempt, visitor's colour", "1121", 1, 0, 1, Step::PlaceKick,
        Print(7, 42, 14, " FG ATTEMPT "), 0},
       {"F5 far out: quick kick, home colour", "1121", 0, 1, 2, Step::Punt, Print(7, 42, 11, " QUICK KICK "), 0},
-      {"the spike stops the clock", "1138", 0, 0, 1, Step::Resolve, Print(7, 42, 14, " OF:Grnds"), 1},
+      {"the spike stops the clock", "1138", 0, 0, 1, Step::Huddle, Print(7, 42, 14, " OF:Grnds"), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -667,6 +687,54 @@ TEST_F(PlayLoop, FunctionKeyKicksAndTheSpikeAfterTheCall) {
     EXPECT_EQ(Count(c.shown), 1);
     EXPECT_EQ(m.ClockStopped, c.stopped);
     EXPECT_EQ(m.KickerRange, c.field_goal_try == 1 ? 40 : 0);  // the range only for the field goal
+  }
+}
+
+// The play log has a line for every kick that was taken, and none for one whose huddle ran into
+// the two-minute warning or the period end. A try missed after a touchdown on the period's last
+// play books no statistic at all, yet it was kicked.
+TEST_F(PlayLoop, PlayLogHasALineForEveryKickTaken) {
+  struct Case {
+    const char* what;
+    Step start;
+    float quarter, clock, stopped;
+    Step stop;
+    int lines;
+  } cases[] = {
+      {"a try missed with no time left", Step::PointAfter, 2, 0, 1, Step::PeriodEnd, 1},
+      {"a field goal whose huddle reaches the two-minute warning", Step::PlaceKick, 2, 2.05f, 0,
+       Step::DefenseCall, 0},
+      {"a punt whose huddle ends the period", Step::Punt, 1, 0.2f, 0, Step::PeriodEnd, 0},
+  };
+  testing_support::TempDir dir("playlog-kick", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m = MatchState{};
+    Start();
+    m.TeamRating(1, kFieldGoalRate) = 0;  // no accuracy: never good
+    m.Quarter = c.quarter;
+    m.ClockMinutes = c.clock;
+    m.ClockStopped = c.stopped;
+    m.DefensePlay = 11;
+    if (c.start == Step::PointAfter) {
+      m.BallX = m.BallNewX = 507;
+      m.YardsToGoal = m.YardsToGo = 3;
+    }
+    const std::string path = (dir / "playlog.jsonl").string();
+    PlayLog log;
+    log.Open(path);
+    EXPECT_EQ(RunUntil(c.start, {c.stop}, &log), c.stop);
+    log.Finish(m);  // writes the open line, as the next action would
+    log.Open("");  // closes the file
+    std::ifstream in(path);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lines;
+      EXPECT_NE(line.find(c.start == Step::Punt ? "\"action\":\"punt\"" : "\"action\":\"place kick\""),
+                std::string::npos)
+          << line;
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -1,3 +1,6 @@
+// The saved game GAM17.STS: its layout, writing it whole or not at all, and reading it back with
+// every item checked. One file of about 500 lines: the layout table, the writer and the reader
+// must agree item for item.
 #include "match/driver/save_game.h"
 
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "match/driver/startup.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
@@ -376,9 +380,7 @@ void SaveFailed(const std::string& why) {
   const std::string line = std::string(kSaveFile) + " not saved: " + Cause(why) + "; the previous saved game is kept";
   std::fprintf(stderr, "%s\n", line.c_str());
   screen::Warn(line);
-  screen::Locate(7, 28);
-  screen::SetColor(12);
-  screen::PrintText(" SAVE FAILED");
+  Say(7, 28, 12, " SAVE FAILED");
   screen::SetColor(15);
   screen::Delay(2);
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

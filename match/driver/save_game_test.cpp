@@ -1,3 +1,6 @@
+// The saved game: writing, reading and rewriting GAM17.STS, its checks and failed writes. One
+// file past 500 lines because every case shares the fixture of a directory and a run of the
+// save and restore calls.
 #include "match/driver/save_game.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
@@ -37,17 +41,6 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 // Each test runs in a fresh directory of its own, where GAM17.STS is written and read.
 class SaveGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/fieldcall-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
 
   struct Run {
     int status = -1;
@@ -67,7 +60,7 @@ class SaveGameTest : public ::testing::Test {
     return r;
   }
 
-  fs::path old_, dir_;
+  testing_support::TempDir dir_{"save"};
 };
 
 // A match in the 3rd quarter with values that show every writing rule.
@@ -158,7 +151,7 @@ TEST_F(SaveGameTest, WritesTheItemsInOrderRoundedShortestWithCrLf) {
   EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
   // Nothing but the saved game is left in the directory (no temporary file).
   int entries = 0;
-  for (const auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "trace.txt";
+  for (const auto& e : fs::directory_iterator(dir_.path())) entries += e.path().filename() != "trace.txt";
   EXPECT_EQ(entries, 1);
 }
 
@@ -355,7 +348,7 @@ TEST_F(SaveGameTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(went_on);
   EXPECT_NE(r.trace.find(" SAVE FAILED"), std::string::npos);
   EXPECT_EQ(ReadFile("GAM17.STS/keep"), "x");
-  for (const auto& e : fs::directory_iterator(dir_)) {
+  for (const auto& e : fs::directory_iterator(dir_.path())) {
     EXPECT_TRUE(e.path().filename() == "GAM17.STS" || e.path().filename() == "trace.txt") << e.path();
   }
   std::string error;

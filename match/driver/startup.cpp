@@ -5,13 +5,15 @@
 #include <cmath>
 
 #include "match/animation/figures.h"
-#include "match/driver/panels.h"
+#include "match/field/panels.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/save_game.h"
-#include "match/driver/walk.h"
+#include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "setup/game_file.h"
 #include "screen/services.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
 
 namespace match {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "match/driver/steps.h"
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "match/driver/save_game.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/field/field.h"
 #include "screen/testing.h"
 #include "setup/game_file.h"
+#include "match/field/make_images.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
@@ -21,11 +23,6 @@ namespace fs = std::filesystem;
 class MatchSetUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/fieldcall-startup-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     setup::GameDat g;
     g.name1 = "BUF";
     g.name2 = "MIA";
@@ -40,17 +37,13 @@ class MatchSetUp : public ::testing::Test {
     screen::testing::Session session;
     ASSERT_EQ(session.Run([&] { setup::WriteGameDat("GAME.DAT", g); }), screen::kStatusOk);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   int Run(const std::function<void()>& fn) {
     screen::testing::Session session;
     int status = session.Run(fn);
     if (status != screen::kStatusOk) ADD_FAILURE() << session.fatal_message();
     return status;
   }
-  fs::path old_, dir_;
+  testing_support::TempDir dir_{"startup"};
 };
 
 TEST_F(MatchSetUp, ReadsGameDatAndTakesNineOffTheKickoffReturns) {

@@ -10,7 +10,8 @@ enum class Step {
   SnapSetup,
   DefenseCall,
   OffenseCall,
-  Resolve,             // huddle clock, line-up, fouls, run or pass resolution
+  Huddle,              // the huddle clock before the snap
+  Resolve,             // line-up, fouls, run or pass resolution
   AfterPlay,           // after-play step 1: fumble test onwards
   AfterPlayClock,      // after-play step 6: the play's time goes to the clock
   AfterPlayBook,       // after-play step 7: out of bounds, then the booking by PlayResult

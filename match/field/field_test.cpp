@@ -6,23 +6,24 @@
 #include <cmath>
 #include <limits>
 
-#include "match/animation/scene_fixture.h"
+#include "testing/support.h"
+#include "match/field/markers.h"
+#include "match/field/scoreboard.h"
+#include "match/field/make_images.h"
 
 namespace match {
 namespace {
 
-using testing::BandHash;
 
-// Golden picture of the empty field band (rows 100..259), updated deliberately when the
-// drawing changes.
-constexpr std::uint64_t kEmptyFieldHash = 11456629746568180135ull;
+// The empty field band (rows 100..259) is a golden picture (tests/golden.txt), recorded again
+// deliberately when the drawing changes.
 
 TEST(Field, EmptyFieldMatchesItsGoldenPictureAndRedrawsTheSame) {
   auto session = testing::MakeSession(true);
   MatchState m;
   testing::OpenField(m);
-  const std::uint64_t first = BandHash(session->surface(), 100, 259);
-  EXPECT_EQ(first, kEmptyFieldHash) << "empty field hash " << first;
+  const std::uint64_t first = testing_support::PictureHash(session->surface(), 100, 259);
+  EXPECT_TRUE(testing_support::MatchesGolden("picture/empty-field", first));
   // Spot checks a player would see: grass, a white yard line, a red goal line, goal posts.
   EXPECT_EQ(session->Pixel(300, 150), 2);
   EXPECT_EQ(session->Pixel(159, 150), 15);
@@ -31,7 +32,7 @@ TEST(Field, EmptyFieldMatchesItsGoldenPictureAndRedrawsTheSame) {
   EXPECT_EQ(session->Pixel(64, 180), 14);
   screen::FillBox(0, 100, 639, 259, 9);
   DrawField(m);
-  EXPECT_EQ(BandHash(session->surface(), 100, 259), first);
+  EXPECT_EQ(testing_support::PictureHash(session->surface(), 100, 259), first);
 }
 
 struct ColourCase {
@@ -95,13 +96,13 @@ TEST(ChainMarkers, StandTenYardsApartAndComeOffWhereTheyWere) {
   auto session = testing::MakeSession(true);
   MatchState m;
   testing::OpenField(m);
-  const std::uint64_t field = BandHash(session->surface(), 0, 349);
+  const std::uint64_t field = testing_support::PictureHash(session->surface(), 0, 349);
   ChainMarkers(m, 300, 1);
   EXPECT_TRUE(ShowsAt(m.Ledger, kChainNearItem, ImageId::kChainMarker, 297, 246));
   EXPECT_TRUE(ShowsAt(m.Ledger, kChainFarItem, ImageId::kChainMarker, 337, 246));
   // Possession changed before the removal: the markers still come off where they were drawn.
   ChainMarkers(m, 300, 2);
-  EXPECT_EQ(BandHash(session->surface(), 0, 349), field);
+  EXPECT_EQ(testing_support::PictureHash(session->surface(), 0, 349), field);
   ChainMarkers(m, 300, 2);
   EXPECT_TRUE(ShowsAt(m.Ledger, kChainNearItem, ImageId::kChainMarker, 300, 246));
   EXPECT_TRUE(ShowsAt(m.Ledger, kChainFarItem, ImageId::kChainMarker, 260, 246));
@@ -112,7 +113,7 @@ TEST(Markers, EveryPutIsUndoneByTheNext) {
   MatchState m;
   testing::OpenField(m);
   DrawScoreboard(m);
-  const std::uint64_t screen_hash = BandHash(session->surface(), 0, 349);
+  const std::uint64_t screen_hash = testing_support::PictureHash(session->surface(), 0, 349);
   m.BallMarkerX = 250;
   PutBallMarker(m);
   PutQuickModeMarker(m);
@@ -128,7 +129,7 @@ TEST(Markers, EveryPutIsUndoneByTheNext) {
   MovePossessionMarker(m);
   PutPossessionMarker(m, 2);
   Hide(m, kPossessionTeam2Item);
-  EXPECT_EQ(BandHash(session->surface(), 0, 349), screen_hash);
+  EXPECT_EQ(testing_support::PictureHash(session->surface(), 0, 349), screen_hash);
 }
 
 TEST(KickSignals, OfficialsComeAndGoInTheirTime) {
@@ -137,14 +138,14 @@ TEST(KickSignals, OfficialsComeAndGoInTheirTime) {
     MatchState m;
     testing::OpenField(m);
     m.Possession = possession;
-    const std::uint64_t field = BandHash(session->surface(), 0, 349);
+    const std::uint64_t field = testing_support::PictureHash(session->surface(), 0, 349);
     double t0 = session->Now();
     GoodKickSignal(m);
     EXPECT_NEAR(session->Now() - t0, 4.0, 1e-6);
     t0 = session->Now();
     MissedKickSignal(m);
     EXPECT_NEAR(session->Now() - t0, 1 + 6 * 0.4 + 1, 1e-6);
-    EXPECT_EQ(BandHash(session->surface(), 0, 349), field);
+    EXPECT_EQ(testing_support::PictureHash(session->surface(), 0, 349), field);
   }
 }
 

@@ -1,4 +1,5 @@
-// A text of the match screen at a row and column in a colour.
+// The texts of the match screen at a row and column; the message line is row 7, its left half
+// from column 28, its right half from column 42.
 #pragma once
 
 #include <string_view>
@@ -10,6 +11,12 @@ namespace match {
 // Sets the colour, moves the cursor to row, column and prints the text there.
 inline void Say(int row, int column, int colour, std::string_view text) {
   screen::SetColor(colour);
+  screen::Locate(row, column);
+  screen::PrintText(text);
+}
+
+// The same in the colour last set.
+inline void Say(int row, int column, std::string_view text) {
   screen::Locate(row, column);
   screen::PrintText(text);
 }

@@ -1,10 +1,11 @@
 // The penalty decision: the foul is shown, the team that did not foul accepts or refuses it.
 #include <string>
 
-#include "match/driver/panels.h"
-#include "match/field/ledger.h"
+#include "match/field/panels.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -136,9 +137,7 @@ void PenaltyDecision(MatchState& m, float possession, float&, float&, float& yar
 
   ClearRightPanel(m);
   m.KickoffPenaltyYards = 0;
-  SetColor(12);
-  Locate(7, 28);
-  PrintText(" PENALTY   ");
+  Say(7, 28, 12, " PENALTY   ");
 
   const bool defense_foul = m.DefensePenalty == 1;
   const float charged = defense_foul ? 3 - possession : possession;
@@ -171,9 +170,8 @@ void PenaltyDecision(MatchState& m, float possession, float&, float&, float& yar
   }
 
   // The outcome is printed in the colour last set: 10 after the computer, 14 after the keyboard.
-  Locate(7, 42);
   if (m.PenaltyChoice == "A") {
-    PrintText(" ACCEPTS   ");
+    Say(7, 42, " ACCEPTS   ");
     // Quirk: a person who accepts a foul on a scoring play keeps the score; the driver enforces
     // what it can. Every accepted foul also replays the down (the driver takes one off), even
     // one that gives an automatic first down.
@@ -186,15 +184,13 @@ void PenaltyDecision(MatchState& m, float possession, float&, float&, float& yar
       m.TeamStats(fumbler, kFumblesLost) -= 1;
     }
     if (m.PenaltyAfterPlay == 1) {
-      Locate(7, 28);
-      PrintText(" PLAY+PEN  ");
+      Say(7, 28, " PLAY+PEN  ");
     }
     if (m.AutoFirstDown == 1) {
-      Locate(7, 42);
-      PrintText(" 1ST DOWN  ");
+      Say(7, 42, " 1ST DOWN  ");
     }
   } else {
-    PrintText(" REFUSES   ");
+    Say(7, 42, " REFUSES   ");
     // Fix: only a foul by the defence is carried to the kick-off after the score; the kick-off
     // books it to the receiving team, which is the defence of this play.
     const bool scored = m.KickGood == 1 || yards_to_goal < play_gain;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 

@@ -1,7 +1,7 @@
 // What kind of snap a foul is judged on, shared by the foul routines.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match::fouls {
 

@@ -7,7 +7,7 @@
 // accepted foul is the driver's work.
 #pragma once
 
-#include "match/state.h"
+#include "match/state/state.h"
 
 namespace match {
 

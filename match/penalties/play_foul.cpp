@@ -158,7 +158,10 @@ void SettleInterference(MatchState& m) {
       m.PassDistance > 0 && m.Sacked != 1 && m.RunPlay != 1 && m.OffensePlay != 38;
   float yards = 0;
   if (!forward_pass) {
-    // No pass beyond the line (sack, scramble, throw-away): the band's non-pass foul.
+    // Quirk: with no pass beyond the line (a sack, a scramble, a throw-away, a screen behind the
+    // line) there is nothing to interfere with and no pass distance to give the yards; our
+    // choice is the 5-yard FACEMASK that the same draw gives on a play that is not a pass,
+    // played on after the play.
     m.InterferenceCall = 0;
     m.AutoFirstDown = 0;
     m.PenaltyAfterPlay = 1;
@@ -169,8 +172,9 @@ void SettleInterference(MatchState& m) {
   } else {
     yards = m.PassDistance;
     // Fix: a foul at or beyond the goal line puts the ball on the 1 (never on the goal line,
-    // which would score by penalty); inside the 2, half the distance.
-    if (m.PassDistance >= yards_to_goal) yards = yards_to_goal > 2 ? yards_to_goal - 1 : yards_to_goal / 2;
+    // which would score by penalty). Inside the 1, where that would be no yards or a step back,
+    // half the distance.
+    if (m.PassDistance >= yards_to_goal) yards = yards_to_goal > 1 ? yards_to_goal - 1 : yards_to_goal / 2;
     m.PenaltyYardsCalled = yards;
   }
   m.PenaltyYards = yards;

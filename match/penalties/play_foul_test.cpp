@@ -6,7 +6,7 @@
 #include <string>
 
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/testing.h"
 
 namespace match {
@@ -157,7 +157,9 @@ const InterferenceCase kInterferenceCases[] = {
     {"no half-distance limit", 20, 15, 0, 0, 33, "INTERFERENCE", 15, 1, 0},
     {"into the end zone: ball on the 1", 20, 30, 0, 0, 33, "INTERFERENCE", 19, 1, 0},
     {"at the goal line: ball on the 1, no score", 20, 20, 0, 0, 33, "INTERFERENCE", 19, 1, 0},
-    {"inside the 2: half the distance", 1.5f, 8, 0, 0, 33, "INTERFERENCE", 0.75f, 1, 0},
+    {"inside the 2: still on the 1", 1.5f, 8, 0, 0, 33, "INTERFERENCE", 0.5f, 1, 0},
+    {"on the 1: half the distance", 1, 8, 0, 0, 33, "INTERFERENCE", 0.5f, 1, 0},
+    {"inside the 1: half the distance", 0.5f, 8, 0, 0, 33, "INTERFERENCE", 0.25f, 1, 0},
     {"sack: the non-pass foul", 40, 25, 1, 0, 33, "FACEMASK", 5, 0, 1},
     {"scramble: the non-pass foul, half the distance", 6, 25, 0, 1, 33, "FACEMASK", 3, 0, 1},
     {"throw-away: the non-pass foul", 40, 0, 0, 0, 38, "FACEMASK", 5, 0, 1},

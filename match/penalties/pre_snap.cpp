@@ -1,7 +1,8 @@
 // The pre-snap foul check: a false start or an encroachment stops the play.
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -25,8 +26,7 @@ void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, flo
   m.PenaltyFlagX = ball_x;
   PenaltySignal(m, offense, ball_x, m.OffensePenalty, m.DefensePenalty);
   screen::Delay(1);
-  screen::Locate(7, 42);
-  screen::PrintText(offense_fouls ? " FLSE START" : " ENCROACHES ");
+  Say(7, 42, offense_fouls ? " FLSE START" : " ENCROACHES ");
   // The play is stopped: the ball at the spot and the flag go.
   Hide(m, kBallItem);
   Hide(m, kWalkBallItem);

@@ -1,8 +1,10 @@
 // The foul during a return: a push or a clip by the returning team, enforced from the spot of
 // the foul or the end of the return.
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
+#include "match/state/geometry.h"
+#include "match/field/say.h"
 #include "screen/services.h"
 
 namespace match {
@@ -30,15 +32,14 @@ void ReturnFoul(MatchState& m, float& ball_new_x, float kicking_team, float retu
   Show(m, kFlagItem, ImageId::kPenaltyFlag, x, 110);
   m.PenaltyFlagX = x;
   Toggle(m, kSignalFigureItem, figure, figure_x, 105);
-  screen::Locate(7, 42);
-  screen::PrintText(yards == 10 ? " PUSH       " : " CLIP       ");
+  Say(7, 42, yards == 10 ? " PUSH       " : " CLIP       ");
   fouls::Whistle(m);
   screen::Delay(2);
 
   // Enforced from the spot of the foul when it lies behind the end of the return.
   const bool behind = kicking_team == 1 ? x > ball_new_x : x < ball_new_x;
   const float spot = behind ? x : ball_new_x;
-  m.YardsToGoal = kicking_team == 1 ? (519 - spot) / 4 : (spot - 119) / 4;
+  m.YardsToGoal = YardsToGoalFrom(kicking_team, spot);
   if (yards > m.YardsToGoal / 2) yards = m.YardsToGoal / 2;
   const float new_spot = kicking_team == 1 ? spot + 4 * yards : spot - 4 * yards;
   ball_new_x = new_spot;

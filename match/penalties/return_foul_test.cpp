@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "match/field/field.h"
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/services.h"
 #include "screen/testing.h"
 

@@ -1,5 +1,5 @@
 // The whistle and the referee's signal figure.
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/foul_kind.h"
 #include "match/penalties/penalties.h"
 #include "screen/services.h"

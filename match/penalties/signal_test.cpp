@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "match/field/ledger.h"
+#include "match/state/ledger.h"
 #include "match/penalties/penalties.h"
-#include "match/test_support.h"
+#include "testing/support.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/testing.h"

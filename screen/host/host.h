@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "screen/host/aside_text.h"
 #include "screen/surface/surface.h"
 
 namespace screen {
@@ -57,6 +59,15 @@ class Host {
   // The program has ended on its own: a window keeps the last picture up until a key is
   // pressed or the window is closed; headless returns at once.
   virtual void HoldFinalPicture(const Surface& surface) = 0;
+
+  // Help beside the emulated screen; a host without a window shows none of it. None of it is
+  // ever drawn into the surface, so no program, trace or screenshot sees it.
+  // The play card F11 shows and hides over the picture (no lines: F11 does nothing).
+  virtual void SetPlayCard(const std::vector<AsideLine>& lines) { (void)lines; }
+  // A short hint in the strip outside the picture; it fades after a few seconds.
+  virtual void ShowHint(const std::string& text) { (void)text; }
+  // A question in a box over the picture until it is called with an empty text.
+  virtual void ShowQuestion(const std::string& text) { (void)text; }
 };
 
 // Makes the window host (SDL2); nullptr with a message in error when no window can be opened.

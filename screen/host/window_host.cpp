@@ -41,6 +41,10 @@ constexpr int kMaxSleepMs = 1000;
 constexpr double kPumpIntervalS = 0.005;
 // A wait at least this long counts as "until a key comes".
 constexpr double kForeverS = 1.0e9;
+// A hint stays this long, then fades out over kHintFadeS in kHintFadeSteps steps.
+constexpr double kHintShowS = 4.0;
+constexpr double kHintFadeS = 1.0;
+constexpr int kHintFadeSteps = 10;
 
 class SteadyClock {
  public:
@@ -143,6 +147,9 @@ class WindowHost final : public Host {
   void QueueTone(float frequency_hz, double duration_s) override;
   void SetLockKeys(bool on) override { lock_keys_ = on; }
   void HoldFinalPicture(const Surface& surface) override;
+  void SetPlayCard(const std::vector<AsideLine>& lines) override;
+  void ShowHint(const std::string& text) override;
+  void ShowQuestion(const std::string& text) override;
 
  private:
   void OpenAudio();
@@ -169,6 +176,17 @@ class WindowHost final : public Host {
   void MarkEnlargedStale() { enlarged_stale_[0] = enlarged_stale_[1] = true; }
   int Phase() const { return has_blink_ && !blink_visible_ ? 1 : 0; }
   void Redraw();
+  // Help beside the picture: textures made from the VGA font, drawn after the picture.
+  SDL_Texture* MakeAsideTexture(const AsidePicture& picture);
+  static void DropTexture(SDL_Texture*& texture) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  void DrawAside(int out_w, int out_h, const PictureLayout& layout);
+  // The hint's opacity 0..255 at real time s (0: gone), and when it next changes.
+  int HintAlphaAt(double real_s) const;
+  double NextHintChange(double real_s) const;
+  void UpdateHint();
 
   const bool virtual_clock_;
   SteadyClock clock_;
@@ -205,11 +223,22 @@ class WindowHost final : public Host {
   double picture_since_s_ = 0.0;
   double last_press_s_ = -1.0;
   double last_delivered_s_ = -1.0;  // when PollKey last handed a key to the program
+
+  std::vector<AsideLine> card_lines_;
+  bool card_shown_ = false;
+  SDL_Texture* card_ = nullptr;
+  int card_w_ = 0, card_h_ = 0;
+  SDL_Texture* hint_ = nullptr;
+  int hint_w_ = 0, hint_h_ = 0;
+  double hint_since_s_ = 0.0;
+  int hint_alpha_ = 0;
+  SDL_Texture* question_ = nullptr;
+  int question_w_ = 0, question_h_ = 0;
 };
 
 WindowHost::~WindowHost() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1]}) {
+  for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1], card_, hint_, question_}) {
     if (t) SDL_DestroyTexture(t);
   }
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -246,7 +275,7 @@ bool WindowHost::Open(std::string& error) {
                                     {960, 720},   {800, 600},   {640, 480}};
     for (const auto& s : kSizes) {
       w = s[0];
-      h = s[1];
+      h = s[1] + kHintStripHeight;
       if (w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10) break;
     }
   }
@@ -368,6 +397,14 @@ void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (sym == SDLK_F12) {
     if (!key.repeat) Screenshot();
+    return;
+  }
+  // F11 belongs to the window: it shows or hides the play card and never reaches a program.
+  if (sym == SDLK_F11) {
+    if (!key.repeat && !card_lines_.empty()) {
+      card_shown_ = !card_shown_;
+      Redraw();
+    }
     return;
   }
   if (!key.repeat && !IsModifier(sc)) last_press_s_ = clock_.Seconds();
@@ -504,7 +541,113 @@ void WindowHost::Redraw() {
       SDL_RenderCopy(renderer_, enlarged ? enlarged : picture_[phase], nullptr, &dst);
     }
   }
+  DrawAside(out_w, out_h, layout);
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* WindowHost::MakeAsideTexture(const AsidePicture& picture) {
+  if (!renderer_ || picture.width <= 0 || picture.height <= 0) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     picture.width, picture.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  return t;
+}
+
+void WindowHost::DrawAside(int out_w, int out_h, const PictureLayout& layout) {
+  // The hint strip: under the picture, the text centred on it, never over the picture.
+  if (hint_ && hint_alpha_ > 0 && layout.height > 0) {
+    AsideRect strip{0, layout.y + layout.height, out_w, kHintStripHeight};
+    AsideRect at = PlaceAside(strip, hint_w_, hint_h_, 1);
+    // The text row alone: the margin cells of the painted block are transparent.
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_SetTextureAlphaMod(hint_, static_cast<Uint8>(hint_alpha_));
+    SDL_RenderCopy(renderer_, hint_, nullptr, &dst);
+  }
+  AsideRect window{0, 0, out_w, out_h};
+  if (card_ && card_shown_) {
+    AsideRect at = PlaceAside(window, card_w_, card_h_, 4);
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_RenderCopy(renderer_, card_, nullptr, &dst);
+  }
+  if (question_) {
+    AsideRect picture{layout.x, layout.y, layout.width, layout.height};
+    AsideRect at = PlaceAside(picture.width > 0 ? picture : window, question_w_, question_h_, 2);
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_RenderCopy(renderer_, question_, nullptr, &dst);
+  }
+}
+
+void WindowHost::SetPlayCard(const std::vector<AsideLine>& lines) {
+  card_lines_ = lines;
+  DropTexture(card_);
+  if (card_lines_.empty()) {
+    card_shown_ = false;
+  } else {
+    AsidePicture picture = PaintAside(card_lines_, 1, 255, 11);
+    card_ = MakeAsideTexture(picture);
+    card_w_ = picture.width;
+    card_h_ = picture.height;
+  }
+  Redraw();
+}
+
+void WindowHost::ShowHint(const std::string& text) {
+  DropTexture(hint_);
+  hint_alpha_ = 0;
+  if (!text.empty()) {
+    AsidePicture picture = PaintAside({{{7, text}}}, 0, 0, -1);
+    // Only the text row is shown: cut the half-row margins off.
+    AsidePicture row;
+    row.width = picture.width;
+    row.height = kCellHeight;
+    row.argb.assign(picture.argb.begin() + (kCellHeight / 2) * picture.width,
+                    picture.argb.begin() + (kCellHeight / 2 + kCellHeight) * picture.width);
+    hint_ = MakeAsideTexture(row);
+    hint_w_ = row.width;
+    hint_h_ = row.height;
+    hint_since_s_ = clock_.Seconds();
+    hint_alpha_ = HintAlphaAt(hint_since_s_);
+  }
+  Redraw();
+}
+
+void WindowHost::ShowQuestion(const std::string& text) {
+  DropTexture(question_);
+  if (!text.empty()) {
+    AsidePicture picture = PaintAside({{}, {{14, "  " + text + "  "}}, {}}, 0, 255, 15);
+    question_ = MakeAsideTexture(picture);
+    question_w_ = picture.width;
+    question_h_ = picture.height;
+  }
+  Redraw();
+}
+
+int WindowHost::HintAlphaAt(double real_s) const {
+  if (!hint_) return 0;
+  double age = real_s - hint_since_s_;
+  if (age < kHintShowS) return 255;
+  int step = static_cast<int>(std::floor((age - kHintShowS) / kHintFadeS * kHintFadeSteps)) + 1;
+  if (step >= kHintFadeSteps) return 0;
+  return 255 * (kHintFadeSteps - step) / kHintFadeSteps;
+}
+
+double WindowHost::NextHintChange(double real_s) const {
+  double age = real_s - hint_since_s_;
+  if (age < kHintShowS) return hint_since_s_ + kHintShowS;
+  double step = kHintFadeS / kHintFadeSteps;
+  return hint_since_s_ + kHintShowS + (std::floor((age - kHintShowS) / step) + 1.0) * step;
+}
+
+void WindowHost::UpdateHint() {
+  if (!hint_ || hint_alpha_ == 0) return;
+  int alpha = HintAlphaAt(clock_.Seconds());
+  if (alpha == hint_alpha_) return;
+  hint_alpha_ = alpha;
+  if (alpha == 0) DropTexture(hint_);
+  Redraw();
 }
 
 void WindowHost::Present(const Surface& surface) {
@@ -536,12 +679,14 @@ void WindowHost::UpdateBlink() {
 void WindowHost::SleepUntilReal(double deadline_s) {
   double now = clock_.Seconds();
   if (has_blink_) deadline_s = std::min(deadline_s, NextBlinkChange(now));
+  if (hint_ && hint_alpha_ > 0) deadline_s = std::min(deadline_s, NextHintChange(now));
   double ms = std::ceil((deadline_s - now) * 1000.0);
   int timeout = ms <= 0.0 ? 0 : ms >= kMaxSleepMs ? kMaxSleepMs : static_cast<int>(ms);
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
   PumpEvents();
   UpdateBlink();
+  UpdateHint();
 }
 
 void WindowHost::WaitUntil(double until_s, bool wake_on_key) {
@@ -576,6 +721,7 @@ std::optional<KeyEvent> WindowHost::PollKey() {
   if (keys_.empty() && clock_.Seconds() - last_pump_s_ >= kPumpIntervalS) {
     PumpEvents();
     UpdateBlink();
+    UpdateHint();
     if (quit_) return KeyEvent{KeyEvent::Kind::Quit, 0, 0};
   }
   if (keys_.empty()) return std::nullopt;
@@ -588,6 +734,8 @@ std::optional<KeyEvent> WindowHost::PollKey() {
 void WindowHost::HoldFinalPicture(const Surface& surface) {
   if (quit_) return;
   Present(surface);
+  // Nothing on the screen says the program waits for a key: the strip says it.
+  ShowHint("press a key to go on");
   // Keys typed before the picture appeared, and the key the program read last, do not
   // dismiss it; one pressed since does.
   const double since = std::max(picture_since_s_, last_delivered_s_);
@@ -596,6 +744,7 @@ void WindowHost::HoldFinalPicture(const Surface& surface) {
   }
   keys_.clear();
   swallow_text_ = true;
+  ShowHint("");
 }
 
 }  // namespace

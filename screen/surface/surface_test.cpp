@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "screen/host/trace.h"
+#include "testing/support.h"
 
 namespace screen {
 namespace detail {
@@ -171,19 +172,6 @@ TEST(Render, FastPathsGiveThePlainPicture) {
     }
 }
 
-// A directory of the test's own, removed at the end.
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fieldcall-surface-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -195,9 +183,8 @@ TEST(Png, WritesTheRawPicture) {
   auto s = std::make_unique<Surface>();
   s->mode = 9;
   s->Pixel(3, 2) = 14;
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  std::string path = dir.path + "/shot.png";
+  testing_support::TempDir dir("surface", false);
+  std::string path = (dir / "picture.png").string();
   ASSERT_TRUE(WritePng(*s, path.c_str()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -220,9 +207,8 @@ TEST(Png, WritesTheRawPicture) {
 TEST(Png, ScreenshotPathIsFollowedOrRefused) {
   auto s = std::make_unique<Surface>();
   s->mode = 9;
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  const std::string d = dir.path + "/";
+  testing_support::TempDir dir("surface", false);
+  const std::string d = dir.path().string() + "/";
   std::ofstream(d + "old.png") << "old";
   ASSERT_EQ(::mkfifo((d + "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(d + "dir");
@@ -275,7 +261,7 @@ TEST(Png, ScreenshotPathIsFollowedOrRefused) {
   EXPECT_EQ(null_after.st_rdev, null_before.st_rdev);
   EXPECT_EQ(null_after.st_ino, null_before.st_ino);
   // No temporary file is left beside the targets.
-  for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_EQ(e.path().filename().string().find(".png."), std::string::npos) << e.path();
   }
 }

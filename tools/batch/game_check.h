@@ -282,7 +282,24 @@ inline std::vector<std::string> CheckGame(const std::vector<Action>& log, const 
         }
       }
     }
+    // A touchdown of regulation is followed by its try, also on a period's last play.
+    if (prev && prev->snap.F("Quarter") <= 4) {
+      bool touchdown = false;
+      for (int t = 1; t <= 2; ++t) {
+        touchdown |= prev->end.Cell("TeamScore", t, 7) - prev->snap.Cell("TeamScore", t, 7) == 6;
+      }
+      if (touchdown && !(a.kind == "place kick" && a.snap.F("PatTry") == 1)) {
+        fail(&a, "a " + a.kind + " follows a touchdown: its try is not in the play log");
+      }
+    }
     prev = &a;
+  }
+  if (prev && prev->snap.F("Quarter") <= 4) {
+    for (int t = 1; t <= 2; ++t) {
+      if (prev->end.Cell("TeamScore", t, 7) - prev->snap.Cell("TeamScore", t, 7) == 6) {
+        fail(prev, "the play log ends with a touchdown: its try is not in it");
+      }
+    }
   }
   for (int t = 1; t <= 2; ++t) facts.final_score[t] = log.back().end.Cell("TeamScore", t, 7);
 

@@ -15,6 +15,7 @@
 
 #include "setup/team_data.h"
 #include "tools/league/league_text.h"
+#include "testing/support.h"
 
 namespace league {
 namespace {
@@ -29,10 +30,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 fs::path DataDir() { return fs::path(FIELDCALL_DATA_DIR); }
-fs::path BinDir() {
-  const char* d = std::getenv("FIELDCALL_BIN");
-  return d ? fs::path(d) : fs::path("bin");
-}
+using testing_support::BinDir;
 
 // A small valid table: every club on the medians, names from the league list.
 std::string ValidText() {
@@ -143,9 +141,8 @@ TEST(LeagueText, RefusesFaultsNamingLineColumnAndValue) {
 }
 
 TEST(LeagueConvert, WritesBothFilesOrNothing) {
-  fs::path dir = fs::temp_directory_path() / ("fclc" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  testing_support::TempDir temp("league-convert", false);
+  const fs::path& dir = temp.path();
   auto run = [&](const std::string& text) {
     std::ofstream(dir / "league.txt", std::ios::binary) << text;
     std::string command = std::string(LEAGUE_CONVERT) + " " + (dir / "league.txt").string() + " " +
@@ -170,7 +167,6 @@ TEST(LeagueConvert, WritesBothFilesOrNothing) {
   EXPECT_EQ(Slurp(dir / "TMDD.DAT"), FileBytes(l.defence));
   ASSERT_EQ(run(good), 0);
   EXPECT_EQ(Slurp(dir / "TMDO.DAT"), first);
-  fs::remove_all(dir);
 }
 
 // The figures of the league as built.

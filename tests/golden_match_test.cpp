@@ -1,0 +1,100 @@
+// Seeded computer-against-computer matches of `game`, recorded: the hashes of each match's
+// trace, play log and saved game are kept in tests/golden.txt, so a change that is not meant to
+// change results proves it does not. Some matches are played with drawing on, some are saved on
+// F9 in mid-game and continued from the file. FIELDCALL_UPDATE_GOLDEN=1 records a deliberate
+// change; FIELDCALL_SEED=n with the keys of the failure message replays a case.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/support.h"
+#include "tools/batch/match_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Hash;
+using testing_support::MatchesGolden;
+
+struct Recorded {
+  int status = -1;
+  std::string trace, playlog, saved;
+};
+
+// Plays `game` in dir (holding GAME.DAT for the seed's clubs, and `saved` as GAM17.STS when
+// given) with the trace and play log on.
+Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool draw, const std::string& saved = "") {
+  const fs::path bin = testing_support::BinDir();
+  fs::create_directories(dir);
+  int visitor = 0, home = 0;
+  batch::ClubsForSeed(seed, &visitor, &home);
+  std::string error;
+  const std::string dat = batch::GameDatFor(bin, visitor, home, seed % 2 == 0, &error);
+  EXPECT_FALSE(dat.empty()) << error;
+  batch::WriteBytes(dir / "GAME.DAT", dat);
+  if (!saved.empty()) batch::WriteBytes(dir / "GAM17.STS", saved);
+  batch::RunOptions run;
+  run.bin = bin;
+  run.dir = dir;
+  run.seed = seed;
+  run.keys = keys;
+  run.draw = draw;
+  run.trace = true;
+  batch::RunResult r = batch::RunMatch(run);
+  EXPECT_FALSE(r.timed_out) << "FIELDCALL_SEED=" << seed << " FIELDCALL_KEYS=" << keys;
+  return {r.status, r.Trace(), r.PlayLog(), r.SavedGame()};
+}
+
+void ExpectGolden(const std::string& key, const Recorded& r) {
+  EXPECT_FALSE(r.trace.empty()) << key;
+  EXPECT_FALSE(r.playlog.empty()) << key;
+  EXPECT_TRUE(MatchesGolden(key + "/trace", Hash(r.trace)));
+  EXPECT_TRUE(MatchesGolden(key + "/playlog", Hash(r.playlog)));
+  EXPECT_TRUE(MatchesGolden(key + "/saved", Hash(r.saved)));
+}
+
+std::string X(int n) { return std::string(static_cast<std::size_t>(n), 'X'); }
+
+// Half the matches are kicked off by the visitor, half by the home team.
+std::string StartKeys(long long seed) { return seed % 2 == 1 ? "CNXV" : "CNXH"; }
+
+std::string Seed(long long seed) { return std::to_string(seed); }
+
+class GoldenMatch : public ::testing::TestWithParam<long long> {};
+
+// A whole match, drawing off (and, for the first seeds, again with drawing on, which must give
+// the same match).
+TEST_P(GoldenMatch, WholeMatch) {
+  const long long seed = GetParam();
+  testing_support::TempDir dir("golden", false);
+  const std::string keys = StartKeys(seed) + X(40);
+  Recorded off = Play(dir / "off", seed, keys, false);
+  EXPECT_EQ(off.status, 0);
+  ExpectGolden("match/" + Seed(seed), off);
+  if (seed <= 6) {
+    Recorded on = Play(dir / "on", seed, keys, true);
+    EXPECT_EQ(on.status, 0);
+    ExpectGolden("match-drawn/" + Seed(seed), on);
+  }
+}
+
+// An F9 save part-way into the match (both teams then handed to people, so the run stops at the
+// next call), and the match continued from that file to its end.
+class GoldenSave : public ::testing::TestWithParam<long long> {};
+
+TEST_P(GoldenSave, SavedOnF9AndContinued) {
+  const long long seed = GetParam();
+  testing_support::TempDir dir("golden", false);
+  const std::string keys = "CNXH{wait " + std::to_string(20 + seed * 7 % 90) + "}{F9}{F1}{F2}";
+  Recorded stopped = Play(dir / "stopped", seed, keys, false);
+  ExpectGolden("f9/" + Seed(seed), stopped);
+  if (stopped.saved.empty()) return;  // the match stopped before the F9 (its hashes hold that)
+  Recorded again = Play(dir / "continued", seed, "CY" + X(30), false, stopped.saved);
+  EXPECT_EQ(again.status, 0);
+  ExpectGolden("f9-continued/" + Seed(seed), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GoldenMatch, ::testing::Range(1LL, 41LL));
+INSTANTIATE_TEST_SUITE_P(Seeds, GoldenSave, ::testing::Range(1LL, 13LL));
+
+}  // namespace
