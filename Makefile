@@ -5,7 +5,7 @@
 # The player's build (build-play/) needs no test framework and never treats warnings as errors;
 # the test build (build/) does both.
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth \
+PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev \
             clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -15,8 +15,8 @@ PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps play-deps package-deps build package clean check asan test-asan fuzz fuzz-smoke soak \
-        soak-short cross-build
+.PHONY: play test deps play-deps package-deps build package clean bench calibration check asan test-asan fuzz \
+        fuzz-smoke soak soak-short cross-build
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -66,6 +66,21 @@ check: deps
 
 clean:
 	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD)
+
+# Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
+# image puts. Run them on a quiet machine.
+bench: deps
+	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench
+	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
+	$(BUILD)/bench/fieldcall_screen_bench
+
+# data/CALIBRATION.md from 10 000 league matches with home field (tools/calibration.py).
+calibration: deps
+	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target fieldcall-batch
+	$(BUILD)/bin/fieldcall-batch --games 10000 --league --home-field --csv $(BUILD)/calibration.csv > /dev/null
+	python3 tools/calibration.py $(BUILD)/calibration.csv > data/CALIBRATION.md
 
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz

@@ -39,7 +39,9 @@ class Launcher : public ::testing::Test {
       setenv("FIELDCALL_VIDEO", "headless", 1);
       setenv("FIELDCALL_KEYS", keys.c_str(), 1);
       setenv("FIELDCALL_TRACE", trace_.c_str(), 1);
-      setenv("FIELDCALL_SEED", "7", 1);
+      // A seed whose match of clubs 11 and 31 ends after four periods (kPeriodEnds): a change
+      // of the league data may call for another.
+      setenv("FIELDCALL_SEED", "1", 1);
       setenv("XDG_DATA_HOME", (scratch_ / "xdg").c_str(), 1);
       setenv("HOME", (scratch_ / "home").c_str(), 1);
       unsetenv("FIELDCALL_CLOCK");

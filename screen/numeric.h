@@ -17,11 +17,19 @@ namespace screen {
 // Rounds to the nearest whole number, halves to even (the default floating-point rounding
 // mode). A value that is not finite or does not fit an int is refused: converting it would be
 // undefined behaviour.
+// Half-even rounding of a float, inline (std::nearbyint is a library call on most targets):
+// below 2^23 adding and taking away 2^23 leaves the nearest whole number, ties to even, in the
+// default rounding mode; larger magnitudes (and NaN, infinities) are returned as they are.
+inline float NearestEven(float value) {
+  const float a = std::fabs(value);
+  if (!(a < 8388608.0f)) return value;
+  const float r = (a + 8388608.0f) - 8388608.0f;
+  return std::copysign(r, value);
+}
+[[noreturn]] void RoundFault(float value, const char* what);
 inline int Round(float value, const char* what = "value") {
-  float r = std::nearbyint(value);
-  if (!std::isfinite(r) || r < -2147483648.0f || r >= 2147483648.0f) {
-    Fatal(std::string(what) + ": " + std::to_string(value) + " cannot be rounded to a whole number");
-  }
+  const float r = NearestEven(value);
+  if (!(r >= -2147483648.0f && r < 2147483648.0f)) [[unlikely]] RoundFault(value, what);
   return static_cast<int>(r);
 }
 inline int Round(int value, const char* = "value") { return value; }

@@ -89,8 +89,9 @@ void ShowError(detail::Runtime& r, const std::string& line) {
   r.background = bg;
 }
 
-int Run(const std::string& name, const std::function<void()>& entry, bool hold_final_picture) {
-  Process& p = TheProcess();
+// One program's run on p; start makes the host and settings current.
+int Run(Process& p, const std::string& name, const std::function<void()>& entry,
+        const std::function<void(Process&)>& start, bool hold_final_picture) {
   detail::Runtime& r = p.runtime;
   r.surface = &p.surface;
   r.trace = &p.trace;
@@ -99,7 +100,7 @@ int Run(const std::string& name, const std::function<void()>& entry, bool hold_f
   int status = kStatusOk;
   std::string message;
   try {
-    Start(p);
+    start(p);
     entry();
   } catch (const detail::ProgramStop& stop) {
     switch (stop.why) {
@@ -159,7 +160,51 @@ int Run(const std::string& name, const std::function<void()>& entry, bool hold_f
 
 }  // namespace
 
-int RunProgram(const std::string& name, const std::function<void()>& entry) { return Run(name, entry, true); }
+int RunProgram(const std::string& name, const std::function<void()>& entry) {
+  return Run(TheProcess(), name, entry, Start, true);
+}
+
+RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry) {
+  // Everything of its own: a screen as at power-on, a host, trace and runtime, current on this
+  // thread only while the program runs. The thread keeps the memory for its next run; a blind
+  // run writes no pixel, so after one the pixels need no clearing.
+  thread_local std::unique_ptr<Process> kept;
+  thread_local bool pixels_clear = true;
+  if (kept && kept->trace.failed()) kept.reset();  // a trace that failed starts afresh
+  if (!kept) kept = std::make_unique<Process>();
+  Process* p = kept.get();
+  p->host.reset();
+  p->trace.Close();
+  p->last_trace_path.clear();
+  p->runtime = detail::Runtime{};
+  Surface& screen = p->surface;
+  if (!pixels_clear) screen.pixels.fill(0);
+  screen.cells.fill(Cell{});
+  screen.mode = 0;
+  screen.background_palette = 0;
+  screen.border = 0;
+  screen.version = 0;
+  RunResult result;
+  result.status = Run(*p, name, entry, [&](Process& q) {
+    detail::Runtime& r = q.runtime;
+    r.settings = settings;
+    r.settings.headless = true;
+    r.settings.virtual_clock = true;
+    q.host = MakeHeadlessHost(true);
+    q.headless = q.virtual_clock = true;
+    r.host = q.host.get();
+    if (!r.settings.trace_path.empty()) {
+      std::string error;
+      if (!q.trace.Open(r.settings.trace_path, false, error)) Fatal("trace: " + error);
+    }
+    detail::ResetProgramState(r, r.settings.keys);
+  }, true);
+  result.program_s = p->host ? p->host->Now() : 0.0;
+  pixels_clear = p->runtime.blind;
+  p->host.reset();
+  return result;
+}
+
 
 void SetPlayCard(std::vector<AsideLine> lines) {
   Process& p = TheProcess();
@@ -178,7 +223,7 @@ void ShowHint(const std::string& text) {
 
 std::optional<char> AskAside(const std::string& name, const std::string& question) {
   std::optional<char> answer;
-  int status = Run(name, [&] {
+  int status = Run(TheProcess(), name, [&] {
     detail::Runtime& r = detail::R();
     if (!r.host->HasLiveKeyboard() && !detail::ScriptPending()) return;
     // The question goes away however the wait ends (a key, or the window closed).
@@ -188,7 +233,7 @@ std::optional<char> AskAside(const std::string& name, const std::string& questio
     } shown{r.host};
     r.host->ShowQuestion(question);
     answer = detail::NextChar();
-  }, false);
+  }, Start, false);
   if (status != kStatusOk) return std::nullopt;
   return answer;
 }

@@ -17,6 +17,12 @@ struct Settings {
   std::string screenshot_path;           // FIELDCALL_SCREENSHOT
   bool draw = true;                      // FIELDCALL_DRAW (game, headless only)
   std::string playlog_path;              // FIELDCALL_PLAYLOG (game only)
+  bool scratch = false;                  // FIELDCALL_SCRATCH=on (game only): a throw-away run;
+                                         // saved games are not synced to disk
+  // In-process runs (game only; never from the environment): GAME.DAT's bytes instead of the
+  // file, and a sink that takes every saved game instead of GAM17.STS.
+  std::optional<std::string> game_dat;
+  std::function<void(const std::string& bytes)> save_sink;
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.
@@ -43,5 +49,14 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // programs). The trace file stays open and collects every program's lines.
 // A status other than kStatusOk means the launcher must stop.
 int RunProgram(const std::string& name, const std::function<void()>& entry);
+
+// Runs one program on the calling thread with these settings (headless and on the virtual
+// clock whatever they say; the environment is not read), with a screen, host and trace of its
+// own: several threads may run programs at once. Nothing outlives the run.
+struct RunResult {
+  int status = kStatusOk;
+  double program_s = 0;  // program time at the end
+};
+RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry);
 
 }  // namespace screen

@@ -24,7 +24,8 @@ class ProgramRun : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* v : {"FIELDCALL_VIDEO", "FIELDCALL_CLOCK", "FIELDCALL_SEED", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE",
-                          "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG"}) {
+                          "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG",
+                          "FIELDCALL_SCRATCH"}) {
       ::unsetenv(v);
     }
   }
@@ -147,6 +148,7 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
       {"FIELDCALL_VIDEO", "tv"},   {"FIELDCALL_CLOCK", "fast"}, {"FIELDCALL_SEED", "12x"},
       {"FIELDCALL_SEED", "99999999999999999999"}, {"FIELDCALL_DRAW", "no"}, {"FIELDCALL_KEYS", "{Home}"},
       {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"}, {"FIELDCALL_KEYS_FILE", "/"},
+      {"FIELDCALL_SCRATCH", "yes"},
       {"FIELDCALL_SEED", " 12"}, {"FIELDCALL_SEED", "12 "}, {"FIELDCALL_SEED", "\t12"},
       // A screenshot path that is refused is found before the program runs.
       {"FIELDCALL_SCREENSHOT", "/dev/null"}, {"FIELDCALL_SCREENSHOT", "/"},

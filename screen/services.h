@@ -177,5 +177,9 @@ void OutputFailed(const std::string& message);
 // False only headless with FIELDCALL_DRAW=off: animations then skip their drawing and waiting
 // (their deciding step still runs).
 bool DrawingEnabled();
+// A check point; then true when nobody sees the screen (headless, drawing off, no trace, no
+// screenshot). Routines that only draw (no waits, no match values written) may then return at
+// once: every trap due is served here, as their first service call would have served it.
+bool ScreenUnseen();
 
 }  // namespace screen

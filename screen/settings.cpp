@@ -18,6 +18,8 @@
 // FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
 //                                                   drawing and waiting (same results)
 // FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
+// FIELDCALL_SCRATCH     on, off (default)           game: a throw-away run (the batch); saved
+//                                                   games are written but not synced to disk
 //
 // A bad value is a fatal error naming the variable and the value.
 #include <cctype>
@@ -120,6 +122,13 @@ Settings ReadSettings() {
     }
   }
   if (auto v = Get("FIELDCALL_PLAYLOG")) s.playlog_path = *v;
+  if (auto v = Get("FIELDCALL_SCRATCH")) {
+    if (*v == "on") {
+      s.scratch = true;
+    } else if (*v != "off") {
+      Bad("FIELDCALL_SCRATCH", *v, "use on or off");
+    }
+  }
   return s;
 }
 

@@ -177,8 +177,9 @@ void ItemFile::Fail(int line, int item, const std::string& what) const {
 
 // ---------------------------------------------------------------- GAME.DAT
 
-GameDat ReadGameDat(const std::string& path) {
-  ItemFile f = ItemFile::Read(path, path + " not found: run teamsetup first");
+namespace {
+
+GameDat GameDatFrom(const ItemFile& f) {
   // Fix: the items must stand on their lines; a reader taking items across lines would turn
   // a damaged file into shifted ratings.
   f.ExpectLines(1 + kRatings);
@@ -214,6 +215,14 @@ GameDat ReadGameDat(const std::string& path) {
   }
   return game;
 }
+
+}  // namespace
+
+GameDat ReadGameDat(const std::string& path) {
+  return GameDatFrom(ItemFile::Read(path, path + " not found: run teamsetup first"));
+}
+
+GameDat ParseGameDat(const std::string& name, std::string_view bytes) { return GameDatFrom(ItemFile(name, bytes)); }
 
 std::string GameDatBytes(const GameDat& game) {
   std::string out = "0,\"" + game.name1 + "\"," + ShortestNumber(game.code1) + ",\"" + game.name2 + "\"," +

@@ -42,6 +42,8 @@ std::string GameRatingScaleText(int k);
 // Reads GAME.DAT strictly: any fault is one fatal line naming the file, the line and what is
 // wrong ("GAME.DAT not found: run teamsetup first" when it is missing).
 GameDat ReadGameDat(const std::string& path);
+// The same reading of bytes already in memory; name stands for the file in the messages.
+GameDat ParseGameDat(const std::string& name, std::string_view bytes);
 // The exact bytes of the file.
 std::string GameDatBytes(const GameDat& game);
 // Writes the file through WriteFileAtomically; a failure is one fatal line and leaves any old
@@ -56,7 +58,9 @@ std::string ShortestNumber(float value);
 // Writes bytes to a temporary file in the same directory (write, flush, fsync, close, each
 // checked) and renames it over path. On failure the temporary file is removed, any old file at
 // path is untouched, false is returned and *error holds one line naming the file and the cause.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// durable false (a throw-away run) skips the two syncs to disk; the rest is the same.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable = true);
 
 // Reads at most limit bytes of the file at path into *bytes. The file is opened without
 // blocking and must be a regular file: a FIFO or a device in its place would otherwise hang

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -19,6 +19,10 @@ namespace setup {
 
 std::string ShortestNumber(float value) {
   if (value == 0.0f) return "0";  // also negative zero
+  // Whole numbers below 2^24 (counts, scores, most statistics) are their digits: quicker.
+  if (std::fabs(value) < 16777216.0f && value == static_cast<float>(static_cast<int>(value))) {
+    return std::to_string(static_cast<int>(value));
+  }
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";  // cannot happen: 64 bytes hold every fixed float
@@ -119,7 +123,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string
 
 // ---------------------------------------------------------------- writing a file safely
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error, bool durable) {
   auto fail = [&](const std::string& what) {
     if (error) *error = path + ": " + what;
     return false;
@@ -150,11 +154,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
+  if (durable && ::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("cannot close " + temp, errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp + " over it", errno);
+  if (!durable) return true;
   // Make the rename itself durable; a failure here loses nothing already written.
   std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);

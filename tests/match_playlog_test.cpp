@@ -54,7 +54,7 @@ std::vector<std::string> CheckLoop(const std::vector<batch::Action>& log) {
       if (s[f].IsNull()) fail(a, std::string("snap has no ") + f);
     }
     for (const char* f : kResultFields) {
-      if (r.fields.find(f) == r.fields.end()) fail(a, std::string("result has no ") + f);
+      if (!r.Contains(f)) fail(a, std::string("result has no ") + f);
     }
     for (const char* f : kEndFields) {
       if (e[f].IsNull()) fail(a, std::string("end has no ") + f);

@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Sweep, Seeds, ::testing::Range(1LL, 33LL));
 // booked, chains at the ball), and the restart's first snap is the uninterrupted match's.
 TEST_F(WholeGame, EveryF9SaveRestarts) {
   int f9_files = 0, after_first_down = 0;
-  for (long long seed = 101; seed <= 148; ++seed) {
+  // Seeds enough for two saves right after a first down with the league as it is.
+  for (long long seed = 101; seed <= 164; ++seed) {
     const int period = static_cast<int>(seed % 4);  // statistics screens passed before F9
     const int wait_s = static_cast<int>(seed * 37 % 110) + 3;
     // F1 and F2 hand both teams to people: the run stops at the first call after the save.

@@ -9,54 +9,15 @@ namespace match {
 
 namespace {
 
-int TeamIndex(float team) {
-  int t = screen::Round(team, "Squad team");
-  if (t < 1 || t > 2) screen::Fatal("Squad: team " + std::to_string(t) + " out of range 1..2");
-  return t - 1;
-}
-
-int SlotIndex(float slot) {
-  int s = screen::Round(slot, "Squad slot");
-  if (s < 1 || s > 7) screen::Fatal("Squad: slot " + std::to_string(s) + " out of range 1..7");
-  return s - 1;
-}
-
 // One clock tick of the tone generator is 1/18.2 s.
 constexpr float kTicksPerSecond = 18.2f;
 
 }  // namespace
 
+void SquadTeamFault(int team) { screen::Fatal("Squad: team " + std::to_string(team) + " out of range 1..2"); }
+void SquadSlotFault(int slot) { screen::Fatal("Squad: slot " + std::to_string(slot) + " out of range 1..7"); }
+
 float Fraction(float c, float n) { return n > 0 ? c / n : 1.0f; }
-
-float& Squad::X(float t, float s) { return px[TeamIndex(t)][SlotIndex(s)]; }
-float& Squad::Y(float t, float s) { return py[TeamIndex(t)][SlotIndex(s)]; }
-float& Squad::StartX(float t, float s) { return sx[TeamIndex(t)][SlotIndex(s)]; }
-float& Squad::StartY(float t, float s) { return sy[TeamIndex(t)][SlotIndex(s)]; }
-float Squad::X(float t, float s) const { return px[TeamIndex(t)][SlotIndex(s)]; }
-float Squad::Y(float t, float s) const { return py[TeamIndex(t)][SlotIndex(s)]; }
-float Squad::StartX(float t, float s) const { return sx[TeamIndex(t)][SlotIndex(s)]; }
-float Squad::StartY(float t, float s) const { return sy[TeamIndex(t)][SlotIndex(s)]; }
-
-void Squad::Set(float t, float s, float x, float y) {
-  X(t, s) = x;
-  Y(t, s) = y;
-}
-
-void Squad::Lerp(float t, float s, float tx, float ty, float c, float n) {
-  float x0 = StartX(t, s), y0 = StartY(t, s);
-  if (n > 0) {
-    X(t, s) = x0 + c * (tx - x0) / n;
-    Y(t, s) = y0 + c * (ty - y0) / n;
-  } else {
-    X(t, s) = tx;
-    Y(t, s) = ty;
-  }
-}
-
-void Squad::Offset(float t, float s, float dx, float dy) {
-  X(t, s) = StartX(t, s) + dx;
-  Y(t, s) = StartY(t, s) + dy;
-}
 
 void Squad::Commit() {
   for (int t = 0; t < 2; ++t) {

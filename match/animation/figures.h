@@ -36,24 +36,69 @@ namespace match {
 
 // The fourteen figures' current and start positions and the ball sprite, indexed team 1..2,
 // slot 1..7 (an index out of range is fatal).
+// Team and slot numbers as array places: whole numbers directly, floats rounded (inline: the
+// animations step every figure every frame).
+[[noreturn]] void SquadTeamFault(int team);
+[[noreturn]] void SquadSlotFault(int slot);
+inline int TeamIndex(int team) {
+  if (team < 1 || team > 2) [[unlikely]] SquadTeamFault(team);
+  return team - 1;
+}
+inline int TeamIndex(float team) { return TeamIndex(screen::Round(team, "Squad team")); }
+inline int SlotIndex(int slot) {
+  if (slot < 1 || slot > 7) [[unlikely]] SquadSlotFault(slot);
+  return slot - 1;
+}
+inline int SlotIndex(float slot) { return SlotIndex(screen::Round(slot, "Squad slot")); }
+
 struct Squad {
   float px[2][7] = {}, py[2][7] = {}, sx[2][7] = {}, sy[2][7] = {};
   float ball_x = 0, ball_y = 0;
 
-  float& X(float team, float slot);
-  float& Y(float team, float slot);
-  float& StartX(float team, float slot);
-  float& StartY(float team, float slot);
-  float X(float team, float slot) const;
-  float Y(float team, float slot) const;
-  float StartX(float team, float slot) const;
-  float StartY(float team, float slot) const;
+  // Team and slot: int or float.
+  template <typename T, typename S>
+  float& X(T team, S slot) { return px[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float& Y(T team, S slot) { return py[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float& StartX(T team, S slot) { return sx[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float& StartY(T team, S slot) { return sy[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float X(T team, S slot) const { return px[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float Y(T team, S slot) const { return py[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float StartX(T team, S slot) const { return sx[TeamIndex(team)][SlotIndex(slot)]; }
+  template <typename T, typename S>
+  float StartY(T team, S slot) const { return sy[TeamIndex(team)][SlotIndex(slot)]; }
   // Sets the current position.
-  void Set(float team, float slot, float x, float y);
+  template <typename T, typename S>
+  void Set(T team, S slot, float x, float y) {
+    const int t = TeamIndex(team), s = SlotIndex(slot);
+    px[t][s] = x;
+    py[t][s] = y;
+  }
   // start + c * (target - start) / n for one figure (n of 0 or less means "at the target").
-  void Lerp(float team, float slot, float tx, float ty, float c, float n);
+  template <typename T, typename S>
+  void Lerp(T team, S slot, float tx, float ty, float c, float n) {
+    const int t = TeamIndex(team), s = SlotIndex(slot);
+    const float x0 = sx[t][s], y0 = sy[t][s];
+    if (n > 0) {
+      px[t][s] = x0 + c * (tx - x0) / n;
+      py[t][s] = y0 + c * (ty - y0) / n;
+    } else {
+      px[t][s] = tx;
+      py[t][s] = ty;
+    }
+  }
   // start + (dx, dy).
-  void Offset(float team, float slot, float dx, float dy);
+  template <typename T, typename S>
+  void Offset(T team, S slot, float dx, float dy) {
+    const int t = TeamIndex(team), s = SlotIndex(slot);
+    px[t][s] = sx[t][s] + dx;
+    py[t][s] = sy[t][s] + dy;
+  }
   // Start := current for every figure.
   void Commit();
 
@@ -125,6 +170,29 @@ void CountTo(float limit, float step, Body body) {
     const float c = static_cast<float>(i) * step;
     if (!(c <= limit)) break;
     body(c);
+  }
+}
+
+// The c of CountTo's last call. A decide step whose frames are each worked out from the start
+// positions (not from the frame before) needs only that frame: it leaves what the loop leaves.
+inline float LastCount(float limit, float step) {
+  if (!(step > 0)) step = 1;
+  if (!(limit > 0)) return 0.0f;
+  const float guess = limit / step;
+  int i = guess < static_cast<float>(kMaxFrames) ? static_cast<int>(guess) : kMaxFrames;
+  while (i > 0 && !(static_cast<float>(i) * step <= limit)) --i;
+  while (i < kMaxFrames && static_cast<float>(i + 1) * step <= limit) ++i;
+  return static_cast<float>(i) * step;
+}
+
+// CountTo for a movement whose every frame is worked out from the start positions: every frame
+// on a stage, only the last without one.
+template <typename Body>
+void Frames(float limit, float step, const Stage* stage, Body body) {
+  if (stage) {
+    CountTo(limit, step, body);
+  } else {
+    body(LastCount(limit, step));
   }
 }
 

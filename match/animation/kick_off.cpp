@@ -61,7 +61,7 @@ void OnsideMotion(const KickOffPlan& p, Squad& s, Stage* st) {
   // The line-up, bunched on one side.
   const float kick_dy[7] = {30, -10, 12, -30, 48, -50, 64};
   s.Commit();
-  CountTo(80, 4, [&](float c) {
+  Frames(80, 4, st, [&](float c) {
     s.Lerp(k, 1, kx - d * 10, ky + kick_dy[0], c, 80);
     for (int slot = 2; slot <= 7; ++slot) {
       s.Lerp(k, static_cast<float>(slot), kx - d * 8, ky + kick_dy[slot - 1], c, 80);
@@ -85,7 +85,7 @@ void OnsideMotion(const KickOffPlan& p, Squad& s, Stage* st) {
   s.Commit();
   // The ball rolls toward the sideline; both teams converge on it.
   const float bx = p.end_x, by = p.end_y;
-  CountTo(60, 4, [&](float c) {
+  Frames(60, 4, st, [&](float c) {
     float fr = Fraction(c, 60);
     s.ball_x = tee_x + fr * (bx - tee_x);
     s.ball_y = tee_y + fr * (by - tee_y);
@@ -160,7 +160,7 @@ void KickOffMotion(const KickOffPlan& p, Squad& s, Stage* st) {
   const float first_counts = 2 * p.kick_yards;
   const float frame_s = 0.09f / p.speed;
   int frame = 0;
-  CountTo(first_counts, 5, [&](float c) {
+  Frames(first_counts, 5, st, [&](float c) {
     for (float slot = 2; slot <= 7; ++slot) s.Lerp(k, slot, kx + d * 80, s.StartY(k, slot), c, first_counts);
     s.Lerp(k, 1, kx + d * 70, s.StartY(k, 1), c, first_counts);
     s.Lerp(r, 1, lx, p.returner_y, c, first_counts);
@@ -204,7 +204,7 @@ void KickOffMotion(const KickOffPlan& p, Squad& s, Stage* st) {
   const float catch_x = lx - d * 10;
   const float side = p.catch_y > p.returner_y ? 1.0f : -1.0f;
   s.Commit();
-  CountTo(30, 4, [&](float c) {
+  Frames(30, 4, st, [&](float c) {
     s.Lerp(r, 1, catch_x, p.catch_y, c, 30);
     s.Lerp(r, 2, lx - d * 50, p.catch_y + 10, c, 30);
     s.Lerp(r, 3, lx - d * 50, p.catch_y - 10, c, 30);
@@ -221,7 +221,7 @@ void KickOffMotion(const KickOffPlan& p, Squad& s, Stage* st) {
   // The return and the tackle.
   const float n = 2.5f * p.return_yards + 10;
   const bool breakaway = p.return_yards > 30;
-  CountTo(n, 4, [&](float c) {
+  Frames(n, 4, st, [&](float c) {
     s.Lerp(r, 1, p.end_x, p.end_y, c, n);
     float fr = Fraction(c, n);
     // On a long return the coverage is left behind and closes only at the end.

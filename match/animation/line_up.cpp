@@ -53,12 +53,17 @@ bool DefenseAlignment(float play, int defending, Offsets& out) {
 }
 
 void Glide(const MatchState& m, Squad& q, Stage* stage) {
-  CountTo(36, m.AnimSpeed + 2, [&](float c) {
+  auto frame = [&](float c) {
     for (int t = 1; t <= 2; ++t) {
       for (int k = 1; k <= 7; ++k) q.Lerp(t, k, m.FormX(t, k), m.FormY(t, k), c, 36);
     }
     if (stage) stage->FrameWait(q, Look(), 0.075f);
-  });
+  };
+  if (stage) {
+    CountTo(36, m.AnimSpeed + 2, frame);
+  } else {
+    frame(LastCount(36, m.AnimSpeed + 2));  // every frame is worked out from the start
+  }
   if (stage) stage->Frame(q, Look());
   q.Commit();
 }

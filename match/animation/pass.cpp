@@ -170,7 +170,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
 
   // 3. Drop-back.
   const float drop_step = f.fixed_dropback_step ? 3.0f : 3 + m.AnimSpeed;
-  CountTo(30, drop_step, [&](float c) {
+  Frames(30, drop_step, stage, [&](float c) {
     const float k = Fraction(c, 30);
     q.X(o, 1) = q.StartX(o, 1) + c * M;
     q.Y(o, 1) = q.StartY(o, 1) + (p.drift_y - q.StartY(o, 1)) * k;
@@ -204,7 +204,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
   // 5. Routes.
   const float qbx = q.X(o, 1), qby = q.Y(o, 1);
   const float rec2x = q.StartX(o, 2);
-  CountTo(p.route_length, 4 + m.AnimSpeed, [&](float c) {
+  Frames(p.route_length, 4 + m.AnimSpeed, stage, [&](float c) {
     const float n = p.route_length;
     q.Lerp(o, target, p.route_x, p.route_y, c, n);
     q.Lerp(o, r.receiver_a.slot, sx + p.dx_a / 2, sy + r.receiver_a.dy / 2, c, n);
@@ -231,7 +231,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
   if (p.outcome == Outcome::kSackOrRun) {
     // 6. Sack or quarterback run.
     const float sacker = static_cast<float>(p.sacker);
-    CountTo(p.sack_counts, 3, [&](float c) {
+    Frames(p.sack_counts, 3, stage, [&](float c) {
       q.Lerp(o, 1, p.sack_x, p.sack_y, c, p.sack_counts);
       q.Lerp(d, sacker, p.sack_x, p.sack_y, c, p.sack_counts);
       qb_ball();
@@ -266,7 +266,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
       cover_y = p.catch_y + 6;
     }
     const bool hook_go = p.play == 43 || p.play == 53;
-    CountTo(n, 5, [&](float c) {
+    Frames(n, 5, stage, [&](float c) {
       if (hook_go) {
         if (c <= 20) {
           q.Set(o, target, q.StartX(o, target), q.StartY(o, target));
@@ -311,7 +311,7 @@ void PassMotion(const MatchState& m, const PassPlan& p, Squad& q, Stage* stage) 
     // 9. The return.
     const float ret = static_cast<float>(p.returner);
     const float pt = static_cast<float>(p.pursuer_team), ps = static_cast<float>(p.pursuer);
-    CountTo(p.return_counts, 4, [&](float c) {
+    Frames(p.return_counts, 4, stage, [&](float c) {
       q.Lerp(d, ret, p.return_x, p.return_y, c, p.return_counts);
       q.Lerp(pt, ps, p.return_x - 4 * M, p.return_y, c, p.return_counts);
       q.ball_x = q.X(d, ret) + 2;

@@ -83,7 +83,7 @@ void PuntToKick(const PuntPlan& p, Squad& s, Stage* st) {
   const float spread_step = p.quick ? 3.0f : 2.0f;
   const float punter_x = BehindLimit(f, sx + o * 60, f.punter_limit);
   const float returner_x = p.quick ? sx - o * 40 : AheadLimit(f, sx - o * 160, f.returner_limit);
-  CountTo(30, spread_step, [&](float c) {
+  Frames(30, spread_step, st, [&](float c) {
     s.Lerp(k, 1, punter_x, s.StartY(k, 1), c, 30);
     s.Lerp(k, 2, sx + o * 6, sy + 35, c, 30);
     s.Lerp(k, 3, sx + o * 6, sy - 35, c, 30);
@@ -97,7 +97,7 @@ void PuntToKick(const PuntPlan& p, Squad& s, Stage* st) {
   if (st != nullptr && !p.quick) st->Wait(1);
 
   // The long snap.
-  CountTo(15, p.speed, [&](float c) {
+  Frames(15, p.speed, st, [&](float c) {
     for (float slot = 4; slot <= 6; ++slot) {
       s.Lerp(k, slot, sx + o * 20, s.StartY(k, slot), c, 15);
       s.Lerp(r, slot, sx + o * 20, s.StartY(r, slot), c, 15);
@@ -150,7 +150,7 @@ void PuntAfterKick(const PuntPlan& p, Squad& s, Stage* st) {
   const float blocker_y1 = std::clamp(ly + 15, 105.0f, 250.0f);
   const float blocker_y2 = std::clamp(ly - 15, 105.0f, 250.0f);
   int frame = 0;
-  CountTo(counts, p.speed + 3, [&](float c) {
+  Frames(counts, p.speed + 3, st, [&](float c) {
     s.Lerp(r, 1, returner_x, returner_y, c, counts);
     s.Lerp(k, 2, lx + o * 20, cy + 20, c, counts);
     s.Lerp(k, 3, lx + o * 30, cy - 20, c, counts);
@@ -214,7 +214,7 @@ void PuntAfterKick(const PuntPlan& p, Squad& s, Stage* st) {
   // The return: the catch, then the run with two pursuers.
   const float n = 2 * p.return_yards + 20;
   const float catch_x = lx - o * 10;
-  CountTo(n, 4, [&](float c) {
+  Frames(n, 4, st, [&](float c) {
     if (c <= 10) {
       s.Lerp(r, 1, catch_x, p.catch_y, c, 10);
     } else {

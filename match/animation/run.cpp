@@ -193,7 +193,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
         blockers_out = true;
         break;
     }
-    CountTo(10, m.AnimSpeed, [&](float c) {
+    Frames(10, m.AnimSpeed, stage, [&](float c) {
       LineSurge(q, o, c);
       q.Lerp(o, 1, qb_x, qb_y, c, 10);
       q.Lerp(o, 2, c2x, c2y, c, 10);
@@ -219,7 +219,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
     const float s3x = p.reverse ? sx - 25 * dir : sx - 20 * dir;
     const float s3y = p.reverse ? sy + 20 * ys : q.StartY(o, 3);
     const float n = 20;
-    CountTo(n, m.AnimSpeed + 1, [&](float c) {
+    Frames(n, m.AnimSpeed + 1, stage, [&](float c) {
       LineSurge(q, o, c);
       q.Lerp(o, 2, sx - 24 * dir, pitch_y, c, n);
       q.Lerp(o, 3, s3x, s3y, c, n);
@@ -237,7 +237,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
     q.Commit();
     if (p.reverse) {
       const float s2x = q.StartX(o, 2);
-      CountTo(n, m.AnimSpeed, [&](float c) {
+      Frames(n, m.AnimSpeed, stage, [&](float c) {
         const float k = Fraction(c, n);
         q.Lerp(o, 2, q.StartX(o, 2), sy + 30 * p.pitch_side * ys, c, n);
         q.Lerp(o, 3, s2x + 5 * dir, sy - 26 * p.pitch_side * ys, c, n);
@@ -269,7 +269,7 @@ void RunMotion(const MatchState& m, const RunPlan& p, Squad& q, Stage* stage) {
   }
   const float t1y = p.reverse ? ey + 2 * ys : ey;
   const bool handoff = p.kind != Kind::kPitch;
-  CountTo(p.length, 3 + m.AnimSpeed, [&](float c) {
+  Frames(p.length, 3 + m.AnimSpeed, stage, [&](float c) {
     const float k = Fraction(c, p.length);
     LineSurge(q, o, c);
     q.Lerp(o, carrier, tx, ey, c, p.length);

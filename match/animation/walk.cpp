@@ -52,7 +52,14 @@ struct WalkPlan {
 };
 
 void WalkMotion(const MatchState& m, const WalkPlan& plan, Squad& q, Stage* stage) {
-  CountTo(plan.steps, m.AnimSpeed, [&](float s) {
+  auto each = [&](auto count) {
+    if (stage) {
+      CountTo(plan.steps, m.AnimSpeed, count);
+    } else {
+      count(LastCount(plan.steps, m.AnimSpeed));  // every frame is worked out from the start
+    }
+  };
+  each([&](float s) {
     // GlideToFormation: every figure a step s of the way from its start to its huddle place.
     for (int t = 1; t <= 2; ++t) {
       for (int k = 1; k <= 7; ++k) q.Lerp(t, k, m.FormX(t, k), m.FormY(t, k), s, plan.steps);

@@ -121,6 +121,8 @@ class Group {
 
 bool IsKick(const std::string& action) { return action != "scrimmage"; }
 
+thread_local PlayWatcher* t_watcher = nullptr;
+
 bool IsKickStep(Step step) { return step == Step::Kickoff || step == Step::PlaceKick || step == Step::Punt; }
 
 const char* KickAction(Step step) {
@@ -132,6 +134,8 @@ const char* KickAction(Step step) {
 }
 
 }  // namespace
+
+void WatchPlaysOnThisThread(PlayWatcher* watcher) { t_watcher = watcher; }
 
 // Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
 // with status 1; before, the log was cut off mid-line and the program ended normally.
@@ -153,6 +157,7 @@ PlayLog::Sink::~Sink() {
 void PlayLog::Open(const std::string& path) {
   out_.reset();
   open_ = false;
+  watcher_ = t_watcher;
   if (path.empty()) return;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
@@ -198,6 +203,8 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
   open_ = true;
   has_result_ = false;
   action_ = action;
+  if (watcher_) watcher_->Snap(m, action);
+  if (!writing()) return;
   result_.clear();
   Group g;
   g.Place(m, kSnapBall)
@@ -223,6 +230,8 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
 void PlayLog::Result(const MatchState& m, float minutes) {
   if (!enabled() || !open_ || has_result_) return;
   has_result_ = true;
+  if (watcher_) watcher_->Result(m, minutes);
+  if (!writing()) return;
   const bool kick = IsKick(action_);
   const bool kickoff = action_ == "kick-off";
   const bool punt = action_ == "punt";
@@ -286,6 +295,8 @@ void PlayLog::End(const MatchState& m) {
   if (!enabled() || !open_) return;
   ResultIfMissing(m);
   open_ = false;
+  if (watcher_) watcher_->End(m);
+  if (!writing()) return;
   Group g;
   g.Place(m, kEndBall)
       .Teams("TeamStats", m.TeamStats, 1, 25)

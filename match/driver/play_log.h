@@ -29,14 +29,26 @@
 
 namespace match {
 
+// Watches the actions at the log's capture points, reading the match state itself (the
+// in-process batch, which needs no file and no parsing). Called whether or not a file is written.
+class PlayWatcher {
+ public:
+  virtual ~PlayWatcher() = default;
+  virtual void Snap(const MatchState& m, const char* action) = 0;
+  virtual void Result(const MatchState& m, float minutes) = 0;
+  virtual void End(const MatchState& m) = 0;
+};
+// The watcher that logs opened later on the calling thread report to (null: none).
+void WatchPlaysOnThisThread(PlayWatcher* watcher);
+
 class PlayLog {
  public:
-  // Opens (replaces) the log file; an empty path switches the log off. A file that cannot be
+  // Opens (replaces) the log file; an empty path switches the file off. A file that cannot be
   // created is a fatal error naming it. A write, flush or close that fails gives one line
   // naming the setting, the file and the error; the log is written no further and the program
-  // ends with status 1.
+  // ends with status 1. Takes the thread's watcher.
   void Open(const std::string& path);
-  bool enabled() const { return out_ != nullptr && !out_->failed; }
+  bool enabled() const { return writing() || watcher_ != nullptr; }
 
   // The loop is about to run step `to`; `from` returned it (none before the first step).
   void AtBoundary(const MatchState& m, std::optional<Step> from, Step to);
@@ -66,6 +78,8 @@ class PlayLog {
     ~Sink();
   };
   std::shared_ptr<Sink> out_;
+  PlayWatcher* watcher_ = nullptr;
+  bool writing() const { return out_ != nullptr && !out_->failed; }
   bool open_ = false;
   bool has_result_ = false;
   std::string action_, snap_, result_;

@@ -12,6 +12,7 @@
 
 #include "match/driver/startup.h"
 #include "match/field/say.h"
+#include "screen/program.h"
 #include "screen/services.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
@@ -454,9 +455,20 @@ void SaveGame(MatchState& m) {
   // Fix: the file is written to a temporary name, flushed and renamed over the old one, so a
   // crash, a kill or a full disk never leaves a torn GAM17.STS; a save that fails keeps the old
   // file and the match goes on (stopping would lose it).
-  RemoveLeftoverTemporaries(".");
+  const screen::Settings& settings = screen::CurrentSettings();
+  // An in-process run keeps its saved games in memory.
+  if (!settings.save_sink) RemoveLeftoverTemporaries(".");
   std::string error;
-  if (SaveGameTo(m, kSaveFile, &error)) {
+  const std::string bytes = SavedGameBytes(m, &error);
+  bool saved = false;
+  if (!bytes.empty() && settings.save_sink) {
+    settings.save_sink(bytes);
+    saved = true;
+  } else if (!bytes.empty()) {
+    // A throw-away run (FIELDCALL_SCRATCH) skips the syncs to disk.
+    saved = setup::WriteFileAtomically(kSaveFile, bytes, &error, !settings.scratch);
+  }
+  if (saved) {
     ++m.SavesWritten;
     return;
   }

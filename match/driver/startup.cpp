@@ -11,6 +11,7 @@
 #include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "setup/game_file.h"
+#include "screen/program.h"
 #include "screen/services.h"
 #include "match/field/markers.h"
 #include "match/field/scoreboard.h"
@@ -116,7 +117,9 @@ void ChooseMethodOfPlay(MatchState& m, std::string& answer) {
 }
 
 void LoadMatch(MatchState& m, const std::string& answer) {
-  const setup::GameDat game = setup::ReadGameDat("GAME.DAT");
+  // An in-process run hands GAME.DAT's bytes over in its settings.
+  const std::optional<std::string>& given = screen::CurrentSettings().game_dat;
+  const setup::GameDat game = given ? setup::ParseGameDat("GAME.DAT", *given) : setup::ReadGameDat("GAME.DAT");
   m.TeamName(1) = game.name1;
   m.Team1Code = game.code1;
   m.TeamName(2) = game.name2;

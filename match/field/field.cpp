@@ -48,6 +48,7 @@ void YardNumbers(int baseline) {
 
 void DrawField(MatchState& m) {
   ForgetBand(m.Ledger, m.Images, kFieldTop, kFieldBottom);
+  if (screen::ScreenUnseen()) return;
   Box(0, 100, 639, 259, 2);
   Box(73, 100, 562, 259, 2);
   Box(74, 101, 563, 259, 15);

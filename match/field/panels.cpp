@@ -21,6 +21,7 @@ void Line(int row, int column, const char* label, const char* format, std::initi
 }  // namespace
 
 void DrivePanel(MatchState& m) {
+  if (screen::ScreenUnseen()) return;
   screen::SetColor(14);
   Line(2, 8, " # Plays =", "   ## ", {m.DrivePlays});
   Line(3, 8, " # Yards =", "  ### ", {m.DriveYards});
@@ -36,6 +37,7 @@ void DrivePanel(MatchState& m) {
 }
 
 void OffenseStatsPanel(MatchState& m) {
+  if (screen::ScreenUnseen()) return;
   const float t = m.Possession;
   auto s = [&](int k) { return m.TeamStats(t, k); };
   screen::SetColor(14);
@@ -49,6 +51,7 @@ void OffenseStatsPanel(MatchState& m) {
 }
 
 void ClearRightPanel(MatchState&) {
+  if (screen::ScreenUnseen()) return;
   for (int row = 2; row <= 6; ++row) {
     Locate(row, 58);
     PrintText(screen::StringOf(19, ' '));

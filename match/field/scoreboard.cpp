@@ -75,6 +75,10 @@ std::string TimeFigures(float minutes, bool trailing_blank) {
 }
 
 void PrintTime(float minutes, int row, int column, int colon_column, bool trailing_blank) {
+  if (screen::ScreenUnseen()) {
+    screen::Round(minutes * 60.0f, "clock time");  // the same refusal of a time that is no number
+    return;
+  }
   Locate(row, column);
   PrintText(TimeFigures(minutes, trailing_blank));
   Locate(row, colon_column);
@@ -84,6 +88,7 @@ void PrintTime(float minutes, int row, int column, int colon_column, bool traili
 
 void DrawScoreboard(MatchState& m) {
   ForgetBand(m.Ledger, m.Images, paint::kScoreboardTop, paint::kScoreboardBottom);
+  if (screen::ScreenUnseen()) return;
   paint::Box(0, 0, 639, 99, 7);
   paint::Box(219, 0, 419, 83, 4);
   paint::Box(420, 0, 639, 83, 7);
@@ -181,8 +186,10 @@ void PrintClockTime(MatchState&, float minutes, int row, int column, int colon_c
 }
 
 void PrintDriveTime(MatchState& m) {
-  Locate(4, 8);
-  PrintText(" Time    =");
+  if (!screen::ScreenUnseen()) {
+    Locate(4, 8);
+    PrintText(" Time    =");
+  }
   PrintTime(m.DriveTime, 4, 18, 20, true);
 }
 }  // namespace match

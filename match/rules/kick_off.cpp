@@ -76,7 +76,8 @@ void MoveIntoPlace(const MatchState& m, Squad& s, float kicking_team, bool line_
       st->Frame(s, Look::Nobody());
     }
     s.Commit();
-    for (int f = 0; f <= 27; ++f) {
+    // Every frame is worked out from the start: without a stage the last one is enough.
+    for (int f = st != nullptr ? 0 : 27; f <= 27; ++f) {
       if (f % 3 == 0) square(62 + f / 3);
       glide(static_cast<float>(f), 27);
       if (st != nullptr) {
@@ -89,7 +90,7 @@ void MoveIntoPlace(const MatchState& m, Squad& s, float kicking_team, bool line_
     s.Commit();
     if (st != nullptr) st->Frame(s, Look());
     const Pose running = kicking_team == 1 ? Pose::kC : Pose::kB;
-    for (int f = 0; f <= 72; ++f) {
+    for (int f = st != nullptr ? 0 : 72; f <= 72; ++f) {
       if (f % 8 == 0) square(62 + f / 8);
       glide(static_cast<float>(f), 72);
       if (st != nullptr) {

@@ -14,6 +14,7 @@ namespace detail {
 // along the line (highest bit first) decides whether it is set. Pixels off the screen are
 // skipped but still count for the style.
 void PlotLine(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style) {
+  if (R().blind) return;
   Surface& s = *R().surface;
   long long dx = std::llabs(static_cast<long long>(x2) - x1);
   long long dy = -std::llabs(static_cast<long long>(y2) - y1);
@@ -50,6 +51,7 @@ void Plot(int x, int y, std::uint8_t c) {
 // every row the nearest column, in each quadrant. Together they give a closed 8-connected
 // outline (which a 4-connected Paint cannot leak through) at any aspect.
 void PlotEllipse(int cx, int cy, long long a, long long b, std::uint8_t c) {
+  if (R().blind) return;
   auto four = [&](long long x, long long y) {
     int px = static_cast<int>(x), py = static_cast<int>(y);
     Plot(cx + px, cy + py, c);
@@ -108,6 +110,7 @@ void FillBox(float x1, float y1, float x2, float y2, int colour, std::optional<s
   Surface& s = *R().surface;
   int y0 = std::max(top, 0), y1c = std::min(bottom, kHeight - 1);
   int x0 = std::max(left, 0), x1c = std::min(right, kWidth - 1);
+  if (R().blind) y1c = y0 - 1;  // nobody sees the screen: no pixels
   for (int y = y0; y <= y1c; ++y) {
     for (int x = x0; x <= x1c; ++x) {
       // The style restarts at each row's left end.

@@ -51,6 +51,11 @@ void PutImage(float x, float y, const Image& image) {
   if (!image.captured_) Fatal("PutImage: the image was never captured");
   int left = detail::Px(x, "PutImage"), top = detail::Px(y, "PutImage");
   int w = image.width_, h = image.height_;
+  if (detail::R().blind) {
+    detail::R().pen_x = x;
+    detail::R().pen_y = y;
+    return;
+  }
   int x0 = std::max(left, 0), y0 = std::max(top, 0);
   int x1 = std::min(left + w, kWidth), y1 = std::min(top + h, kHeight);
   if (x0 != left || y0 != top || x1 != left + w || y1 != top + h) {

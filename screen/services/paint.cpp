@@ -17,7 +17,7 @@ void Paint(float x, float y, int paint_colour, int border_colour) {
   r.pen_x = x;
   r.pen_y = y;
   Surface& s = *r.surface;
-  if (!detail::OnScreen(sx, sy) || s.Pixel(sx, sy) == border) return;
+  if (r.blind || !detail::OnScreen(sx, sy) || s.Pixel(sx, sy) == border) return;
   // Visited marks: the paint colour may equal the colour already there.
   std::vector<std::uint8_t> seen(static_cast<std::size_t>(kWidth) * kHeight, 0);
   auto fillable = [&](int px, int py) {

@@ -12,14 +12,18 @@
 namespace screen::detail {
 namespace {
 
-Runtime* g_current = nullptr;
+// Each thread has its own current runtime, so programs may run on many threads at once (the
+// batch plays matches in-process on several threads).
+}  // namespace
 
-// The runtime of service calls made outside any program or test session.
-Runtime& Default() {
-  static Surface surface;
-  static std::unique_ptr<Host> host = MakeHeadlessHost(true);
-  static Trace trace;
-  static Runtime runtime = [] {
+thread_local constinit Runtime* t_current = nullptr;
+
+// The runtime of service calls made outside any program or test session (one per thread).
+Runtime& DefaultRuntime() {
+  thread_local Surface surface;
+  thread_local std::unique_ptr<Host> host = MakeHeadlessHost(true);
+  thread_local Trace trace;
+  thread_local Runtime runtime = [] {
     Runtime r;
     r.host = host.get();
     r.surface = &surface;
@@ -30,6 +34,8 @@ Runtime& Default() {
   }();
   return runtime;
 }
+
+namespace {
 
 constexpr std::size_t kMaxTypeahead = 64;
 
@@ -59,8 +65,6 @@ void Advance(Runtime& r) {
   AbsorbWaits(r);
 }
 
-bool HeadArrived(Runtime& r) { return r.script_pos < r.script.size() && Now() >= r.hold_until; }
-
 void TraceKey(const std::string& name) {
   if (R().trace->active()) R().trace->Write(Now(), "KEY", {Trace::Utf8(name)});
 }
@@ -84,18 +88,23 @@ void DeliverFunction(Runtime& r, int n) {
   if (!t.armed || !t.handler) return;
   if (r.in_handler) {
     t.pending = true;
+    r.maybe_pending = true;
     return;
   }
   RunHandler(r, n);
 }
 
 void ServePending(Runtime& r) {
+  if (!r.maybe_pending || r.in_handler) return;
+  r.maybe_pending = false;
   for (int n = 1; n <= 10 && !r.in_handler; ++n) {
     Trap& t = r.traps[static_cast<std::size_t>(n)];
     if (!t.pending) continue;
     t.pending = false;
     if (t.armed && t.handler) RunHandler(r, n);
   }
+  // A handler that ran may have left keys pending (the loop stops while one runs).
+  for (const Trap& t : r.traps) r.maybe_pending = r.maybe_pending || t.pending;
 }
 
 // Takes the live keyboard's events; closing the window ends the program at once.
@@ -131,11 +140,9 @@ std::uint32_t Random::Bits24() {
   return static_cast<std::uint32_t>(z >> 40);
 }
 
-Runtime& R() { return g_current != nullptr ? *g_current : Default(); }
-
 Runtime* SetCurrent(Runtime* r) {
-  Runtime* old = g_current;
-  g_current = r;
+  Runtime* old = t_current;
+  t_current = r;
   return old;
 }
 
@@ -170,13 +177,15 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.scripted_pos = 0;
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
+  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
-void CheckPoint() {
-  Runtime& r = R();
-  PollLive(r);
+void CheckPointServing(Runtime& r) {
+  // A blind run is on the headless host, which has no keyboard to poll.
+  if (!r.blind) PollLive(r);
   // One script key at a time: a function key at the head is taken at this check.
-  if (HeadArrived(r) && r.script[r.script_pos].kind == ScriptKey::Kind::Function) {
+  if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
+      Now() >= r.hold_until) {
     int n = r.script[r.script_pos].function;
     Advance(r);
     DeliverFunction(r, n);
@@ -266,11 +275,8 @@ int GraphicsColour(int colour, const char* routine) {
   return colour;
 }
 
-int Px(float v, const char* routine) {
-  if (!std::isfinite(v)) Fatal(std::string(routine) + ": coordinate " + std::to_string(v) + " is not a number");
-  // Far outside the screen every point is clipped anyway; the limit keeps line walks short.
-  v = std::clamp(v, -100000.0f, 100000.0f);
-  return Round(v, routine);
+void PxFault(float v, const char* routine) {
+  Fatal(std::string(routine) + ": coordinate " + std::to_string(v) + " is not a number");
 }
 
 }  // namespace screen::detail
@@ -304,6 +310,15 @@ void OutputFailed(const std::string& message) {
 bool DrawingEnabled() {
   const Settings& s = R().settings;
   return !(s.headless && !s.draw);
+}
+
+bool ScreenUnseen() {
+  detail::CheckPoint();
+  return R().blind;
+}
+
+void RoundFault(float value, const char* what) {
+  Fatal(std::string(what) + ": " + std::to_string(value) + " cannot be rounded to a whole number");
 }
 
 namespace detail {

@@ -2,7 +2,9 @@
 // runs. Internal to screen/; programs use services.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "screen/host/host.h"
+#include "screen/numeric.h"
 #include "screen/host/key_script.h"
 #include "screen/host/trace.h"
 #include "screen/program.h"
@@ -64,6 +67,7 @@ struct Runtime {
   // Keys.
   std::array<Trap, 11> traps;  // 1..10
   bool in_handler = false;
+  bool maybe_pending = false;  // some trap may be pending (false: none is)
   KeyScript script;
   std::optional<std::string> script_text;  // the text the script was parsed from
   std::size_t script_pos = 0;
@@ -81,11 +85,20 @@ struct Runtime {
   bool rnd_scripted = false;
 
   bool lock_keys = false;
+
+  // Nobody sees the screen: headless, drawing off, no trace and no screenshot. Text, lines and
+  // image puts then skip their pixels (the cursor and pen still move, every check still runs).
+  bool blind = false;
 };
 
 // The current runtime. Outside a program or a test session the services still work on a
 // default headless runtime (virtual clock, no keys) so a stray call never crashes.
-Runtime& R();
+extern thread_local constinit Runtime* t_current;  // this thread's; null: the default one
+Runtime& DefaultRuntime();
+inline Runtime& R() {
+  Runtime* r = t_current;
+  return r != nullptr ? *r : DefaultRuntime();
+}
 Runtime* SetCurrent(Runtime* r);  // returns the previous one
 
 // Resets the program state of a runtime (traps, typed keys, tones, random numbers), keeping the
@@ -97,8 +110,17 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
 // True while script keys remain (or a trailing {wait} has not passed).
 bool ScriptPending();
 
-// Every service call starts here: serves trapped function keys that have arrived.
-void CheckPoint();
+// Every service call starts here: serves trapped function keys that have arrived. Inline for
+// the usual case of a blind run with no function key due.
+void CheckPointServing(Runtime& r);
+inline void CheckPoint() {
+  Runtime& r = R();
+  if (r.blind && !r.maybe_pending && r.live_functions.empty() &&
+      (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function)) {
+    return;
+  }
+  CheckPointServing(r);
+}
 // Presents the surface when it changed since the last present.
 void PresentIfChanged();
 // Waits until program time until_s, serving traps and waking for script function keys.
@@ -111,8 +133,14 @@ void Put(std::string_view text, bool line_end);
 void RequireGraphics(const char* routine);
 // A colour number 0..15 for a graphics operation.
 int GraphicsColour(int colour, const char* routine);
-// The whole pixel for a float coordinate.
-int Px(float v, const char* routine);
+// The whole pixel for a float coordinate (inline: every drawing call converts several).
+[[noreturn]] void PxFault(float v, const char* routine);
+inline int Px(float v, const char* routine) {
+  if (!std::isfinite(v)) [[unlikely]] PxFault(v, routine);
+  // Far outside the screen every point is clipped anyway; the limit keeps line walks short.
+  v = std::clamp(v, -100000.0f, 100000.0f);
+  return Round(v, routine);
+}
 inline void Touch() { ++R().surface->version; }
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 void PlotLine(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style);

@@ -71,8 +71,31 @@ void TracePrint(Runtime& r, int row, int column, const std::string& text) {
 
 }  // namespace
 
+// The cursor moves as Put moves it, without the characters (nobody sees them).
+void MoveOnly(Runtime& r, std::size_t count, bool line_end) {
+  // Characters fit up to column 80; the next wraps to column 1 of the next row (the last row
+  // stays the last: it scrolls).
+  const std::size_t room = static_cast<std::size_t>(kColumns + 1 - r.column);
+  if (count <= room) {
+    r.column += static_cast<int>(count);
+  } else {
+    const std::size_t rest = count - room;
+    const std::size_t wraps = (rest + kColumns - 1) / kColumns;
+    r.row = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(r.row) + wraps, kRows));
+    r.column = 1 + static_cast<int>(rest - (wraps - 1) * kColumns);
+  }
+  if (line_end) {
+    r.column = 1;
+    if (r.row < kRows) ++r.row;
+  }
+}
+
 void Put(std::string_view text, bool line_end) {
   Runtime& r = R();
+  if (r.blind) {
+    MoveOnly(r, text.size(), line_end);
+    return;
+  }
   // One trace line per row the text covers.
   const bool tracing = r.trace->active();
   std::string run;
@@ -113,7 +136,7 @@ void SetScreen(int mode) {
   s.background_palette = 0;
   s.border = 0;
   r.trace->Write(detail::Now(), "MODE", {std::to_string(mode)});
-  s.pixels.fill(0);
+  if (!r.blind) s.pixels.fill(0);
   Cell blank;
   blank.foreground = static_cast<std::uint8_t>(r.foreground & 15);
   s.cells.fill(blank);
@@ -165,7 +188,7 @@ void ClearScreen() {
   Cell blank;
   blank.foreground = static_cast<std::uint8_t>(r.foreground & 15);
   if (s.mode == 9) {
-    s.pixels.fill(0);
+    if (!r.blind) s.pixels.fill(0);
     r.pen_x = 320.0f;
     r.pen_y = 175.0f;
   } else {

@@ -1,56 +1,73 @@
-// fieldcall-batch: plays many seeded computer-against-computer games of `game` headless and
-// prints league figures (scoring, plays, rushing and passing, kicking, fouls, game length) and
-// every broken whole-game invariant with the seed that shows it.
-//
-//   fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H] [--home-field]
-//                   [--draw] [--f9 S] [--game-dat FILE | --random-ratings] [--keep DIR]
-//
-// --f9 S presses F9 every S seconds of program time, so the game saves before most snaps and
-// every save is checked (a save that fails is reported).
-// Each game runs in a temporary directory holding GAME.DAT (made from the league files of the
-// bin directory: clubs chosen from the seed unless --clubs is given). FIELDCALL_SEED=n with the
-// keys CNXH and spare X reproduces any game.
-#include <sys/wait.h>
+// fieldcall-batch: plays many seeded computer-against-computer matches of `game` and prints
+// league figures, rows a match (CSV or JSON lines), a season of the league or every pairing,
+// and every broken whole-game invariant with the seed that shows it. See README.md.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tools/batch/game_check.h"
-#include "tools/batch/match_runner.h"
+#include "setup/game_file.h"
+#include "setup/team_data.h"
+#include "tools/batch/league_play.h"
+#include "tools/batch/play_match.h"
 
 namespace {
 
 struct Options {
-  int games = 100;
+  long long games = 100;
   long long seed = 1;
   int jobs = 0;
   batch::fs::path bin;
   int visitor = 0, home = 0;
+  bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
   bool draw = false;
-  int f9_s = 0;  // > 0: F9 every that many seconds of program time
-  std::string game_dat;  // --game-dat: the bytes of a GAME.DAT to use for every game
+  int f9_s = 0;                 // > 0: F9 every that many seconds of program time
+  std::string game_dat;         // --game-dat: the bytes of a GAME.DAT to use for every match
   bool random_ratings = false;  // --random-ratings: every rating drawn over its whole scale
   batch::fs::path keep;
+  bool processes = false;       // one `game` process a match (the reference)
+  bool check = true;
+  std::string csv, jsonl;       // row outputs: a path, or - for standard output
+  bool season = false;
+  int matchups = 0;             // matches a pairing
+  std::string summary_from;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
                "fieldcall-batch: %s\n"
-               "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR] [--clubs V,H]\n"
-               "                       [--home-field] [--draw] [--f9 S] [--game-dat FILE | --random-ratings]\n"
-               "                       [--keep DIR]\n",
+               "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR]\n"
+               "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
+               "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
+               "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
+               "                       [--season | --matchups N]\n"
+               "       fieldcall-batch --summary-from FILE\n",
                why.c_str());
   std::exit(2);
+}
+
+long long Whole(const std::string& option, const std::string& text, long long low) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < low) {
+    Usage(option + " wants a whole number of at least " + std::to_string(low) + ", not \"" + text + "\"");
+  }
+  return v;
 }
 
 Options ParseArgs(int argc, char** argv) {
@@ -62,11 +79,11 @@ Options ParseArgs(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--games") {
-      o.games = std::atoi(value(i).c_str());
+      o.games = Whole(a, value(i), 1);
     } else if (a == "--seed") {
-      o.seed = std::atoll(value(i).c_str());
+      o.seed = Whole(a, value(i), -(1LL << 62));
     } else if (a == "--jobs") {
-      o.jobs = std::atoi(value(i).c_str());
+      o.jobs = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--bin") {
       o.bin = value(i);
     } else if (a == "--clubs") {
@@ -75,6 +92,8 @@ Options ParseArgs(int argc, char** argv) {
           o.home < 1 || o.home > 30) {
         Usage("--clubs wants two records 1..30, as 1,4");
       }
+    } else if (a == "--league") {
+      o.league = true;
     } else if (a == "--home-field") {
       o.home_field = true;
     } else if (a == "--draw") {
@@ -86,16 +105,33 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--random-ratings") {
       o.random_ratings = true;
     } else if (a == "--f9") {
-      o.f9_s = std::atoi(value(i).c_str());
-      if (o.f9_s < 1) Usage("--f9 wants a number of seconds");
+      o.f9_s = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--keep") {
       o.keep = value(i);
+    } else if (a == "--processes") {
+      o.processes = true;
+    } else if (a == "--no-check") {
+      o.check = false;
+    } else if (a == "--csv") {
+      o.csv = value(i);
+    } else if (a == "--jsonl") {
+      o.jsonl = value(i);
+    } else if (a == "--season") {
+      o.season = true;
+    } else if (a == "--matchups") {
+      o.matchups = static_cast<int>(Whole(a, value(i), 1));
+    } else if (a == "--summary-from") {
+      o.summary_from = value(i);
     } else {
       Usage("unknown argument " + a);
     }
   }
-  if (o.games < 1) Usage("--games must be at least 1");
-  if (o.jobs < 1) o.jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (o.season && o.matchups) Usage("--season and --matchups are separate studies: use one");
+  if ((o.season || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
+    Usage("--season and --matchups choose their own clubs");
+  }
+  if (o.csv == "-" && o.jsonl == "-") Usage("--csv - and --jsonl - would mix on standard output: give one a file");
+  if (o.jobs < 1) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (o.bin.empty()) {
     char self[4096];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -106,53 +142,6 @@ Options ParseArgs(int argc, char** argv) {
     o.bin = batch::BinDir(o.bin);
   }
   return o;
-}
-
-struct GameOutcome {
-  long long seed = 0;
-  int visitor = 0, home = 0;
-  batch::RunResult run;
-  std::vector<batch::Action> log;
-  batch::SavedFile saved;
-  batch::GameFacts facts;
-  std::vector<std::string> problems;
-  // Kicking and length figures from the play log (which is not kept: thousands of games).
-  double program_s = 0;  // program time at the end (the trace's END line)
-  double actions = 0, plays = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
-  double fg_tried[4] = {}, fg_made[4] = {};
-};
-
-// Field goals by distance: under 30, 30-39, 40-49, 50 and more.
-int Band(float distance) {
-  if (distance < 30) return 0;
-  if (distance < 40) return 1;
-  if (distance < 50) return 2;
-  return 3;
-}
-
-void CountActions(GameOutcome& g) {
-  g.actions = static_cast<double>(g.log.size());
-  for (const batch::Action& a : g.log) {
-    g.plays += a.kind == "scrimmage";
-    if (a.kind == "kick-off") {
-      ++g.kickoffs;
-      // The onside flag is set inside the kick, after the snap group: a short kick is one.
-      bool short_kick = a.result.F("KickDistance") < 30;
-      g.onside += short_kick;
-      float x = a.end.F("BallNewX");
-      if (a.result.F("KickoffReturnYards") == 0 && !short_kick && (x == 199 || x == 439)) ++g.touchbacks;
-    }
-    if (a.kind == "place kick") {
-      if (a.snap.F("PatTry") == 1) {
-        ++g.pats;
-        g.pats_good += a.result.F("KickGood") == 1;
-      } else {
-        int b = Band(17 + a.snap.F("YardsToGoal"));
-        ++g.fg_tried[b];
-        g.fg_made[b] += a.result.F("KickGood") == 1;
-      }
-    }
-  }
 }
 
 // GAME.DAT with every rating drawn from the seed over the whole scale the reader accepts, to
@@ -184,205 +173,260 @@ std::string RandomGameDat(long long seed) {
   return setup::GameDatBytes(g);
 }
 
-GameOutcome PlayOne(const Options& o, long long seed, const batch::fs::path& dir) {
-  GameOutcome g;
-  g.seed = seed;
-  if (o.visitor) {
-    g.visitor = o.visitor;
-    g.home = o.home;
-  } else {
-    batch::ClubsForSeed(seed, &g.visitor, &g.home);
+// The keys of a match: the computer-against-computer keys, or F9 all through each period (a
+// period lasts a few hundred seconds of program time) and then the key of its statistics screen.
+std::string KeysFor(const Options& o) {
+  if (o.f9_s <= 0) return batch::ComputerGameKeys();
+  std::string keys = "CNXH";
+  for (int period = 0; period < 8; ++period) {
+    for (int t = 0; t < 400; t += o.f9_s) keys += "{wait " + std::to_string(o.f9_s) + "}{F9}";
+    keys += "X";
   }
-  std::string error;
-  std::string dat = o.random_ratings   ? RandomGameDat(seed)
-                    : o.game_dat.empty() ? batch::GameDatFor(o.bin, g.visitor, g.home, o.home_field, &error)
-                                         : o.game_dat;
-  if (dat.empty()) {
-    g.problems.push_back(error);
-    return g;
-  }
-  batch::fs::create_directories(dir);
-  batch::WriteBytes(dir / "GAME.DAT", dat);
-  batch::RunOptions run;
-  run.bin = o.bin;
-  run.dir = dir;
-  run.seed = seed;
-  run.draw = o.draw;
-  run.trace = true;
-  if (o.f9_s > 0) {
-    // F9 all through each period (a period lasts a few hundred seconds of program time),
-    // then the key of its statistics screen.
-    run.keys = "CNXH";
-    for (int period = 0; period < 8; ++period) {
-      for (int t = 0; t < 400; t += o.f9_s) run.keys += "{wait " + std::to_string(o.f9_s) + "}{F9}";
-      run.keys += "X";
-    }
-    run.keys += std::string(20, 'X');
-  }
-  g.run = batch::RunMatch(run);
-  if (g.run.timed_out) g.problems.push_back("did not end within " + batch::Num(static_cast<float>(run.timeout_s)) + " s");
-  if (g.run.status != 0) {
-    std::string first = g.run.err.substr(0, g.run.err.find('\n'));
-    g.problems.push_back("exit status " + std::to_string(g.run.status) +
-                         (g.run.signal ? " (signal " + std::to_string(g.run.signal) + ")" : "") +
-                         (first.empty() ? "" : ": " + first));
-  }
-  for (std::size_t at = 0; (at = g.run.err.find("not saved", at)) != std::string::npos; ++at) {
-    std::size_t from = g.run.err.rfind('\n', at);
-    from = from == std::string::npos ? 0 : from + 1;
-    g.problems.push_back("a save failed: " + g.run.err.substr(from, g.run.err.find('\n', at) - from));
-  }
-  std::string log_error;
-  g.log = batch::ParsePlayLog(g.run.PlayLog(), &log_error);
-  if (!log_error.empty()) g.problems.push_back(log_error);
-  g.saved = batch::ParseSavedFile(g.run.SavedGame());
-  if (g.run.status == 0) {
-    if (!g.saved.ok || !g.saved.Over()) g.problems.push_back("GAM17.STS at the end is not a finished game's file");
-    for (const std::string& p : batch::CheckGame(g.log, &g.saved, true, &g.facts)) g.problems.push_back(p);
-  }
-  CountActions(g);
-  {
-    const std::string trace = g.run.Trace();
-    std::size_t end = trace.rfind("\tEND\t");
-    if (end != std::string::npos) {
-      std::size_t start = trace.rfind('\n', end);
-      g.program_s = std::atof(trace.c_str() + (start == std::string::npos ? 0 : start + 1));
-    }
-    batch::fs::remove(dir / "trace.txt");
-  }
-  g.log.clear();
-  g.log.shrink_to_fit();
-  g.run.err.clear();
-  return g;
+  return keys + std::string(20, 'X');
 }
 
-double D(float v) { return static_cast<double>(v); }
+// Where rows go: a file, standard output, or nowhere.
+class RowSink {
+ public:
+  RowSink(const std::string& where, bool csv) : csv_(csv) {
+    if (where.empty()) return;
+    if (where == "-") {
+      out_ = stdout;
+    } else {
+      out_ = std::fopen(where.c_str(), "w");
+      if (!out_) Usage("cannot write " + where + ": " + std::strerror(errno));
+      owned_ = true;
+    }
+    if (csv_) std::fputs(batch::CsvHeader().c_str(), out_);
+  }
+  ~RowSink() {
+    if (owned_ && out_) std::fclose(out_);
+  }
+  bool on_stdout() const { return out_ == stdout; }
+  void Write(const batch::MatchRow& row) {
+    if (!out_) return;
+    const std::string line = csv_ ? batch::CsvLine(row) : batch::JsonLine(row);
+    std::fwrite(line.data(), 1, line.size(), out_);
+  }
+  bool Close(const std::string& where) {
+    if (!out_) return true;
+    bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
+    if (owned_) {
+      ok = std::fclose(out_) == 0 && ok;
+      out_ = nullptr;
+    }
+    if (!ok) std::fprintf(stderr, "fieldcall-batch: writing %s failed\n", where.c_str());
+    return ok;
+  }
 
-double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
+ private:
+  bool csv_;
+  std::FILE* out_ = nullptr;
+  bool owned_ = false;
+};
 
-void Report(const Options& o, const std::vector<GameOutcome>& games) {
-  std::map<int, int> status;
-  int finished = 0, overtime = 0;
-  double points = 0, actions = 0, plays = 0, wall = 0, periods = 0, program_s = 0;
-  double rushes = 0, rush_yards = 0, attempts = 0, completions = 0, pass_yards = 0, sacks = 0, sack_yards = 0;
-  double interceptions = 0, fumbles_lost = 0, punts = 0, punt_yards = 0, fouls = 0, foul_yards = 0;
-  double first_downs = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
-  double fg_tried[4] = {}, fg_made[4] = {};
-  double home_wins = 0, margin = 0;
-  for (const GameOutcome& g : games) {
-    status[g.run.signal ? -g.run.signal : g.run.status]++;
-    wall += g.run.wall_s;
-    if (g.run.status != 0 || !g.saved.ok) continue;
-    ++finished;
-    const batch::SavedFile& s = g.saved;
-    periods += D(s.Quarter() - 1);
-    overtime += s.Quarter() > 5;
-    points += D(s.Score(1, 7) + s.Score(2, 7));
-    home_wins += s.Score(2, 7) > s.Score(1, 7);
-    margin += D(std::fabs(s.Score(2, 7) - s.Score(1, 7)));
-    for (int t = 1; t <= 2; ++t) {
-      first_downs += D(s.Stat(t, 1));
-      rushes += D(s.Stat(t, 2));
-      rush_yards += D(s.Stat(t, 3));
-      completions += D(s.Stat(t, 4));
-      attempts += D(s.Stat(t, 5));
-      interceptions += D(s.Stat(t, 6));
-      sacks += D(s.Stat(t, 7));
-      sack_yards += D(s.Stat(t, 8));
-      pass_yards += D(s.Stat(t, 9));
-      punts += D(s.Stat(t, 10));
-      punt_yards += D(s.Stat(t, 11));
-      fouls += D(s.Stat(t, 14));
-      foul_yards += D(s.Stat(t, 15));
-      fumbles_lost += D(s.Stat(t, 16));
+// A progress bar on stderr, only when stderr is a terminal and the run has taken a second.
+class Progress {
+ public:
+  explicit Progress(long long total) : total_(total), tty_(::isatty(2) == 1), start_(Clock::now()) {}
+  void Update(long long done) {
+    if (!tty_) return;
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    if (elapsed < 1.0 || (shown_ && now - last_ < std::chrono::milliseconds(100) && done < total_)) return;
+    last_ = now;
+    shown_ = true;
+    const int width = 40;
+    const int filled = static_cast<int>(width * done / std::max(1LL, total_));
+    std::fprintf(stderr, "\r[%s%s] %lld/%lld  %.0f matches/s ", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), done, total_, done / elapsed);
+    std::fflush(stderr);
+  }
+  void Done() {
+    if (shown_) std::fprintf(stderr, "\r%78s\r", "");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  long long total_;
+  bool tty_;
+  Clock::time_point start_, last_;
+  bool shown_ = false;
+};
+
+// Plays matches 0..count-1 on o.jobs threads; each outcome is handed to `take` in index order
+// (so rows come out in seed order whatever the threads do).
+void PlayAll(const Options& o, long long count, const std::function<batch::MatchSpec(long long)>& spec_of,
+             const std::function<void(const batch::MatchOutcome&)>& take) {
+  const batch::fs::path root =
+      o.processes ? (o.keep.empty() ? batch::MakeTempDir("fieldcall-batch") : o.keep) : batch::fs::path();
+  std::mutex mu;
+  std::condition_variable room;
+  std::map<long long, batch::MatchOutcome> waiting;
+  long long next_out = 0;
+  std::atomic<long long> next{0};
+  const long long window = 64LL * o.jobs;
+  Progress progress(count);
+  auto worker = [&] {
+    for (;;) {
+      const long long i = next++;
+      if (i >= count) return;
+      {
+        // Keep the matches waiting for their turn few, whatever the run's length.
+        std::unique_lock<std::mutex> lock(mu);
+        room.wait(lock, [&] { return i < next_out + window; });
+      }
+      batch::MatchSpec spec = spec_of(i);
+      batch::fs::path dir;
+      if (!o.keep.empty() || o.processes) dir = (o.processes ? root : o.keep) / ("seed-" + std::to_string(spec.seed));
+      if (!o.keep.empty() && !o.processes) {
+        batch::fs::create_directories(dir);
+        batch::WriteBytes(dir / "GAME.DAT", spec.game_dat);
+        spec.playlog = dir / "playlog.jsonl";
+      }
+      batch::MatchOutcome out = o.processes ? batch::PlayInChild(spec, o.bin, dir) : batch::PlayInProcess(spec);
+      if (!o.keep.empty() && !o.processes) batch::WriteBytes(dir / "GAM17.STS", out.saved_game);
+      if (o.processes && o.keep.empty()) batch::fs::remove_all(dir);
+      out.saved_game.clear();
+      std::lock_guard<std::mutex> lock(mu);
+      waiting.emplace(i, std::move(out));
+      bool moved = false;
+      for (auto it = waiting.find(next_out); it != waiting.end(); it = waiting.find(next_out)) {
+        take(it->second);
+        waiting.erase(it);
+        ++next_out;
+        moved = true;
+      }
+      if (moved) {
+        progress.Update(next_out);
+        room.notify_all();
+      }
     }
-    actions += g.actions;
-    plays += g.plays;
-    program_s += g.program_s;
-    kickoffs += g.kickoffs;
-    touchbacks += g.touchbacks;
-    onside += g.onside;
-    pats += g.pats;
-    pats_good += g.pats_good;
-    for (int b = 0; b < 4; ++b) {
-      fg_tried[b] += g.fg_tried[b];
-      fg_made[b] += g.fg_made[b];
-    }
+  };
+  std::vector<std::thread> threads;
+  for (int j = 0; j < o.jobs; ++j) threads.emplace_back(worker);
+  for (auto& t : threads) t.join();
+  progress.Done();
+  if (o.processes && o.keep.empty()) batch::fs::remove_all(root);
+}
+
+std::string Describe(const Options& o) {
+  std::string clubs = o.random_ratings      ? "ratings drawn from the seed"
+                      : !o.game_dat.empty() ? "the GAME.DAT given"
+                      : o.season            ? "a season of the league"
+                      : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
+                      : o.visitor           ? "clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)
+                      : o.league            ? "league clubs from the seed"
+                                            : "clubs from the seed";
+  return clubs + (o.home_field || o.season || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+}
+
+int SummaryFrom(const Options& o) {
+  std::ifstream in(o.summary_from);
+  if (!in) {
+    std::fprintf(stderr, "fieldcall-batch: cannot read %s\n", o.summary_from.c_str());
+    return 2;
   }
-  const double n = std::max(1, finished);
-  const double team_games = 2 * n;
-  std::printf("FIELDCALL batch: %d games, seeds %lld..%lld, %s, %s\n", static_cast<int>(games.size()), o.seed,
-              o.seed + static_cast<long long>(games.size()) - 1,
-              o.random_ratings    ? "ratings drawn from the seed"
-              : !o.game_dat.empty() ? "the GAME.DAT given"
-              : o.visitor         ? ("clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)).c_str()
-                                  : "clubs from the seed",
-              o.draw ? "drawing on" : "drawing off");
-  if (o.f9_s > 0) std::printf("F9 every %d s of program time\n", o.f9_s);
-  std::printf("exit status:");
-  for (auto [code, count] : status) {
-    if (code < 0) std::printf("  signal %d: %d", -code, count);
-    else std::printf("  %d: %d", code, count);
+  batch::Summary summary;
+  std::string error;
+  if (!batch::ReadRows(in, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
+    std::fprintf(stderr, "fieldcall-batch: %s: %s\n", o.summary_from.c_str(), error.c_str());
+    return 2;
   }
-  std::printf("\n\nper team and game (%d finished games)\n", finished);
-  std::printf("  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points / team_games,
-              points / n, margin / n, 100 * home_wins / n);
-  std::printf("  first downs         %6.1f\n", first_downs / team_games);
-  std::printf("  rushes              %6.1f   %.2f yards each\n", rushes / team_games, Ratio(rush_yards, rushes));
-  std::printf("  passes              %6.1f   %.1f%% complete, %.2f yards an attempt, %.1f a completion\n",
-              attempts / team_games, 100 * Ratio(completions, attempts), Ratio(pass_yards, attempts),
-              Ratio(pass_yards, completions));
-  std::printf("  sacks               %6.2f   %.2f yards each\n", sacks / team_games, Ratio(sack_yards, sacks));
-  std::printf("  interceptions       %6.2f   fumbles lost %.2f\n", interceptions / team_games, fumbles_lost / team_games);
-  std::printf("  punts               %6.2f   %.1f yards each\n", punts / team_games, Ratio(punt_yards, punts));
-  std::printf("  fouls               %6.2f   %.1f yards\n", fouls / team_games, foul_yards / team_games);
-  std::printf("\nkicking\n");
-  std::printf("  kick-offs %.0f: touchbacks %.1f%% of the long ones, %.0f short (onside)\n", kickoffs,
-              100 * Ratio(touchbacks, kickoffs - onside), onside);
-  std::printf("  points-after %.0f: %.1f%% good\n", pats, 100 * Ratio(pats_good, pats));
-  const char* bands[4] = {"under 30", "30-39", "40-49", "50+"};
-  for (int b = 0; b < 4; ++b) {
-    std::printf("  field goals %-8s %4.0f tried, %5.1f%% good\n", bands[b], fg_tried[b], 100 * Ratio(fg_made[b], fg_tried[b]));
-  }
-  std::printf("\ngame length\n");
-  std::printf("  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %d\n", plays / n, actions / n,
-              periods / n, overtime);
-  std::printf("  program time %.1f minutes a game (%s)\n", program_s / n / 60,
-              o.draw ? "as a player sees it at normal speed" : "drawing off: without the animations' waits");
-  std::printf("  wall time %.2f s a game\n", Ratio(wall, static_cast<double>(games.size())));
-  int broken = 0;
-  for (const GameOutcome& g : games) {
-    if (g.problems.empty()) continue;
-    if (broken++ == 0) std::printf("\nproblems (FIELDCALL_SEED=n, keys CNXH + X...)\n");
-    for (const std::string& p : g.problems) {
-      std::printf("  seed %lld (clubs %d at %d): %s\n", g.seed, g.visitor, g.home, p.c_str());
-    }
-  }
-  std::printf("\n%d of %d games without problems\n", static_cast<int>(games.size()) - broken,
-              static_cast<int>(games.size()));
+  summary.Print(stdout, "rows of " + o.summary_from);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o = ParseArgs(argc, argv);
-  if (!batch::fs::exists(o.bin / "game")) Usage("no game program in " + o.bin.string() + " (use --bin)");
-  batch::fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-batch") : o.keep;
-  batch::fs::create_directories(root);
-  std::vector<GameOutcome> games(static_cast<std::size_t>(o.games));
-  std::vector<std::thread> workers;
-  std::atomic_int next{0};
-  for (int j = 0; j < o.jobs; ++j) {
-    workers.emplace_back([&] {
-      for (int i; (i = next++) < o.games;) {
-        long long seed = o.seed + i;
-        games[static_cast<std::size_t>(i)] = PlayOne(o, seed, root / ("seed-" + std::to_string(seed)));
-      }
-    });
+  if (!o.summary_from.empty()) return SummaryFrom(o);
+  if (o.processes && !batch::fs::exists(o.bin / "game")) Usage("no game program in " + o.bin.string() + " (use --bin)");
+  batch::LeagueFiles league;
+  std::string error;
+  const bool need_league = o.game_dat.empty() && !o.random_ratings;
+  if (need_league && !league.Load(o.bin, &error)) Usage(error + " (use --bin)");
+
+  std::vector<batch::Fixture> fixtures;
+  if (o.season) fixtures = batch::SeasonSchedule();
+  if (o.matchups) fixtures = batch::MatchupSchedule(o.matchups);
+  const long long count = fixtures.empty() ? o.games : static_cast<long long>(fixtures.size());
+  const bool home_field = o.home_field || o.season || o.matchups;
+  const std::string keys = KeysFor(o);
+
+  auto spec_of = [&](long long i) {
+    batch::MatchSpec s;
+    s.seed = o.seed + i;
+    s.keys = keys;
+    s.draw = o.draw;
+    s.check = o.check;
+    s.home_field = home_field;
+    if (!fixtures.empty()) {
+      s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
+      s.home = fixtures[static_cast<std::size_t>(i)].home;
+    } else if (o.visitor) {
+      s.visitor = o.visitor;
+      s.home = o.home;
+    } else if (o.league) {
+      batch::LeagueClubsForSeed(s.seed, &s.visitor, &s.home);
+    } else {
+      batch::ClubsForSeed(s.seed, &s.visitor, &s.home);
+    }
+    if (o.random_ratings) {
+      s.game_dat = RandomGameDat(s.seed);
+      s.visitor_name = "RND";
+      s.home_name = "DOM";
+    } else if (!o.game_dat.empty()) {
+      s.game_dat = o.game_dat;
+    } else {
+      s.game_dat = league.GameDat(s.visitor, s.home, home_field);
+      s.visitor_name = league.Name(s.visitor);
+      s.home_name = league.Name(s.home);
+    }
+    return s;
+  };
+
+  RowSink csv(o.csv, true), jsonl(o.jsonl, false);
+  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() ? stderr : stdout;
+  batch::Summary summary;
+  batch::SeasonTable season;
+  batch::MatchupTable matchups;
+  std::vector<std::string> problems;
+  long long problem_lines = 0;
+  double match_wall = 0;
+  const auto start = std::chrono::steady_clock::now();
+  PlayAll(o, count, spec_of, [&](const batch::MatchOutcome& out) {
+    csv.Write(out.row);
+    jsonl.Write(out.row);
+    summary.Add(out.row);
+    if (o.season) season.Add(out.row);
+    if (o.matchups) matchups.Add(out.row);
+    match_wall += out.wall_s;
+    for (const std::string& p : out.problems) {
+      // The first few hundred are kept: a run of a million matches stays small.
+      if (++problem_lines > 500) break;
+      problems.push_back("  seed " + std::to_string(out.row.seed) + " (clubs " + std::to_string(out.row.visitor) +
+                         " at " + std::to_string(out.row.home) + "): " + p);
+    }
+  });
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool ok = csv.Close(o.csv) & jsonl.Close(o.jsonl);
+
+  summary.Print(report, Describe(o));
+  if (o.season) {
+    std::fprintf(report, "\n");
+    season.Print(report);
   }
-  for (auto& w : workers) w.join();
-  Report(o, games);
-  if (o.keep.empty()) batch::fs::remove_all(root);
-  bool all_good = std::all_of(games.begin(), games.end(), [](const GameOutcome& g) { return g.problems.empty(); });
-  return all_good ? 0 : 1;
+  if (o.matchups) matchups.Print(report);
+  if (!problems.empty()) {
+    std::fprintf(report, "\nproblems (FIELDCALL_SEED=n, keys CNXH + X...)\n");
+    for (const std::string& p : problems) std::fprintf(report, "%s\n", p.c_str());
+    if (problem_lines > 500) std::fprintf(report, "  ... and %lld more\n", problem_lines - 500);
+  }
+  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", count,
+               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process", count / wall,
+               1000 * match_wall / static_cast<double>(count));
+  ok = ok && summary.matches() == summary.finished() && problem_lines == 0;
+  return ok ? 0 : 1;
 }

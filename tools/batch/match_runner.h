@@ -1,94 +1,46 @@
 // Running `game` headless in a directory of its own: GAME.DAT from two clubs of the league
-// files, the settings of one run, the exit status and the files it leaves. Header-only so the
-// batch tool and the whole-game tests share it.
+// files, the settings of one run, the exit status and the files it leaves. Shared by the batch
+// tool and the whole-game tests (library fieldcall_batch).
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-extern char** environ;
-
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "setup/game_file.h"
 #include "setup/team_data.h"
 
 namespace batch {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline bool WriteBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out);
-}
+std::string ReadBytes(const fs::path& p);
+bool WriteBytes(const fs::path& p, const std::string& bytes);
 
 // The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
-inline fs::path BinDir(const fs::path& fallback = {}) {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  return fallback;
-}
+fs::path BinDir(const fs::path& fallback = {});
 
 // Reads record n (1..30) of a team-data file; false when the file is missing or short.
-inline bool ReadRecord(const fs::path& file, int n, setup::TeamRecordData* out) {
-  std::string bytes = ReadBytes(file);
-  std::size_t at = static_cast<std::size_t>(n - 1) * setup::kRecordBytes;
-  if (n < 1 || bytes.size() < at + setup::kRecordBytes) return false;
-  *out = setup::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-  return true;
-}
+bool ReadRecord(const fs::path& file, int n, setup::TeamRecordData* out);
+
+// The 30 records of TMDO.DAT and TMDD.DAT, read once.
+struct LeagueFiles {
+  setup::TeamRecordData offence[30], defence[30];
+  // False with *error when a file is missing or short.
+  bool Load(const fs::path& bin, std::string* error);
+  // GAME.DAT for visitor and home records (1..30) as teamsetup would write it.
+  std::string GameDat(int visitor, int home, bool home_field) const;
+  const std::string& Name(int record) const { return offence[record - 1].name; }
+};
 
 // GAME.DAT for visitor and home records (1..30) as teamsetup would write it; empty with *error
 // when the league files cannot be read.
-inline std::string GameDatFor(const fs::path& bin, int visitor, int home, bool home_field, std::string* error) {
-  setup::TeamRecordData vo, vd, ho, hd;
-  if (!ReadRecord(bin / "TMDO.DAT", visitor, &vo) || !ReadRecord(bin / "TMDD.DAT", visitor, &vd) ||
-      !ReadRecord(bin / "TMDO.DAT", home, &ho) || !ReadRecord(bin / "TMDD.DAT", home, &hd)) {
-    if (error) *error = "cannot read records " + std::to_string(visitor) + " and " + std::to_string(home) +
-                        " of TMDO.DAT / TMDD.DAT in " + bin.string();
-    return {};
-  }
-  setup::Ratings r = setup::CombineRatings(vo, vd, ho, hd);
-  if (home_field) setup::ApplyHomeField(r);
-  setup::GameDat g;
-  g.name1 = vo.name;
-  g.name2 = ho.name;
-  g.code1 = static_cast<float>(visitor);
-  g.code2 = static_cast<float>(home);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 0; k < setup::kRatings; ++k) g.rating[t][k] = r.r[t][k];
-  }
-  return setup::GameDatBytes(g);
-}
+std::string GameDatFor(const fs::path& bin, int visitor, int home, bool home_field, std::string* error);
 
-// The clubs of a seeded game: every pairing comes up over the seeds.
-inline void ClubsForSeed(long long seed, int* visitor, int* home) {
-  unsigned long long s = static_cast<unsigned long long>(seed);
-  *visitor = static_cast<int>(s % 30) + 1;
-  *home = static_cast<int>((s / 30 + s * 7 + 3) % 30) + 1;
-}
+// The clubs of a seeded game: every pairing of the 30 records comes up over the seeds.
+void ClubsForSeed(long long seed, int* visitor, int* home);
 
 // Keys of a computer-against-computer game: both computer, no restart, the coin call, the home
 // team kicks off, then one key per statistics screen and overtime coin toss, with spares.
-inline std::string ComputerGameKeys() { return "CNXH" + std::string(40, 'X'); }
+std::string ComputerGameKeys();
 
 struct RunOptions {
   fs::path bin;              // where `game` is
@@ -98,6 +50,7 @@ struct RunOptions {
   bool draw = false;         // FIELDCALL_DRAW
   bool trace = false;        // write trace.txt
   bool playlog = true;       // write playlog.jsonl
+  bool scratch = false;      // FIELDCALL_SCRATCH: saved games not synced to disk
   double timeout_s = 120;    // wall-clock limit; the run is killed after it
   double kill_after_s = -1;  // >= 0: SIGKILL the run after this many seconds (crash tests)
 };
@@ -115,86 +68,14 @@ struct RunResult {
 };
 
 // Runs `game` in run.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).
-inline RunResult RunMatch(const RunOptions& run) {
-  RunResult r;
-  r.dir = run.dir;
-  fs::create_directories(run.dir);
-  const fs::path err_path = run.dir / "stderr.txt";
-  const std::string program = fs::absolute(run.bin / "game").string();
-  // The child's environment is built here: between fork and exec only async-signal-safe calls
-  // are made, so runs may be started from several threads.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "FIELDCALL_", 10) != 0 || std::strncmp(*e, "FIELDCALL_BIN=", 14) == 0) env.push_back(*e);
-  }
-  env.push_back("FIELDCALL_VIDEO=headless");
-  env.push_back("FIELDCALL_CLOCK=virtual");
-  env.push_back("FIELDCALL_SEED=" + std::to_string(run.seed));
-  env.push_back("FIELDCALL_KEYS=" + run.keys);
-  env.push_back(std::string("FIELDCALL_DRAW=") + (run.draw ? "on" : "off"));
-  if (run.trace) env.push_back("FIELDCALL_TRACE=trace.txt");
-  if (run.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string dir = run.dir.string(), err_file = err_path.string();
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    int devnull = ::open("/dev/null", O_RDWR);
-    int errfd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (devnull >= 0) {
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
-    }
-    if (errfd >= 0) ::dup2(errfd, 2);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execve(program.c_str(), argv, envp.data());
-    ::_exit(127);
-  }
-  if (pid < 0) {
-    r.err = "fork failed";
-    return r;
-  }
-  const double limit = run.kill_after_s >= 0 ? run.kill_after_s : run.timeout_s;
-  int wstatus = 0;
-  for (;;) {
-    pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (elapsed >= limit) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wstatus, 0);
-      r.timed_out = run.kill_after_s < 0;
-      break;
-    }
-    timespec ts{0, 1000000};  // 1 ms
-    ::nanosleep(&ts, nullptr);
-  }
-  r.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-  r.err = ReadBytes(err_path);
-  return r;
-}
+// Runs may be started from several threads at once.
+RunResult RunMatch(const RunOptions& run);
 
 // The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
 // (build/tests/x -> build/bin).
-inline fs::path BuildBinDir() {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  return fs::path(self).parent_path().parent_path() / "bin";
-}
+fs::path BuildBinDir();
 
 // A fresh directory under the system's temporary directory.
-inline fs::path MakeTempDir(const std::string& prefix) {
-  std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (!::mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
+fs::path MakeTempDir(const std::string& prefix);
 
 }  // namespace batch

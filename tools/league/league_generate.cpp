@@ -109,10 +109,10 @@ constexpr Item kOffence[setup::kRatings] = {
     {0.165f, 0.011f, -1, 0, 0, 0, 0, 0.5f, 4},    // IncompletionFactor
     {0.028f, 0.005f, 0, -1, 0, 0, 0, 0.6f, 4},    // FumbleRate
     {0.021f, 0.0035f, -1, 0, 0, 0, 0, 0.6f, 4},    // InterceptionFactor
-    {0.530f, 0.035f, 0.6f, -0.6f, 0, 0, 0, 0.8f, 3}, // PassShare
+    {0.480f, 0.035f, 0.6f, -0.6f, 0, 0, 0, 0.8f, 3}, // PassShare
     {3.95f, 0.36f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
     {0, 0, 0, 0, 0, 0, 0, 0, 3},                    // DeepPassFactor (from PassAverage)
-    {0.046f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
+    {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // KickoffReturnAverage
     {11.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // InterceptionReturnAverage
     {8.5f, 1.3f, 0, 0, 0, 0, 1, 0.6f, 2},            // PuntReturnAverage
@@ -120,7 +120,7 @@ constexpr Item kOffence[setup::kRatings] = {
     {4.5f, 0.5f, 0, 0.4f, 0, 0, 0, 0.8f, 2},         // QbRunAverage
     {0.070f, 0.010f, 0.3f, 0, 0, 0, 0, 0.8f, 4},   // QbEscapeRate
     {27.7f, 1.0f, 0, 0, 0, 0, 1, 0.6f, 2},           // PuntFactor
-    {0.76f, 0.065f, 0, 0, 0, 0, 1, 0.6f, 3},         // FieldGoalRate
+    {0.77f, 0.065f, 0, 0, 0, 0, 1, 0.6f, 3},         // FieldGoalRate
     {0.54f, 0.03f, 0, 0.4f, 0, 0, 0, 0.8f, 3},      // FumbleRecoveryRate
     {12.3f, 0.9f, 1, 0, 0, 0, 0, 0.5f, 2},           // PassAverage
 };
@@ -137,7 +137,7 @@ constexpr Item kDefence[setup::kRatings] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0},                         // PassShare (unused)
     {3.95f, 0.36f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
     {12.3f, 0.9f, 0, 0, -1, 0, 0, 0.5f, 2},          // pass average allowed -> DeepPassFactor
-    {0.046f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
+    {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0.3f, 1.0f, 2},        // KickoffReturnAverage
     {11.0f, 0.5f, 0, 0, 0.3f, 0, 0, 1.0f, 2},        // InterceptionReturnAverage
     {8.5f, 1.3f, 0, 0, 0, 0, -1, 0.6f, 2},           // PuntReturnAverage

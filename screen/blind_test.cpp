@@ -1,0 +1,63 @@
+// A run nobody sees (headless, drawing off, no trace) skips the pixels but keeps the cursor and
+// every refusal exactly as a drawn run has them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/program.h"
+#include "screen/services.h"
+
+namespace {
+
+// Cursor after each of many prints, from every kind of start (mid-row, full row, last row).
+std::vector<std::pair<int, int>> Cursors(bool draw) {
+  std::vector<std::pair<int, int>> out;
+  screen::Settings s;
+  s.draw = draw;
+  const screen::RunResult r = screen::RunProgramHere("cursor", s, [&] {
+    screen::SetScreen(9);
+    for (int row : {1, 12, 24, 25}) {
+      for (int column : {1, 40, 80}) {
+        for (std::size_t length : {0u, 1u, 40u, 80u, 81u, 160u, 161u, 2001u}) {
+          for (bool line_end : {false, true}) {
+            screen::Locate(row, column);
+            screen::PrintText(std::string(length, 'x'), line_end);
+            out.emplace_back(screen::CursorRow(), screen::CursorColumn());
+            screen::PrintUsing("###.#", {-12.25f});
+            out.emplace_back(screen::CursorRow(), screen::CursorColumn());
+          }
+        }
+      }
+    }
+    out.emplace_back(screen::ScreenUnseen() ? 1 : 0, 0);
+  });
+  EXPECT_EQ(r.status, screen::kStatusOk);
+  return out;
+}
+
+TEST(BlindRun, CursorMovesAsWhenDrawn) {
+  std::vector<std::pair<int, int>> drawn = Cursors(true), blind = Cursors(false);
+  ASSERT_EQ(drawn.back().first, 0);
+  ASSERT_EQ(blind.back().first, 1);
+  drawn.pop_back();
+  blind.pop_back();
+  EXPECT_EQ(blind, drawn);
+}
+
+TEST(BlindRun, RefusesWhatADrawnRunRefuses) {
+  for (bool draw : {true, false}) {
+    screen::Settings s;
+    s.draw = draw;
+    EXPECT_EQ(screen::RunProgramHere("bad", s, [] {
+                screen::SetScreen(9);
+                screen::DrawLine(0, 0, NAN, 5, 3);
+              }).status,
+              screen::kStatusFatal);
+    EXPECT_EQ(screen::RunProgramHere("bad", s, [] { screen::PrintUsing("##", {INFINITY}); }).status,
+              screen::kStatusFatal);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The batch: in-process matches equal `game`'s own, on any number of threads; rows, shards,
+// summaries and the league studies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tools/batch/league_play.h"
+#include "tools/batch/play_match.h"
+
+namespace batch {
+namespace {
+
+const LeagueFiles& League() {
+  static const LeagueFiles league = [] {
+    LeagueFiles l;
+    std::string error;
+    EXPECT_TRUE(l.Load(BuildBinDir(), &error)) << error;
+    return l;
+  }();
+  return league;
+}
+
+MatchSpec LeagueSpec(long long seed) {
+  MatchSpec s;
+  s.seed = seed;
+  LeagueClubsForSeed(seed, &s.visitor, &s.home);
+  s.home_field = seed % 2 == 0;
+  s.game_dat = League().GameDat(s.visitor, s.home, s.home_field);
+  s.visitor_name = League().Name(s.visitor);
+  s.home_name = League().Name(s.home);
+  return s;
+}
+
+// Runs body(i) for i in [0, n) on `threads` threads.
+template <typename Body>
+void OnThreads(int n, int threads, Body body) {
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (int i; (i = next++) < n;) body(i);
+    });
+  }
+  for (auto& t : pool) t.join();
+}
+
+std::string RunBatch(const std::string& args) {
+  const std::string command = (BuildBinDir() / "fieldcall-batch").string() + " " + args + " 2>/dev/null";
+  std::string out;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// In-process matches on eight threads give the rows, the saved game and no problems exactly as
+// one `game` process a match does.
+TEST(InProcess, RowsEqualOneProcessAMatch) {
+  const int n = 300;
+  const fs::path root = MakeTempDir("fieldcall-batch-test");
+  std::vector<MatchOutcome> fast(n), slow(n);
+  OnThreads(n, 8, [&](int i) { fast[static_cast<std::size_t>(i)] = PlayInProcess(LeagueSpec(i + 1)); });
+  OnThreads(n, 4, [&](int i) {
+    slow[static_cast<std::size_t>(i)] = PlayInChild(LeagueSpec(i + 1), BuildBinDir(), root / std::to_string(i));
+  });
+  fs::remove_all(root);
+  for (int i = 0; i < n; ++i) {
+    const MatchOutcome &f = fast[static_cast<std::size_t>(i)], &s = slow[static_cast<std::size_t>(i)];
+    ASSERT_EQ(CsvLine(f.row), CsvLine(s.row)) << "seed " << i + 1;
+    ASSERT_EQ(f.saved_game, s.saved_game) << "seed " << i + 1;
+    EXPECT_TRUE(f.problems.empty()) << "seed " << i + 1 << ": " << f.problems.front();
+    EXPECT_EQ(f.row.status, 0);
+  }
+}
+
+// F9 all through the match: every save is served at the same moment of the match whether
+// nothing is drawn (no trace: the drawing routines return at once) or the screen is kept (a
+// trace open), in-process or in a process of its own.
+TEST(InProcess, SavesOnF9EqualOneProcessAMatch) {
+  std::string keys = "CNXH";
+  for (int period = 0; period < 8; ++period) {
+    for (int t = 0; t < 400; t += 3) keys += "{wait 3}{F9}";
+    keys += "X";
+  }
+  keys += std::string(20, 'X');
+  const int n = 24;
+  const fs::path root = MakeTempDir("fieldcall-batch-test");
+  std::vector<MatchOutcome> fast(n), slow(n);
+  OnThreads(n, 4, [&](int i) {
+    MatchSpec spec = LeagueSpec(500 + i);
+    spec.keys = keys;
+    fast[static_cast<std::size_t>(i)] = PlayInProcess(spec);
+    slow[static_cast<std::size_t>(i)] = PlayInChild(spec, BuildBinDir(), root / std::to_string(i));
+    spec.trace = root / ("trace-" + std::to_string(i));
+    const MatchOutcome seen = PlayInProcess(spec);
+    EXPECT_GT(seen.saves, 5);
+    EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
+    EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
+  });
+  fs::remove_all(root);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(CsvLine(fast[static_cast<std::size_t>(i)].row), CsvLine(slow[static_cast<std::size_t>(i)].row));
+    EXPECT_EQ(fast[static_cast<std::size_t>(i)].saved_game, slow[static_cast<std::size_t>(i)].saved_game);
+    EXPECT_TRUE(fast[static_cast<std::size_t>(i)].problems.empty());
+  }
+}
+
+// The play log of an in-process match with nothing drawn equals the play log of `game` headless
+// with drawing on, byte for byte.
+TEST(InProcess, PlayLogEqualsGameDrawingOn) {
+  const int n = 40;
+  const fs::path root = MakeTempDir("fieldcall-batch-test");
+  std::vector<std::string> fast(n), drawn(n);
+  OnThreads(n, 4, [&](int i) {
+    const fs::path dir = root / std::to_string(i);
+    fs::create_directories(dir);
+    MatchSpec spec = LeagueSpec(1000 + i);
+    spec.playlog = dir / "fast.jsonl";
+    PlayInProcess(spec);
+    fast[static_cast<std::size_t>(i)] = ReadBytes(spec.playlog);
+    WriteBytes(dir / "GAME.DAT", spec.game_dat);
+    RunOptions run;
+    run.bin = BuildBinDir();
+    run.dir = dir;
+    run.seed = spec.seed;
+    run.draw = true;
+    const RunResult r = RunMatch(run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    drawn[static_cast<std::size_t>(i)] = r.PlayLog();
+  });
+  fs::remove_all(root);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_FALSE(fast[static_cast<std::size_t>(i)].empty());
+    ASSERT_EQ(fast[static_cast<std::size_t>(i)], drawn[static_cast<std::size_t>(i)]) << "seed " << 1000 + i;
+  }
+}
+
+// The invariants checked from the match state find what the play-log checks find: a broken
+// record is reported.
+TEST(InProcess, StateChecksCatchABrokenAction) {
+  MatchSpec spec = LeagueSpec(7);
+  spec.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(spec);
+  ASSERT_TRUE(out.problems.empty());
+  std::string error;
+  std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(spec.playlog), &error));
+  fs::remove_all(spec.playlog.parent_path());
+  ASSERT_TRUE(error.empty()) << error;
+  const SavedFile saved = ParseSavedFile(out.saved_game);
+  EXPECT_TRUE(CheckGame(records, &saved, true).empty());
+  records[5].end.stats[0][4] += 3;  // three passes at once
+  const std::vector<std::string> bad = CheckGame(records, &saved, true);
+  ASSERT_FALSE(bad.empty());
+  EXPECT_NE(bad.front().find("play log line 6"), std::string::npos) << bad.front();
+}
+
+// Times of possession add to the time played; a restarted game may hold a few whole seconds
+// put back before its save, which its log cannot show.
+TEST(InProcess, PossessionTimeCheckKnowsTheSecondsBeforeARestart) {
+  MatchSpec spec = LeagueSpec(11);
+  spec.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(spec);
+  std::string error;
+  const std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(spec.playlog), &error));
+  fs::remove_all(spec.playlog.parent_path());
+  const struct {
+    float seconds;
+    bool new_game_ok, restart_ok;
+  } cases[] = {{0, true, true}, {1, false, true}, {3, false, true}, {0.4f, true, true}, {-1, false, false},
+               {30, false, false}};
+  for (const auto& c : cases) {
+    SavedFile saved = ParseSavedFile(out.saved_game);
+    ASSERT_TRUE(saved.ok);
+    saved.items[24][0] = Num(saved.Stat(1, 24) + c.seconds / 60);
+    auto possession_problem = [&](bool new_game) {
+      for (const std::string& p : CheckGame(records, &saved, new_game)) {
+        if (p.find("times of possession") != std::string::npos) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(!possession_problem(true), c.new_game_ok) << c.seconds;
+    // The restarted log is the same log here: only the possession check is looked at.
+    EXPECT_EQ(!possession_problem(false), c.restart_ok) << c.seconds;
+  }
+}
+
+TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
+  const MatchOutcome out = PlayInProcess(LeagueSpec(3));
+  std::vector<std::string> header;
+  {
+    std::stringstream h(CsvHeader().substr(0, CsvHeader().size() - 1));
+    for (std::string item; std::getline(h, item, ',');) header.push_back(item);
+  }
+  std::string line = CsvLine(out.row);
+  line.pop_back();
+  MatchRow from_csv, from_json;
+  std::string error;
+  ASSERT_TRUE(ParseCsvLine(line, header, &from_csv, &error)) << error;
+  ASSERT_TRUE(ParseJsonLine(JsonLine(out.row), &from_json, &error)) << error;
+  EXPECT_EQ(CsvLine(from_csv), CsvLine(out.row));
+  EXPECT_EQ(CsvLine(from_json), CsvLine(out.row));
+  EXPECT_EQ(out.row.total[0], out.row.period[0][0] + out.row.period[0][1] + out.row.period[0][2] +
+                                  out.row.period[0][3] + out.row.overtime_points[0]);
+  // A damaged row is refused with its line.
+  std::stringstream damaged(CsvHeader() + "1,2,3\n");
+  EXPECT_FALSE(ReadRows(damaged, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
+// Runs over two seed ranges, concatenated, are the run over both; the summary of the rows is
+// the run's summary.
+TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
+  const fs::path dir = MakeTempDir("fieldcall-batch-test");
+  const std::string a = (dir / "a.csv").string(), b = (dir / "b.csv").string(), all = (dir / "all.csv").string();
+  const std::string j = (dir / "all.jsonl").string();
+  const std::string whole = RunBatch("--games 30 --seed 1 --league --jobs 3 --csv " + all + " --jsonl " + j);
+  RunBatch("--games 12 --seed 1 --league --jobs 2 --csv " + a);
+  RunBatch("--games 18 --seed 13 --league --jobs 5 --csv " + b);
+  const std::string header = CsvHeader();
+  std::string joined = ReadBytes(a) + ReadBytes(b).substr(header.size());
+  EXPECT_EQ(joined, ReadBytes(all));
+  auto body = [](const std::string& summary) { return summary.substr(summary.find('\n')); };
+  ASSERT_NE(whole.find("30 of 30 games without problems"), std::string::npos) << whole;
+  EXPECT_EQ(body(RunBatch("--summary-from " + all)), body(whole));
+  EXPECT_EQ(body(RunBatch("--summary-from " + j)), body(whole));
+  fs::remove_all(dir);
+}
+
+TEST(League, SeasonScheduleGivesEveryClubSixteenMatchesAsDescribed) {
+  const std::vector<Fixture> season = SeasonSchedule();
+  ASSERT_EQ(season.size(), 28u * 16 / 2);
+  std::map<int, int> group;
+  for (const LeagueClubRef& c : LeagueClubList()) group[c.record] = c.group;
+  ASSERT_EQ(group.size(), 28u);
+  std::map<int, int> games, home;
+  std::map<std::pair<int, int>, int> met;  // (home, visitor)
+  for (const Fixture& f : season) {
+    ++games[f.visitor];
+    ++games[f.home];
+    ++home[f.home];
+    ++met[{f.home, f.visitor}];
+    EXPECT_NE(f.home, f.visitor);
+  }
+  for (const auto& [club, g] : group) {
+    EXPECT_EQ(games[club], 16) << club;
+    EXPECT_EQ(home[club], 8) << club;
+    for (const auto& [other, h] : group) {
+      if (other == club || h != g) continue;
+      EXPECT_EQ(met[std::make_pair(club, other)], 1) << club << " at home to " << other;
+    }
+  }
+  // The four others: the partner group (RED EAST with BLUE EAST, RED WEST with BLUE WEST).
+  for (const Fixture& f : season) {
+    if (group[f.home] != group[f.visitor]) {
+      EXPECT_EQ((group[f.home] + 1) % 2, (group[f.visitor] + 1) % 2);
+    }
+  }
+  const std::vector<Fixture> pairings = MatchupSchedule(2);
+  EXPECT_EQ(pairings.size(), 28u * 27 * 2);
+  std::set<std::pair<int, int>> distinct;
+  for (const Fixture& f : pairings) distinct.insert({f.home, f.visitor});
+  EXPECT_EQ(distinct.size(), 28u * 27);
+}
+
+TEST(League, SeasonOutputRepeatsForTheSameSeed) {
+  const std::string first = RunBatch("--season --seed 5 --jobs 4");
+  const std::string again = RunBatch("--season --seed 5 --jobs 7");
+  EXPECT_EQ(first, again);
+  for (const char* part : {"RED - EAST", "BLUE - WEST", "11-BUFFALO", "rushing", "passing", "defence",
+                           "224 of 224 games without problems"}) {
+    EXPECT_NE(first.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(first.find("29-RED ALL STAR"), std::string::npos);
+  const std::string matrix = RunBatch("--matchups 1 --seed 9 --jobs 8");
+  EXPECT_NE(matrix.find("win percentage"), std::string::npos);
+  EXPECT_NE(matrix.find("average margin"), std::string::npos);
+  EXPECT_NE(matrix.find("756 of 756 games without problems"), std::string::npos) << matrix.substr(0, 400);
+}
+
+}  // namespace
+}  // namespace batch

@@ -1,0 +1,166 @@
+#include "tools/batch/play_match.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "match/driver/play_log.h"
+#include "match/driver/game.h"
+#include "match/state/state.h"
+#include "screen/program.h"
+
+namespace batch {
+namespace {
+
+// The figures of a capture group; the checks read the score of the snap and the end group and
+// the statistics of the end group only.
+Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
+  Moment g;
+  g.Quarter = m.Quarter;
+  g.ClockMinutes = m.ClockMinutes;
+  g.Possession = m.Possession;
+  g.Defense = m.Defense;
+  g.Down = m.Down;
+  g.YardsToGoal = m.YardsToGoal;
+  g.BallX = m.BallX;
+  g.BallY = m.BallY;
+  g.BallNewX = m.BallNewX;
+  g.TimeOuts1 = m.TimeOuts1;
+  g.TimeOuts2 = m.TimeOuts2;
+  g.Team1Computer = m.Team1Computer;
+  g.Team2Computer = m.Team2Computer;
+  g.DefensePlay = m.DefensePlay;
+  g.PatTry = m.PatTry;
+  g.KickDistance = m.KickDistance;
+  g.KickoffReturnYards = m.KickoffReturnYards;
+  g.KickGood = m.KickGood;
+  for (int t = 1; t <= 2; ++t) {
+    if (score) {
+      for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
+    }
+    if (stats) {
+      for (int k = 1; k <= 25; ++k) g.stats[t - 1][k - 1] = m.TeamStats(t, k);
+    }
+  }
+  return g;
+}
+
+ActionKind KindOf(const char* action) {
+  const std::string_view a(action);
+  if (a == "scrimmage") return ActionKind::Scrimmage;
+  if (a == "punt") return ActionKind::Punt;
+  if (a == "place kick") return ActionKind::PlaceKick;
+  if (a == "kick-off") return ActionKind::KickOff;
+  return ActionKind::Other;
+}
+
+// The actions as the play log would hold them, read from the match state at the same points.
+class RecordWatcher final : public match::PlayWatcher {
+ public:
+  explicit RecordWatcher(std::vector<ActionRecord>& into) : records(into) { records.clear(); }
+  void Snap(const match::MatchState& m, const char* action) override {
+    pending_ = ActionRecord{};
+    pending_.kind = KindOf(action);
+    pending_.snap = MomentOf(m, true, false);
+  }
+  void Result(const match::MatchState& m, float) override { pending_.result = MomentOf(m, false, false); }
+  void End(const match::MatchState& m) override {
+    pending_.end = MomentOf(m, true, true);
+    pending_.line = static_cast<int>(records.size()) + 1;
+    records.push_back(pending_);
+  }
+  std::vector<ActionRecord>& records;
+
+ private:
+  ActionRecord pending_;
+};
+
+void Finish(const MatchSpec& spec, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
+  MatchRow& row = out.row;
+  row.seed = spec.seed;
+  row.visitor = spec.visitor;
+  row.home = spec.home;
+  row.home_field = spec.home_field;
+  row.status = status;
+  const SavedFile saved = ParseSavedFile(out.saved_game);
+  row.visitor_name = spec.visitor_name;
+  row.home_name = spec.home_name;
+  if (status != 0) out.problems.insert(out.problems.begin(), "exit status " + std::to_string(status));
+  if (status == 0 && spec.check) {
+    if (!saved.ok || !saved.Over()) out.problems.push_back("GAM17.STS at the end is not a finished game's file");
+    for (std::string& p : CheckGame(records, &saved, true)) out.problems.push_back(std::move(p));
+  }
+  FillRow(row, saved, records);
+  row.problems = static_cast<int>(out.problems.size());
+}
+
+}  // namespace
+
+MatchOutcome PlayInProcess(const MatchSpec& spec) {
+  const auto start = std::chrono::steady_clock::now();
+  MatchOutcome out;
+  // The thread keeps the records' memory from match to match (a few hundred kilobytes that
+  // would otherwise be mapped and unmapped every match).
+  thread_local std::vector<ActionRecord> records;
+  RecordWatcher watcher(records);
+  screen::Settings s;
+  s.headless = true;
+  s.virtual_clock = true;
+  s.seed = spec.seed;
+  s.keys = spec.keys;
+  s.draw = spec.draw;
+  s.scratch = true;
+  s.playlog_path = spec.playlog.string();
+  s.trace_path = spec.trace.string();
+  s.game_dat = spec.game_dat;
+  s.save_sink = [&out](const std::string& bytes) {
+    out.saved_game = bytes;
+    ++out.saves;
+    out.saves_hash = out.saves_hash * 1000003u ^ std::hash<std::string>{}(bytes);
+  };
+  match::WatchPlaysOnThisThread(&watcher);
+  const screen::RunResult run = screen::RunProgramHere("game", s, match::RunGame);
+  match::WatchPlaysOnThisThread(nullptr);
+  out.row.program_s = run.program_s;
+  Finish(spec, run.status, watcher.records, out);
+  out.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return out;
+}
+
+MatchOutcome PlayInChild(const MatchSpec& spec, const fs::path& bin, const fs::path& dir) {
+  MatchOutcome out;
+  fs::create_directories(dir);
+  WriteBytes(dir / "GAME.DAT", spec.game_dat);
+  RunOptions run;
+  run.bin = bin;
+  run.dir = dir;
+  run.seed = spec.seed;
+  run.keys = spec.keys;
+  run.draw = spec.draw;
+  run.trace = true;
+  run.scratch = true;
+  const RunResult r = RunMatch(run);
+  out.wall_s = r.wall_s;
+  if (r.timed_out) out.problems.push_back("did not end within " + Num(static_cast<float>(run.timeout_s)) + " s");
+  for (std::size_t at = 0; (at = r.err.find("not saved", at)) != std::string::npos; ++at) {
+    std::size_t from = r.err.rfind('\n', at);
+    from = from == std::string::npos ? 0 : from + 1;
+    out.problems.push_back("a save failed: " + r.err.substr(from, r.err.find('\n', at) - from));
+  }
+  std::string log_error;
+  const std::vector<ActionRecord> records = Records(ParsePlayLog(r.PlayLog(), &log_error));
+  if (!log_error.empty()) out.problems.push_back(log_error);
+  out.saved_game = r.SavedGame();
+  const std::string trace = r.Trace();
+  std::size_t end = trace.rfind("\tEND\t");
+  if (end != std::string::npos) {
+    std::size_t line = trace.rfind('\n', end);
+    out.row.program_s = std::atof(trace.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
+  const int status = r.signal ? -r.signal : r.status;
+  Finish(spec, status, records, out);
+  return out;
+}
+
+}  // namespace batch
