@@ -202,6 +202,8 @@ int CheckRun(const batch::RunResult& run, const std::string& keys, bool new_game
       // F1 and F2 may hand a side to the computer while a person types its call (and back
       // again before the snap): who called is then not in the play log.
       if (p.find("computer defence called") != std::string::npos && toggles) continue;
+      // Keys that run out at the try's call leave the touchdown as the log's last action.
+      if (p.find("the play log ends with a touchdown") != std::string::npos && ran_out) continue;
       if (p.rfind("times of possession add to", 0) == 0 && given_back_before > 0) {
         const float played = 15.0f * (saved.Quarter() - 1) + static_cast<float>(facts.seconds_given_back) / 60.0f;
         const float top = saved.Stat(1, 24) + saved.Stat(2, 24);
