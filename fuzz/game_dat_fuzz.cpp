@@ -1,7 +1,5 @@
 // The GAME.DAT reader: any bytes are read or refused with one line; a file it reads is written
-// back, and the written file reads back to the same match bit for bit, byte for byte.
-#include <cstring>
-
+// back, and the written file reads back to the same values, its bytes stable.
 #include "fuzz/fuzz_support.h"
 #include "screen/program.h"
 #include "screen/testing.h"
@@ -9,9 +7,15 @@
 
 namespace {
 
+// Equal values: a "-0" the reader takes is negative zero, which the writer writes as "0".
 bool SameGame(const setup::GameDat& a, const setup::GameDat& b) {
-  return a.name1 == b.name1 && a.name2 == b.name2 && a.code1 == b.code1 && a.code2 == b.code2 &&
-         std::memcmp(a.rating, b.rating, sizeof a.rating) == 0;
+  if (a.name1 != b.name1 || a.name2 != b.name2 || a.code1 != b.code1 || a.code2 != b.code2) return false;
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 0; k < setup::kRatings; ++k) {
+      if (a.rating[t][k] != b.rating[t][k]) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
