@@ -11,8 +11,8 @@
 #include <string>
 
 #include "launcher/front_door.h"
-#include "launcher/play_card.h"
 #include "match/driver/game.h"
+#include "match/driver/play_card.h"
 #include "screen/aside.h"
 #include "screen/program.h"
 #include "setup/team_setup.h"
@@ -103,7 +103,7 @@ int Main(const std::vector<std::string>& args) {
     return 1;
   }
   if (options.headless) setenv("FIELDCALL_VIDEO", "headless", 1);
-  screen::SetPlayCard(PlayCardLines());
+  screen::SetPlayCard(match::PlayCardLines());
   return RunAll();
 }
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/play_card.h"
+#include "match/driver/play_card.h"
 #include "screen/host/window_layout.h"
 #include "screen/program.h"
 #include "screen/surface/surface.h"
@@ -488,7 +488,7 @@ TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
   ASSERT_GT(plain.width, 0);
   EXPECT_GT(StripPixels(plain), 0) << "no hint under the final picture";
 
-  screen::AsidePicture card = screen::PaintAside(launcher::PlayCardLines(), 1, 255, 11);
+  screen::AsidePicture card = screen::PaintAside(match::PlayCardLines(), 1, 255, 11);
   screen::AsideRect card_at = screen::PlaceAside({0, 0, plain.width, plain.height}, card.width, card.height, 4);
   const screen::AsideRect none{};
   Key(w, XK_F11);

@@ -1,4 +1,4 @@
-#include "launcher/play_card.h"
+#include "match/driver/play_card.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "match/driver/startup.h"
 #include "match/state/state.h"
 
-namespace launcher {
+namespace match {
 namespace {
 
 constexpr int kHeading = 14;  // yellow
@@ -145,4 +145,4 @@ std::string PlainText(const std::vector<screen::AsideLine>& lines) {
   return out;
 }
 
-}  // namespace launcher
+}  // namespace match

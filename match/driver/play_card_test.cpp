@@ -1,6 +1,6 @@
 // The play card holds every code the match accepts with the name the match shows for it, marks
 // the refused ones, and fits the smallest window it must be read in.
-#include "launcher/play_card.h"
+#include "match/driver/play_card.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "match/state/state.h"
 #include "screen/host/window_layout.h"
 
-namespace launcher {
+namespace match {
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -91,4 +91,4 @@ TEST(PlayCard, FunctionKeysAllListed) {
 }
 
 }  // namespace
-}  // namespace launcher
+}  // namespace match

@@ -7,7 +7,7 @@
 
 #include "screen/aside.h"
 
-namespace launcher {
+namespace match {
 
 // The card's lines, with the names taken from the match's own name tables.
 std::vector<screen::AsideLine> PlayCardLines();
@@ -15,4 +15,4 @@ std::vector<screen::AsideLine> PlayCardLines();
 // The card as plain text, one line each (for tests and the terminal).
 std::string PlainText(const std::vector<screen::AsideLine>& lines);
 
-}  // namespace launcher
+}  // namespace match
