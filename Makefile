@@ -5,7 +5,8 @@
 # The player's build (build-play/) needs no test framework and never treats warnings as errors;
 # the test build (build/) does both.
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev
+PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev \
+            clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD ?= build
@@ -14,7 +15,8 @@ PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps play-deps package-deps build package clean bench calibration
+.PHONY: play test deps play-deps package-deps build package clean bench calibration check asan test-asan fuzz \
+        fuzz-smoke soak soak-short cross-build
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -53,13 +55,17 @@ package: package-deps
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	cp $(PACKAGE_BUILD)/fieldcall_*.deb .
 
-test: deps
+# The test command: every test of the build, then in the sanitizer build the fuzz smoke runs, a
+# short soak, and the same matches byte for byte as this build's.
+test: check fuzz-smoke soak-short cross-build
+
+check: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_WERROR=ON -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD)
 
 # Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
 # image puts. Run them on a quiet machine.
@@ -75,6 +81,51 @@ calibration: deps
 	cmake --build $(BUILD) -j $(JOBS) --target fieldcall-batch
 	$(BUILD)/bin/fieldcall-batch --games 10000 --league --home-field --csv $(BUILD)/calibration.csv > /dev/null
 	python3 tools/calibration.py $(BUILD)/calibration.csv > data/CALIBRATION.md
+
+# ---------------------------------------------------------------- reliability
+# The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
+# targets) lives in its own directory. FUZZ_TIME: seconds per target of `make fuzz` (the targets
+# run at the same time); SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
+ASAN_BUILD ?= build-asan
+ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON
+# LeakSanitizer: the system's libdbus, which SDL loads, keeps memory to the end on purpose (the
+# suppression file names only it). SDL draws with its own software renderer, as it ends up
+# doing on a virtual display anyway, so that no OpenGL driver is loaded and unloaded (its
+# leaks would be reported from a library no longer there to be named).
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                 LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp) \
+                 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+FUZZ_TIME ?= 600
+SMOKE_TIME ?= 20
+SOAK_MATCHES ?= 10000
+SOAK_SHORT ?= 300
+SOAK_SEED ?=
+# The cross-build test of the sanitizer build compares its game with this build's.
+COMPARE_BIN ?= $(abspath $(BUILD))/bin
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS) -DFIELDCALL_TESTS=ON -DFIELDCALL_COMPARE_BIN=$(COMPARE_BIN) $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The whole suite under the sanitizers, then the fuzz smoke runs.
+test-asan: asan
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
+
+fuzz: asan
+	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME) keep-going
+
+fuzz-smoke: asan
+	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(SMOKE_TIME)
+
+cross-build: asan
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -R '^CrossBuild\.'
+
+soak: asan
+	env $(SANITIZER_ENV) $(ASAN_BUILD)/bin/fieldcall-soak --matches $(SOAK_MATCHES) --jobs $(JOBS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
+soak-short: asan
+	env $(SANITIZER_ENV) $(ASAN_BUILD)/bin/fieldcall-soak --matches $(SOAK_SHORT) --jobs $(JOBS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
 # The browser build: $(WEB_BUILD)/web/site is a folder that any static web server can serve
 # (for example `node web/test/serve.js $(WEB_BUILD)/web/site 8000`). Debian's emscripten finds

@@ -28,29 +28,27 @@ std::string Show(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
+// A number item as a message shows it: a well-formed number holds only digits, signs, a point
+// and an exponent letter, but may be very long ("0.000...1").
+// Fix: a long number is cut in the message, so a refusal stays one short line.
+std::string ShowNumber(std::string_view text) {
+  if (text.size() <= 24) return std::string(text);
+  return std::string(text.substr(0, 24)) + "...";
+}
+
 }  // namespace
 
 ItemFile ItemFile::Read(const std::string& path, const std::string& missing_message) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno == ENOENT) screen::Fatal(missing_message);
-    screen::Fatal(path + ": cannot be opened (" + Cause(errno) + ")");
-  }
   constexpr std::size_t kLimit = 1 << 20;  // the files are a few hundred bytes
   std::string bytes;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    bytes.append(buf, n);
-    if (bytes.size() > kLimit) {
-      std::fclose(f);
-      screen::Fatal(path + ": too large to be this file");
-    }
+  int err = 0;
+  switch (ReadRegularFile(path, kLimit + 1, &bytes, &err)) {
+    case FileRead::kOk: break;
+    case FileRead::kMissing: screen::Fatal(missing_message);
+    case FileRead::kNotRegular: screen::Fatal(path + ": not a regular file");
+    case FileRead::kFailed: screen::Fatal(path + ": cannot be read (" + Cause(err) + ")");
   }
-  bool bad = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (bad) screen::Fatal(path + ": cannot be read (" + Cause(err) + ")");
+  if (bytes.size() > kLimit) screen::Fatal(path + ": too large to be this file");
   return ItemFile(path, bytes);
 }
 
@@ -138,7 +136,7 @@ float ItemFile::Number(int line, int item) const {
 float ItemFile::Number(int line, int item, float lo, float hi) const {
   float v = Number(line, item);
   if (!(v >= lo && v <= hi)) {
-    Fail(line, item, At(line, item).text + " is outside " + ShortestNumber(lo) + " to " + ShortestNumber(hi));
+    Fail(line, item, ShowNumber(At(line, item).text) + " is outside " + ShortestNumber(lo) + " to " + ShortestNumber(hi));
   }
   return v;
 }
@@ -147,7 +145,8 @@ float ItemFile::WholeNumber(int line, int item, int lo, int hi) const {
   float v = Number(line, item);
   if (!(v >= static_cast<float>(lo) && v <= static_cast<float>(hi)) || std::floor(v) != v) {
     Fail(line, item,
-         At(line, item).text + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+         ShowNumber(At(line, item).text) + " is not a whole number from " + std::to_string(lo) + " to " +
+             std::to_string(hi));
   }
   return v;
 }
@@ -187,17 +186,29 @@ GameDat GameDatFrom(const ItemFile& f) {
   f.ExpectItems(1, 5);
   GameDat game;
   f.Number(1, 1);
-  game.name1 = f.Name(1, 2, kNameBytes);
+  // Fix: a name is held to the writer's rule (no comma either), so the reader takes exactly the
+  // files teamsetup can write.
+  auto name = [&f](int item) {
+    const std::string& text = f.Text(1, item);
+    if (!ValidTeamName(text)) {
+      f.Fail(1, item, Show(text) + " is not a name of 3 printable characters without a quote or comma");
+    }
+    return text;
+  };
+  game.name1 = name(2);
   game.code1 = f.WholeNumber(1, 3, 1, kClubs);
-  game.name2 = f.Name(1, 4, kNameBytes);
+  game.name2 = name(4);
   game.code2 = f.WholeNumber(1, 5, 1, kClubs);
   for (int k = 1; k <= kRatings; ++k) {
     f.ExpectItems(k + 1, 2);
     for (int team = 1; team <= 2; ++team) {
       float v = f.Number(k + 1, team);
-      if (!RatingOnScale(k, v)) {
+      // Fix: the scales of IncompletionFactor and RushAverage hold the home-field adjustment,
+      // in the writer as here, so a league the loader accepts always gives a file.
+      if (!GameRatingOnScale(k, v)) {
         f.Fail(k + 1, team,
-               std::string(RatingName(k)) + " " + f.Text(k + 1, team) + " is off its scale " + RatingScaleText(k));
+               std::string(RatingName(k)) + " " + ShowNumber(f.Text(k + 1, team)) + " is off its scale " +
+                   GameRatingScaleText(k));
       }
       game.rating[team - 1][k - 1] = v;
     }
@@ -239,10 +250,10 @@ void WriteGameDat(const std::string& path, const GameDat& game) {
     }
     for (int k = 1; k <= kRatings; ++k) {
       float v = game.rating[t][k - 1];
-      if (!RatingOnScale(k, v)) {
+      if (!GameRatingOnScale(k, v)) {
         screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " " + RatingName(k) + " " +
                       (std::isfinite(v) ? ShortestNumber(v) : std::string(std::isnan(v) ? "NaN" : "infinite")) +
-                      " is off its scale " + RatingScaleText(k));
+                      " is off its scale " + GameRatingScaleText(k));
       }
     }
   }

@@ -24,12 +24,20 @@ struct GameDat {
 
 // Name of rating k (1..18): "SackRate" ... "PassAverage".
 const char* RatingName(int k);
-// Whether v is on the scale of rating k: rates and factors 0..1 (FieldGoalRate above 0: the
-// kick physics divides by it), yards 0..100 (KickoffReturnAverage at least 9: the match takes 9
-// off it). Non-finite values are never on the scale.
+// Whether v is on the scale of rating k in a team-data record: rates and factors 0..1
+// (FieldGoalRate above 0: the kick physics divides by it), yards 0..100 (KickoffReturnAverage at
+// least 9: the match takes 9 off it). Non-finite values are never on the scale.
 bool RatingOnScale(int k, float v);
 // "0 to 1", "above 0 to 1", "0 to 100", "9 to 100".
 const char* RatingScaleText(int k);
+// The factor of the home-field adjustment (IncompletionFactor and RushAverage).
+inline constexpr float kHomeField = 1.03f;
+// The scale of rating k in GAME.DAT: the record's scale, except that IncompletionFactor and
+// RushAverage reach kHomeField times the top of theirs, so every pair of records the loader
+// accepts gives a file, with or without the home-field adjustment.
+bool GameRatingOnScale(int k, float v);
+// As RatingScaleText, with "0 to 1.03" and "0 to 103" for the two adjusted ratings.
+std::string GameRatingScaleText(int k);
 
 // Reads GAME.DAT strictly: any fault is one fatal line naming the file, the line and what is
 // wrong ("GAME.DAT not found: run teamsetup first" when it is missing).
@@ -66,6 +74,12 @@ Parsed ParseDouble(std::string_view body, double* value);
 // durable false (a throw-away run) skips the two syncs to disk; the rest is the same.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          bool durable = true);
+
+// Reads at most limit bytes of the file at path into *bytes. The file is opened without
+// blocking and must be a regular file: a FIFO or a device in its place would otherwise hang
+// the program in open() or read(). *error holds errno for kFailed.
+enum class FileRead { kOk, kMissing, kNotRegular, kFailed };
+FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error);
 
 // Parses a number item: optional sign, digits with or without a point and with or without a
 // leading 0, an optional exponent (E or e, optional sign, digits). False for anything else

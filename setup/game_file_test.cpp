@@ -215,9 +215,18 @@ TEST_F(TempDir, ReaderRefusesDamagedFiles) {
       {replace_line(2, "0.5,\"0.07\""), "line 2 item 2: \"0.07\" is a quoted text"},
       {replace_line(2, "0.5,"), "line 2 item 2: empty"},
       {replace_line(2, "1.01,0.07"), "line 2 item 1: SackRate 1.01 is off its scale 0 to 1"},
-      {replace_line(7, "-1,0.07"), "line 7 item 1: RushAverage -1 is off its scale 0 to 100"},
+      {replace_line(7, "-1,0.07"), "line 7 item 1: RushAverage -1 is off its scale 0 to 103"},
       {replace_line(10, "20,8.99"), "line 10 item 2: KickoffReturnAverage 8.99 is off its scale 9 to 100"},
       {replace_line(17, "0,0.5"), "line 17 item 1: FieldGoalRate 0 is off its scale above 0 to 1"},
+      // The home-field factor raises IncompletionFactor and RushAverage by 3 %, no further.
+      {replace_line(3, "1.0300001,0.07"), "line 3 item 1: IncompletionFactor 1.0300001 is off its scale 0 to 1.03"},
+      {replace_line(7, "20,103.00001"), "line 7 item 2: RushAverage 103.00001 is off its scale 0 to 103"},
+      {replace_line(3, "0.07,1.0300001"), "line 3 item 2: IncompletionFactor"},
+      // The writer's name rule: no comma, even inside the quotes.
+      {replace_line(1, "0,\"DA,\",1,\"N Y\",30"), "line 1 item 2: \"DA,\" is not a name of 3 printable characters without a quote or comma"},
+      // A long number is cut in the message.
+      {replace_line(2, "1." + std::string(100000, '5') + ",0.07"), "line 2 item 1: SackRate 1\\.5{22}\\.\\.\\. is off"},
+      {replace_line(1, "0,\"BUF\",1" + std::string(5000, '0') + ",\"N Y\",30"), "line 1 item 3: \"10{23}\\.\\.\\.\" is not a number"},
   };
   for (const Case& c : cases) {
     Spit(Path("GAME.DAT"), c.bytes);
@@ -271,9 +280,10 @@ TEST_F(TempDir, WriterRefusesWhatTheReaderWouldRefuse) {
   const std::string old_bytes = "old";
   Spit(Path("GAME.DAT"), old_bytes);
   GameDat g = Fixture();
-  g.rating[0][1] = 1.0f * 1.03f;  // IncompletionFactor pushed past 1 by the home-field factor
+  // Just past the top the home-field factor can reach.
+  g.rating[0][1] = std::nextafter(1.0f * kHomeField, 2.0f);
   EXPECT_EXIT(WriteGameDat(Path("GAME.DAT"), g), ::testing::ExitedWithCode(1),
-              "GAME.DAT: not written: team 1 IncompletionFactor 1.03 is off its scale 0 to 1");
+              "GAME.DAT: not written: team 1 IncompletionFactor 1.0300001 is off its scale 0 to 1.03");
   g = Fixture();
   g.rating[1][15] = std::nanf("");
   EXPECT_EXIT(WriteGameDat(Path("GAME.DAT"), g), ::testing::ExitedWithCode(1), "team 2 FieldGoalRate NaN");

@@ -114,6 +114,25 @@ bool RatingOnScale(int k, float v) {
 
 const char* RatingScaleText(int k) { return Info(k) ? Info(k)->scale : "?"; }
 
+namespace {
+
+// IncompletionFactor and RushAverage, the two ratings the home-field answer scales.
+bool HomeFieldRating(int k) { return k == 2 || k == 6; }
+
+}  // namespace
+
+bool GameRatingOnScale(int k, float v) {
+  if (!HomeFieldRating(k)) return RatingOnScale(k, v);
+  // The top is the record's top times the factor in the same float arithmetic ApplyHomeField
+  // uses: the product is monotone, so no adjusted average of two records can pass it.
+  return std::isfinite(v) && v >= Info(k)->lo && v <= Info(k)->hi * kHomeField;
+}
+
+std::string GameRatingScaleText(int k) {
+  if (!HomeFieldRating(k)) return RatingScaleText(k);
+  return "0 to " + ShortestNumber(Info(k)->hi * kHomeField);
+}
+
 // ---------------------------------------------------------------- league list
 
 const std::array<LeagueClub, kClubs>& LeagueClubs() {
@@ -207,10 +226,10 @@ Ratings CombineRatings(const TeamRecordData& vo, const TeamRecordData& vd, const
 }
 
 void ApplyHomeField(Ratings& ratings) {
-  ratings.r[0][1] = ratings.r[0][1] * 1.03f;
-  ratings.r[1][1] = ratings.r[1][1] / 1.03f;
-  ratings.r[0][5] = ratings.r[0][5] / 1.03f;
-  ratings.r[1][5] = ratings.r[1][5] * 1.03f;
+  ratings.r[0][1] = ratings.r[0][1] * kHomeField;
+  ratings.r[1][1] = ratings.r[1][1] / kHomeField;
+  ratings.r[0][5] = ratings.r[0][5] / kHomeField;
+  ratings.r[1][5] = ratings.r[1][5] * kHomeField;
 }
 
 namespace {

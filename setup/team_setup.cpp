@@ -42,29 +42,26 @@ std::string RecordText(const char* file, int record) {
 // league screen: a short file, a value off its scale or a bad name would otherwise reach the
 // match as an all-zero or broken team (the kick physics divides by FieldGoalRate).
 void LoadFile(const char* path, TeamFile kind, TeamRecordData* records) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    if (errno == ENOENT) {
+  std::string bytes;
+  int err = 0;
+  switch (ReadRegularFile(path, kClubs * kRecordBytes, &bytes, &err)) {
+    case FileRead::kOk: break;
+    case FileRead::kMissing:
       screen::Fatal(std::string(path) +
                     " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
                     "(the build puts them beside the programs)");
-    }
-    screen::Fatal(std::string(path) + ": cannot be opened (" + std::strerror(errno) + ")");
+    case FileRead::kNotRegular: screen::Fatal(std::string(path) + ": not a regular file");
+    case FileRead::kFailed: screen::Fatal(std::string(path) + ": cannot be read (" + std::strerror(err) + ")");
   }
-  static std::uint8_t bytes[kClubs * kRecordBytes];
-  std::size_t got = std::fread(bytes, 1, sizeof bytes, f);
-  bool bad = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (bad) screen::Fatal(std::string(path) + ": cannot be read (" + std::strerror(err) + ")");
-  if (got < sizeof bytes) {
+  const std::size_t got = bytes.size();
+  if (got < static_cast<std::size_t>(kClubs * kRecordBytes)) {
     int record = static_cast<int>(got / kRecordBytes) + 1;
     screen::Fatal(RecordText(path, record) + " is missing: the file holds " + std::to_string(got) +
                   " bytes, 30 records of 128 bytes are needed");
   }
   for (int n = 1; n <= kClubs; ++n) {
     TeamRecordData& r = records[n - 1];
-    r = DecodeRecord(bytes + (n - 1) * kRecordBytes);
+    r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * kRecordBytes);
     if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
       screen::Fatal(RecordText(path, n) + " name: \"" + ShowName(r.name) +
                     "\" is not 3 printable characters without a quote or comma");

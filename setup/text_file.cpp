@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -206,6 +207,44 @@ bool ParseNumber(std::string_view text, float* value) {
   if (!std::isfinite(v)) return false;
   *value = negative ? -v : v;
   return true;
+}
+
+// ---------------------------------------------------------------- reading a file safely
+
+FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error) {
+  bytes->clear();
+  // Fix: O_NONBLOCK, so that open() returns at once on a FIFO with no writer instead of
+  // waiting for one for ever; fstat then refuses anything but a regular file before a read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    *error = errno;
+    ::close(fd);
+    return FileRead::kFailed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileRead::kNotRegular;
+  }
+  char buf[4096];
+  while (bytes->size() < limit) {
+    std::size_t want = std::min(sizeof buf, limit - bytes->size());
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = errno;
+      ::close(fd);
+      return FileRead::kFailed;
+    }
+    if (n == 0) break;
+    bytes->append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return FileRead::kOk;
 }
 
 // ---------------------------------------------------------------- writing a file safely

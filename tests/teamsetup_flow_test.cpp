@@ -430,3 +430,32 @@ TEST_F(TeamSetupFlow, UnwritableGameDatLeavesTheOldOne) {
 }
 
 }  // namespace
+
+// Records at the top of the IncompletionFactor and RushAverage scales pass the loader; with the
+// home-field answer the adjusted values pass the file's scales too, and the match's reader
+// takes the file teamsetup wrote.
+TEST_F(TeamSetupFlow, RecordsAtTheTopOfTheAdjustedScalesStillGiveAGameDat) {
+  auto put_float = [](std::string& bytes, int record, int item, float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, 4);
+    std::size_t at = static_cast<std::size_t>(record - 1) * 128 + 3 + 4 * static_cast<std::size_t>(item - 1);
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(b >> (8 * i));
+  };
+  // Records 1 and 4 (league numbers 11 and 21), offence and defence: IncompletionFactor 1 and
+  // RushAverage 100, so the averages are at the top as well.
+  for (std::string* file : {&offence_, &defence_}) {
+    for (int record : {1, 4}) {
+      put_float(*file, record, 2, 1.0f);
+      put_float(*file, record, 6, 100.0f);
+    }
+  }
+  Spit(dir_ / "TMDO.DAT", offence_);
+  Spit(dir_ / "TMDD.DAT", defence_);
+  RunInProcess("11{Enter}21{Enter}yy");
+  screen::testing::Session session;
+  setup::GameDat game;
+  ASSERT_EQ(session.Run([&] { game = setup::ReadGameDat("GAME.DAT"); }), screen::kStatusOk) << session.fatal_message();
+  EXPECT_EQ(game.rating[0][1], 1.0f * 1.03f);     // the visitor's IncompletionFactor, raised
+  EXPECT_EQ(game.rating[1][5], 100.0f * 1.03f);   // the home team's RushAverage, raised
+  EXPECT_GT(game.rating[1][5], 100.0f);
+}

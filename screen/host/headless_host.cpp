@@ -1,6 +1,7 @@
 // The headless host: no window, no audio device, no live keyboard. Its clock is virtual (time
 // moves only when the program waits, and at once) or real (monotonic; waits sleep).
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -21,7 +22,10 @@ class HeadlessHost final : public Host {
   void Present(const Surface&) override {}
   void WaitUntil(double until_s, bool) override {
     if (virtual_clock_) {
-      if (until_s > now_s_ && until_s < 1e12) now_s_ = until_s;
+      // Fix: any finite time is reached at once. A cap here left a script's longest waits
+      // (twelve digits of seconds, past the cap once any time has gone by) unreachable, and
+      // the services then waited for them for ever on a spinning CPU.
+      if (until_s > now_s_ && std::isfinite(until_s)) now_s_ = until_s;
       return;
     }
     double wait = until_s - Now();

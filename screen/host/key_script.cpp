@@ -31,6 +31,25 @@ bool ParseSeconds(std::string_view s, double& out) {
   return std::isfinite(out);
 }
 
+// Text from the script as a message shows it: printable characters as they are, others as \xNN,
+// cut after 24 characters.
+std::string Show(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 24)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u <= 0x7E) {
+      out += c;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  if (text.size() > 24) out += "...";
+  return out;
+}
+
 }  // namespace
 
 bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
@@ -67,7 +86,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
                (name.size() == 2 || std::isdigit(static_cast<unsigned char>(name[2])))) {
       int n = std::atoi(name.c_str() + 1);
       if (n < 1 || n > 10 || name[1] == '0') {
-        error = "no function key {" + std::string(inner) + "} (F1 to F10) at character " + std::to_string(i + 1);
+        error = "no function key {" + Show(inner) + "} (F1 to F10) at character " + std::to_string(i + 1);
         return false;
       }
       key.kind = ScriptKey::Kind::Function;
@@ -78,14 +97,16 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
       while (!arg.empty() && arg.back() == ' ') arg.remove_suffix(1);
       double s = 0.0;
       if (!ParseSeconds(arg, s)) {
-        error = "bad {" + std::string(inner) + "} at character " + std::to_string(i + 1) +
+        error = "bad {" + Show(inner) + "} at character " + std::to_string(i + 1) +
                 ": the wait needs a number of seconds";
         return false;
       }
       key.kind = ScriptKey::Kind::Wait;
       key.seconds = s;
     } else {
-      error = "unknown key {" + std::string(inner) + "} at character " + std::to_string(i + 1);
+      // Fix: the name is shown escaped and cut, so control bytes never reach the terminal and a
+      // long text never makes a long line.
+      error = "unknown key {" + Show(inner) + "} at character " + std::to_string(i + 1);
       return false;
     }
     out.push_back(key);

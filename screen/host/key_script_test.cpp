@@ -47,5 +47,23 @@ TEST(KeyScriptSyntax, RefusesMalformedScripts) {
   }
 }
 
+// Script text in a message is escaped and cut: control bytes never reach the terminal, and a
+// long name never makes a long line.
+TEST(KeyScriptSyntax, MessagesShowTheTextEscapedAndCut) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("{a\x1b[2J\r\0b}", 10), "unknown key {a\\x1B[2J\\x0D\\x00b} at character 1"},
+      {"x{" + std::string(100000, 'q') + "}", "unknown key {" + std::string(24, 'q') + "...} at character 2"},
+      {"{wait " + std::string(30, '9') + "}", "bad {wait " + std::string(19, '9') + "...} at character 1"},
+      {"{wait 1\x7f}", "bad {wait 1\\x7F} at character 1"},
+  };
+  for (const auto& [text, message] : cases) {
+    KeyScript s;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(text, s, error));
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+    EXPECT_LT(error.size(), 200u);
+  }
+}
+
 }  // namespace
 }  // namespace screen

@@ -176,6 +176,15 @@ TEST(KeyScript, WaitHoldsTheNextKeyInProgramTime) {
   EXPECT_EQ(session.TraceLines().back(), "7.500\tKEY\tc");
 }
 
+// The longest wait a script can hold, after some time has passed, is still reached at once on
+// the virtual clock (it once made the reader wait for ever).
+TEST(KeyScript, TheLongestWaitPassesAtOnceOnTheVirtualClock) {
+  Session session("a{wait 1}b{wait 999999999999}c");
+  EXPECT_EQ(InputKeys(2), "ab");
+  EXPECT_EQ(InputKeys(1), "c");
+  EXPECT_DOUBLE_EQ(session.Now(), 1.0 + 999999999999.0);
+}
+
 TEST(KeyScript, ExhaustedWhenAKeyIsAwaited) {
   Session session("ab");
   std::string got;
