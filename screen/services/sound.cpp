@@ -45,7 +45,7 @@ void Sound(float frequency_hz, float duration_ticks) {
   }
   double start = std::max(detail::Now(), r.tone_ends.empty() ? 0.0 : r.tone_ends.back());
   r.tone_ends.push_back(start + seconds);
-  if (r.trace->active()) r.trace->Write(detail::Now(), "TONE", {TraceNumber(frequency_hz), TraceNumber(ticks)});
+  if (r.trace->active()) r.trace->Write(detail::Now(), "TONE", {TraceNumber(static_cast<double>(frequency_hz)), TraceNumber(ticks)});
   r.host->QueueTone(frequency_hz, seconds);
 }
 
