@@ -87,7 +87,8 @@ calibration: deps
 # targets) lives in its own directory. FUZZ_TIME: seconds per target of `make fuzz` (the targets
 # run at the same time); SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
 ASAN_BUILD ?= build-asan
-ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON
+ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON \
+              -DFIELDCALL_WERROR=ON
 # LeakSanitizer: the system's libdbus, which SDL loads, keeps memory to the end on purpose (the
 # suppression file names only it). SDL draws with its own software renderer, as it ends up
 # doing on a virtual display anyway, so that no OpenGL driver is loaded and unloaded (its

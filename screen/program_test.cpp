@@ -206,7 +206,7 @@ TEST_F(ProgramRun, KeysFileAndSeed) {
   float value = 0, a = 0, b = 0;
   EXPECT_EQ(RunProgram("prog", [&] {
               value = InputNumber();
-              Randomize(Timer());
+              Randomize(static_cast<double>(Timer()));
               a = Rnd();
             }),
             kStatusOk);

@@ -411,7 +411,10 @@ int main(int argc, char** argv) {
     }
   });
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  bool ok = csv.Close(o.csv) & jsonl.Close(o.jsonl);
+  // Both files are closed, whichever fails.
+  const bool csv_ok = csv.Close(o.csv);
+  const bool jsonl_ok = jsonl.Close(o.jsonl);
+  bool ok = csv_ok && jsonl_ok;
 
   summary.Print(report, Describe(o));
   if (o.season) {
