@@ -288,7 +288,10 @@ Saved FromMatch(const MatchState& m) {
   s.YardsToGoal = m.YardsToGoal;
   s.FirstDownX = m.FirstDownX;
   s.FirstDownMarkerShown = m.FirstDownMarkerShown;
-  if (NewSeriesPending(m)) {
+  // Fix: a finished match has no series to come. Its last play can leave a first-down
+  // distance behind (a fumble lost after the gain, returned for an overtime touchdown), and
+  // the file must hold the statistics the final screen shows.
+  if (!s.over && NewSeriesPending(m)) {
     // Fix: the last play made a first down and its new series is not set up yet. The file
     // holds what that series gives (the first down booked, the chains at the ball, first and
     // 10 or first and goal), so a restart goes on exactly as the running match does; a file

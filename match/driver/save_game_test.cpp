@@ -274,6 +274,23 @@ TEST_F(SaveGameTest, DownAndDistanceAreWrittenAsARestartCanReadThemButTheMatchIs
   }
 }
 
+// The file of a finished match books no series to come: an overtime touchdown on the return of
+// a fumble lost after a first-down gain leaves that gain's distance behind, and the file's first
+// downs must still be those of the final statistics.
+TEST_F(SaveGameTest, FinishedGameBooksNoFirstDownToCome) {
+  MatchState m = MidGame();
+  m.Quarter = 6;
+  m.TeamScore(1, 7) = 27;
+  m.TeamScore(2, 7) = 21;
+  m.YardsToGo = -5.9f;
+  m.YardsToGoal = 58.78f;
+  std::vector<std::string> lines = Lines(SavedGameBytes(m, nullptr));
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[1], "1,2");
+  m.Quarter = 4;  // the same play in regulation: the snap check goes on to the new series
+  EXPECT_EQ(Lines(SavedGameBytes(m, nullptr))[1], "1,3");
+}
+
 TEST_F(SaveGameTest, StaleKickoffPendingIsWrittenAsZero) {
   struct Case {
     const char* what;
