@@ -85,7 +85,7 @@ calibration: deps
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
 # targets) lives in its own directory. FUZZ_TIME: seconds per target of `make fuzz` (the targets
-# run at the same time); SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
+# run at the same time), FUZZ_FORKS: worker processes per target; SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON \
               -DFIELDCALL_WERROR=ON
@@ -97,6 +97,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=prin
                  LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp) \
                  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 FUZZ_TIME ?= 600
+FUZZ_FORKS ?= 1
 SMOKE_TIME ?= 20
 SOAK_MATCHES ?= 10000
 SOAK_SHORT ?= 300
@@ -114,7 +115,7 @@ test-asan: asan
 	$(MAKE) fuzz-smoke
 
 fuzz: asan
-	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME) keep-going
+	env $(SANITIZER_ENV) FUZZ_FORKS=$(FUZZ_FORKS) fuzz/run.sh $(ASAN_BUILD) $(FUZZ_TIME) keep-going
 
 fuzz-smoke: asan
 	env $(SANITIZER_ENV) fuzz/run.sh $(ASAN_BUILD) $(SMOKE_TIME)

@@ -5,7 +5,8 @@
 #   fuzz/run.sh BUILD_DIR SECONDS [keep-going]
 #
 # Without keep-going a target stops at its first finding (the smoke runs); with it, each target
-# runs in libFuzzer's fork mode, goes on past findings and lists them at the end.
+# runs in libFuzzer's fork mode, goes on past findings and lists them at the end; FUZZ_FORKS
+# (default 1) sets the worker processes of each target there, for a machine with cores to spare.
 #
 # Each target works on BUILD_DIR/fuzz-work/<target>/corpus, which starts from the seed corpus
 # and the kept findings and grows from run to run; a finding lands in BUILD_DIR/fuzz-work/<target>/
@@ -28,7 +29,7 @@ for t in $targets; do
   max_len=4096
   [ "$t" = team_data ] && max_len=16384
   extra=""
-  [ "$mode" = keep-going ] && extra="-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
+  [ "$mode" = keep-going ] && extra="-fork=${FUZZ_FORKS:-1} -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
   "$build/fuzz/${t}_fuzz" $extra -max_total_time="$seconds" -timeout=20 -max_len=$max_len \
       -dict="$here/dict/$t.dict" -print_final_stats=1 -artifact_prefix="$work/" \
       "$work/corpus" >"$work/last.log" 2>&1 &
