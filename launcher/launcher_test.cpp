@@ -112,7 +112,7 @@ class Launcher : public ::testing::Test {
 // The league screen, the averages page (Y/N), the method of play (computer against computer,
 // no restart), the coin toss and the kick-off: the keys of a new computer match.
 constexpr const char* kNewComputerMatch = "11{Enter}31{Enter}YNCNxH";
-// A key for each period's statistics screen of the match seeded 7.
+// A key for each period's statistics screen of the match seeded 1.
 constexpr const char* kPeriodEnds = "xxxx";
 
 // Title, then the set-up program typing the script's choices, then the match, which takes the
