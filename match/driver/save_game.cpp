@@ -302,9 +302,11 @@ Saved FromMatch(const MatchState& m) {
     s.Down = 1;
     s.YardsToGoal = NewSeriesYardsToGoal(m);
     s.YardsToGo = s.YardsToGoal < 10 ? s.YardsToGoal : 9.998999f;
-  } else if (s.YardsToGo < 0) {
+  }
+  if (s.YardsToGo < 0) {
     // A first down before a touchdown or a safety: the snap check scores it first, and the
-    // try or the free kick sets the down and the distance anew.
+    // try or the free kick sets the down and the distance anew. That holds for a new series
+    // whose ball lies past the goal line too, so a file read and written again keeps its bytes.
     s.YardsToGo = 10;
     s.Down = 1;
   }

@@ -249,6 +249,7 @@ TEST_F(SaveGameTest, DownAndDistanceAreWrittenAsARestartCanReadThemButTheMatchIs
       {2, 0.0f, 284, 41.25f, "1,9.998999,2,3,41.25,4", "284,0,1", 3},     // 0 starts a series too
       {2, -3, 150, 41.25f, "1,7.75,2,3,7.75,4", "150,0,1", 3},            // first and goal at the 7.75
       {2, -3, 100, -4.75f, "1,10,2,3,-4.75,4", "300,0,0", 2},             // touchdown first: no series
+      {2, -3, 100, 41.25f, "1,10,2,3,-4.75,4", "100,0,1", 3},             // the series' ball is past the goal
       {4, 0.5f, 284, 41.25f, "4,0.5,2,3,41.25,4", "300,0,0", 2},
       {0, 3, 284, 41.25f, "1,3,2,3,41.25,4", "300,0,0", 2},  // a try replayed after fouls: down below 1
       {-1, 3, 284, 41.25f, "1,3,2,3,41.25,4", "300,0,0", 2},
