@@ -24,8 +24,8 @@ const batch::LeagueFiles& League() {
   return league;
 }
 
-batch::MatchSpec Spec(long long seed, bool draw) {
-  batch::MatchSpec s;
+batch::MatchPlan Plan(long long seed, bool draw) {
+  batch::MatchPlan s;
   s.seed = seed;
   batch::LeagueClubsForSeed(seed, &s.visitor, &s.home);
   s.home_field = true;
@@ -37,9 +37,9 @@ batch::MatchSpec Spec(long long seed, bool draw) {
 void Match(benchmark::State& state, bool draw, bool check = true) {
   long long seed = 1;
   for (auto _ : state) {
-    batch::MatchSpec spec = Spec(seed++, draw);
-    spec.check = check;
-    benchmark::DoNotOptimize(batch::PlayInProcess(spec).row.total[0]);
+    batch::MatchPlan plan = Plan(seed++, draw);
+    plan.check = check;
+    benchmark::DoNotOptimize(batch::PlayInProcess(plan).row.total[0]);
   }
   state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -63,7 +63,7 @@ void BM_MatchProcessPerMatch(benchmark::State& state) {
   long long seed = 1;
   for (auto _ : state) {
     const batch::fs::path dir = root / std::to_string(seed);
-    benchmark::DoNotOptimize(batch::PlayInChild(Spec(seed++, false), batch::BuildBinDir(), dir).row.total[0]);
+    benchmark::DoNotOptimize(batch::PlayInChild(Plan(seed++, false), batch::BuildBinDir(), dir).row.total[0]);
     batch::fs::remove_all(dir);
   }
   batch::fs::remove_all(root);
@@ -97,12 +97,12 @@ void BM_PlayOfEachKind(benchmark::State& state) {
   PlayTimer timer;
   long long seed = 1;
   for (auto _ : state) {
-    batch::MatchSpec spec = Spec(seed++, false);
+    batch::MatchPlan plan = Plan(seed++, false);
     screen::Settings s;
-    s.seed = spec.seed;
-    s.keys = spec.keys;
+    s.seed = plan.seed;
+    s.keys = plan.keys;
     s.draw = false;
-    s.game_dat = spec.game_dat;
+    s.game_dat = plan.game_dat;
     s.save_sink = [](const std::string&) {};
     match::WatchPlaysOnThisThread(&timer);
     screen::RunProgramHere("game", s, match::RunGame);

@@ -256,7 +256,7 @@ class Progress {
 
 // Plays matches 0..count-1 on o.jobs threads; each outcome is handed to `take` in index order
 // (so rows come out in seed order whatever the threads do).
-void PlayAll(const Options& o, long long count, const std::function<batch::MatchSpec(long long)>& spec_of,
+void PlayAll(const Options& o, long long count, const std::function<batch::MatchPlan(long long)>& plan_of,
              const std::function<void(const batch::MatchOutcome&)>& take) {
   const batch::fs::path root =
       o.processes ? (o.keep.empty() ? batch::MakeTempDir("fieldcall-batch") : o.keep) : batch::fs::path();
@@ -276,15 +276,15 @@ void PlayAll(const Options& o, long long count, const std::function<batch::Match
         std::unique_lock<std::mutex> lock(mu);
         room.wait(lock, [&] { return i < next_out + window; });
       }
-      batch::MatchSpec spec = spec_of(i);
+      batch::MatchPlan plan = plan_of(i);
       batch::fs::path dir;
-      if (!o.keep.empty() || o.processes) dir = (o.processes ? root : o.keep) / ("seed-" + std::to_string(spec.seed));
+      if (!o.keep.empty() || o.processes) dir = (o.processes ? root : o.keep) / ("seed-" + std::to_string(plan.seed));
       if (!o.keep.empty() && !o.processes) {
         batch::fs::create_directories(dir);
-        batch::WriteBytes(dir / "GAME.DAT", spec.game_dat);
-        spec.playlog = dir / "playlog.jsonl";
+        batch::WriteBytes(dir / "GAME.DAT", plan.game_dat);
+        plan.playlog = dir / "playlog.jsonl";
       }
-      batch::MatchOutcome out = o.processes ? batch::PlayInChild(spec, o.bin, dir) : batch::PlayInProcess(spec);
+      batch::MatchOutcome out = o.processes ? batch::PlayInChild(plan, o.bin, dir) : batch::PlayInProcess(plan);
       if (!o.keep.empty() && !o.processes) batch::WriteBytes(dir / "GAM17.STS", out.saved_game);
       if (o.processes && o.keep.empty()) batch::fs::remove_all(dir);
       out.saved_game.clear();
@@ -355,8 +355,8 @@ int main(int argc, char** argv) {
   const bool home_field = o.home_field || o.season || o.matchups;
   const std::string keys = KeysFor(o);
 
-  auto spec_of = [&](long long i) {
-    batch::MatchSpec s;
+  auto plan_of = [&](long long i) {
+    batch::MatchPlan s;
     s.seed = o.seed + i;
     s.keys = keys;
     s.draw = o.draw;
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
   long long problem_lines = 0;
   double match_wall = 0;
   const auto start = std::chrono::steady_clock::now();
-  PlayAll(o, count, spec_of, [&](const batch::MatchOutcome& out) {
+  PlayAll(o, count, plan_of, [&](const batch::MatchOutcome& out) {
     csv.Write(out.row);
     jsonl.Write(out.row);
     summary.Add(out.row);

@@ -26,8 +26,8 @@ const LeagueFiles& League() {
   return league;
 }
 
-MatchSpec LeagueSpec(long long seed) {
-  MatchSpec s;
+MatchPlan LeaguePlan(long long seed) {
+  MatchPlan s;
   s.seed = seed;
   LeagueClubsForSeed(seed, &s.visitor, &s.home);
   s.home_field = seed % 2 == 0;
@@ -67,9 +67,9 @@ TEST(InProcess, RowsEqualOneProcessAMatch) {
   const int n = 300;
   const fs::path root = MakeTempDir("fieldcall-batch-test");
   std::vector<MatchOutcome> fast(n), slow(n);
-  OnThreads(n, 8, [&](int i) { fast[static_cast<std::size_t>(i)] = PlayInProcess(LeagueSpec(i + 1)); });
+  OnThreads(n, 8, [&](int i) { fast[static_cast<std::size_t>(i)] = PlayInProcess(LeaguePlan(i + 1)); });
   OnThreads(n, 4, [&](int i) {
-    slow[static_cast<std::size_t>(i)] = PlayInChild(LeagueSpec(i + 1), BuildBinDir(), root / std::to_string(i));
+    slow[static_cast<std::size_t>(i)] = PlayInChild(LeaguePlan(i + 1), BuildBinDir(), root / std::to_string(i));
   });
   fs::remove_all(root);
   for (int i = 0; i < n; ++i) {
@@ -95,12 +95,12 @@ TEST(InProcess, SavesOnF9EqualOneProcessAMatch) {
   const fs::path root = MakeTempDir("fieldcall-batch-test");
   std::vector<MatchOutcome> fast(n), slow(n);
   OnThreads(n, 4, [&](int i) {
-    MatchSpec spec = LeagueSpec(500 + i);
-    spec.keys = keys;
-    fast[static_cast<std::size_t>(i)] = PlayInProcess(spec);
-    slow[static_cast<std::size_t>(i)] = PlayInChild(spec, BuildBinDir(), root / std::to_string(i));
-    spec.trace = root / ("trace-" + std::to_string(i));
-    const MatchOutcome seen = PlayInProcess(spec);
+    MatchPlan plan = LeaguePlan(500 + i);
+    plan.keys = keys;
+    fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
+    slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
+    plan.trace = root / ("trace-" + std::to_string(i));
+    const MatchOutcome seen = PlayInProcess(plan);
     EXPECT_GT(seen.saves, 5);
     EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
     EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
@@ -122,15 +122,15 @@ TEST(InProcess, PlayLogEqualsGameDrawingOn) {
   OnThreads(n, 4, [&](int i) {
     const fs::path dir = root / std::to_string(i);
     fs::create_directories(dir);
-    MatchSpec spec = LeagueSpec(1000 + i);
-    spec.playlog = dir / "fast.jsonl";
-    PlayInProcess(spec);
-    fast[static_cast<std::size_t>(i)] = ReadBytes(spec.playlog);
-    WriteBytes(dir / "GAME.DAT", spec.game_dat);
+    MatchPlan plan = LeaguePlan(1000 + i);
+    plan.playlog = dir / "fast.jsonl";
+    PlayInProcess(plan);
+    fast[static_cast<std::size_t>(i)] = ReadBytes(plan.playlog);
+    WriteBytes(dir / "GAME.DAT", plan.game_dat);
     RunOptions run;
     run.bin = BuildBinDir();
     run.dir = dir;
-    run.seed = spec.seed;
+    run.seed = plan.seed;
     run.draw = true;
     const RunResult r = RunMatch(run);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -146,13 +146,13 @@ TEST(InProcess, PlayLogEqualsGameDrawingOn) {
 // The invariants checked from the match state find what the play-log checks find: a broken
 // record is reported.
 TEST(InProcess, StateChecksCatchABrokenAction) {
-  MatchSpec spec = LeagueSpec(7);
-  spec.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
-  const MatchOutcome out = PlayInProcess(spec);
+  MatchPlan plan = LeaguePlan(7);
+  plan.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(plan);
   ASSERT_TRUE(out.problems.empty());
   std::string error;
-  std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(spec.playlog), &error));
-  fs::remove_all(spec.playlog.parent_path());
+  std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(plan.playlog), &error));
+  fs::remove_all(plan.playlog.parent_path());
   ASSERT_TRUE(error.empty()) << error;
   const SavedFile saved = ParseSavedFile(out.saved_game);
   EXPECT_TRUE(CheckGame(records, &saved, true).empty());
@@ -165,12 +165,12 @@ TEST(InProcess, StateChecksCatchABrokenAction) {
 // Times of possession add to the time played; a restarted game may hold a few whole seconds
 // put back before its save, which its log cannot show.
 TEST(InProcess, PossessionTimeCheckKnowsTheSecondsBeforeARestart) {
-  MatchSpec spec = LeagueSpec(11);
-  spec.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
-  const MatchOutcome out = PlayInProcess(spec);
+  MatchPlan plan = LeaguePlan(11);
+  plan.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(plan);
   std::string error;
-  const std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(spec.playlog), &error));
-  fs::remove_all(spec.playlog.parent_path());
+  const std::vector<ActionRecord> records = Records(ParsePlayLog(ReadBytes(plan.playlog), &error));
+  fs::remove_all(plan.playlog.parent_path());
   const struct {
     float seconds;
     bool new_game_ok, restart_ok;
@@ -193,7 +193,7 @@ TEST(InProcess, PossessionTimeCheckKnowsTheSecondsBeforeARestart) {
 }
 
 TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
-  const MatchOutcome out = PlayInProcess(LeagueSpec(3));
+  const MatchOutcome out = PlayInProcess(LeaguePlan(3));
   std::vector<std::string> header;
   {
     std::stringstream h(CsvHeader().substr(0, CsvHeader().size() - 1));

@@ -76,18 +76,18 @@ class RecordWatcher final : public match::PlayWatcher {
   ActionRecord pending_;
 };
 
-void Finish(const MatchSpec& spec, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
+void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
   MatchRow& row = out.row;
-  row.seed = spec.seed;
-  row.visitor = spec.visitor;
-  row.home = spec.home;
-  row.home_field = spec.home_field;
+  row.seed = plan.seed;
+  row.visitor = plan.visitor;
+  row.home = plan.home;
+  row.home_field = plan.home_field;
   row.status = status;
   const SavedFile saved = ParseSavedFile(out.saved_game);
-  row.visitor_name = spec.visitor_name;
-  row.home_name = spec.home_name;
+  row.visitor_name = plan.visitor_name;
+  row.home_name = plan.home_name;
   if (status != 0) out.problems.insert(out.problems.begin(), "exit status " + std::to_string(status));
-  if (status == 0 && spec.check) {
+  if (status == 0 && plan.check) {
     if (!saved.ok || !saved.Over()) out.problems.push_back("GAM17.STS at the end is not a finished game's file");
     for (std::string& p : CheckGame(records, &saved, true)) out.problems.push_back(std::move(p));
   }
@@ -97,7 +97,7 @@ void Finish(const MatchSpec& spec, int status, const std::vector<ActionRecord>& 
 
 }  // namespace
 
-MatchOutcome PlayInProcess(const MatchSpec& spec) {
+MatchOutcome PlayInProcess(const MatchPlan& plan) {
   const auto start = std::chrono::steady_clock::now();
   MatchOutcome out;
   // The thread keeps the records' memory from match to match (a few hundred kilobytes that
@@ -107,13 +107,13 @@ MatchOutcome PlayInProcess(const MatchSpec& spec) {
   screen::Settings s;
   s.headless = true;
   s.virtual_clock = true;
-  s.seed = spec.seed;
-  s.keys = spec.keys;
-  s.draw = spec.draw;
+  s.seed = plan.seed;
+  s.keys = plan.keys;
+  s.draw = plan.draw;
   s.scratch = true;
-  s.playlog_path = spec.playlog.string();
-  s.trace_path = spec.trace.string();
-  s.game_dat = spec.game_dat;
+  s.playlog_path = plan.playlog.string();
+  s.trace_path = plan.trace.string();
+  s.game_dat = plan.game_dat;
   s.save_sink = [&out](const std::string& bytes) {
     out.saved_game = bytes;
     ++out.saves;
@@ -123,21 +123,21 @@ MatchOutcome PlayInProcess(const MatchSpec& spec) {
   const screen::RunResult run = screen::RunProgramHere("game", s, match::RunGame);
   match::WatchPlaysOnThisThread(nullptr);
   out.row.program_s = run.program_s;
-  Finish(spec, run.status, watcher.records, out);
+  Finish(plan, run.status, watcher.records, out);
   out.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return out;
 }
 
-MatchOutcome PlayInChild(const MatchSpec& spec, const fs::path& bin, const fs::path& dir) {
+MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir) {
   MatchOutcome out;
   fs::create_directories(dir);
-  WriteBytes(dir / "GAME.DAT", spec.game_dat);
+  WriteBytes(dir / "GAME.DAT", plan.game_dat);
   RunOptions run;
   run.bin = bin;
   run.dir = dir;
-  run.seed = spec.seed;
-  run.keys = spec.keys;
-  run.draw = spec.draw;
+  run.seed = plan.seed;
+  run.keys = plan.keys;
+  run.draw = plan.draw;
   run.trace = true;
   run.scratch = true;
   const RunResult r = RunMatch(run);
@@ -159,7 +159,7 @@ MatchOutcome PlayInChild(const MatchSpec& spec, const fs::path& bin, const fs::p
     out.row.program_s = std::atof(trace.c_str() + (line == std::string::npos ? 0 : line + 1));
   }
   const int status = r.signal ? -r.signal : r.status;
-  Finish(spec, status, records, out);
+  Finish(plan, status, records, out);
   return out;
 }
 

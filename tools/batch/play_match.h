@@ -12,7 +12,8 @@
 
 namespace batch {
 
-struct MatchSpec {
+// One match to play: its seed, clubs, GAME.DAT and keys, and what to write and check.
+struct MatchPlan {
   long long seed = 1;
   int visitor = 1, home = 1;  // records 1..30 (for the row)
   std::string visitor_name, home_name;
@@ -34,10 +35,10 @@ struct MatchOutcome {
   double wall_s = 0;
 };
 
-// The row's clubs, seed and home field from the spec; the figures from the saved game and the
+// The row's clubs, seed and home field from the plan; the figures from the saved game and the
 // actions; the problems from the exit status and the checks.
-MatchOutcome PlayInProcess(const MatchSpec& spec);
+MatchOutcome PlayInProcess(const MatchPlan& plan);
 // The same match as a `game` process from bin, in dir (made, and left for the caller to remove).
-MatchOutcome PlayInChild(const MatchSpec& spec, const fs::path& bin, const fs::path& dir);
+MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir);
 
 }  // namespace batch
