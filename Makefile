@@ -85,7 +85,8 @@ calibration: deps
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
 # targets) lives in its own directory. FUZZ_TIME: seconds per target of `make fuzz` (the targets
-# run at the same time), FUZZ_FORKS: worker processes per target; SOAK_MATCHES and SOAK_SEED: the soak's size and first seed.
+# run at the same time), FUZZ_FORKS: worker processes per target; SOAK_MATCHES and SOAK_SEED:
+# the soak's size and first seed.
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDCALL_SANITIZE=ON -DFIELDCALL_FUZZ=ON \
               -DFIELDCALL_WERROR=ON

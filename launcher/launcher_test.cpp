@@ -10,6 +10,7 @@
 #include <sstream>
 #include <algorithm>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,29 @@ TEST_F(Launcher, PlaysInTheDataDirectoryAndLeavesTheCurrentOneAlone) {
   fs::remove_all(data);
   EXPECT_EQ(Run(std::string(kNewComputerMatch) + kPeriodEnds + "N", {}, {{"XDG_DATA_HOME", ""}}), 0) << err_;
   EXPECT_TRUE(fs::exists(scratch_ / "home" / ".local" / "share" / "fieldcall" / "GAM17.STS"));
+  EXPECT_TRUE(Files(dir_).empty());
+}
+
+// The README's example of a computer match played headless, run as it stands there: a change of
+// the league data or of the rules can send its seed into overtime, which its keys do not answer.
+TEST_F(Launcher, ReadmeHeadlessExamplePlaysItsMatchToTheEnd) {
+  std::ifstream readme(fs::path(FIELDCALL_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(readme) << "README.md not found in " << FIELDCALL_SOURCE_DIR;
+  const std::regex example(R"(^\s+FIELDCALL_SEED=(\S+) FIELDCALL_KEYS='([^']*)' fieldcall --headless\s*$)");
+  std::string seed, keys;
+  for (std::string line; std::getline(readme, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, example)) {
+      seed = m[1];
+      keys = m[2];
+    }
+  }
+  ASSERT_FALSE(keys.empty()) << "README.md has no example FIELDCALL_SEED=n FIELDCALL_KEYS='...' fieldcall --headless";
+  EXPECT_EQ(Run(keys, {"--headless"}, {{"FIELDCALL_VIDEO", ""}, {"DISPLAY", ""}, {"FIELDCALL_SEED", seed}}), 0)
+      << "seed " << seed << ", keys " << keys << ": " << err_;
+  // A finished match's saved game: the file without the down and distance lines.
+  const std::string saved = ReadFile(scratch_ / "xdg" / "fieldcall" / "GAM17.STS");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 30);
   EXPECT_TRUE(Files(dir_).empty());
 }
 
