@@ -263,12 +263,12 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
       // run out; then the saved game is restarted, computer against computer, to the end.
       run.keys = "PNXH" + RandomKeys(r, 300 + r.Below(1500), true);
       keys_file(run, "keys.txt");
-      const int given_back = CheckRun(batch::RunMatch(run), run.keys, true, true, out, "part 1: ");
+      const int given_back = CheckRun(batch::RunMatch(run), run.keys, true, true, out, "before the restart: ");
       if (!fs::exists(dir / "GAM17.STS")) break;
       batch::RunOptions again = run;
       again.keys = "CY" + std::string(40, 'X');
       again.seed = seed + 1000003;
-      fs::copy_file(dir / "GAM17.STS", dir / "GAM17.STS.part1", fs::copy_options::overwrite_existing);
+      fs::copy_file(dir / "GAM17.STS", dir / "GAM17.STS.before-restart", fs::copy_options::overwrite_existing);
       keys_file(again, "keys-restart.txt");
       CheckRun(batch::RunMatch(again), again.keys, false, false, out, "restart: ", given_back);
       break;
