@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/host/aside_text.h"
+#include "screen/host/host.h"
 
 namespace screen {
 
@@ -16,6 +17,8 @@ void SetPlayCard(std::vector<AsideLine> lines);
 // A short hint in the strip outside the picture, shown from the next picture on; it fades
 // after a few seconds.
 void ShowHint(const std::string& text);
+// The coach's view for the host, from the next picture on (see CoachView).
+void SetCoach(CoachView view);
 // Asks a one-key question beside the screen, as a program of that name (its key and END line go
 // to the trace). The answer is the next key of the key script while one remains, else a key
 // typed in the window; nullopt when no key can come (headless with the script used up) or when

@@ -27,6 +27,7 @@ struct Process {
   detail::Runtime runtime;
   // Help beside the screen, handed to every host made.
   std::vector<AsideLine> play_card;
+  CoachView coach;
   std::string pending_hint;
 };
 
@@ -57,6 +58,7 @@ void Start(Process& p) {
     p.virtual_clock = s.virtual_clock;
     r.presented_version = ~0ull;
     p.host->SetPlayCard(p.play_card);
+    p.host->SetCoach(p.coach);
   }
   if (!p.pending_hint.empty()) {
     p.host->ShowHint(p.pending_hint);
@@ -219,6 +221,12 @@ void ShowHint(const std::string& text) {
   } else {
     p.pending_hint = text;
   }
+}
+
+void SetCoach(CoachView view) {
+  Process& p = TheProcess();
+  p.coach = std::move(view);
+  if (p.host) p.host->SetCoach(p.coach);
 }
 
 std::optional<char> AskAside(const std::string& name, const std::string& question) {

@@ -17,6 +17,18 @@
 
 namespace screen {
 
+// The coach: plain words outside the picture on what is asked now and what just happened, fed
+// by observers of the programs, never by the surface, so no program, trace or screenshot sees it.
+struct CoachView {
+  std::string asked;                 // whose question it is and what to type ("" when none)
+  std::string keys;                  // the keys the question takes, as typed ('\r' Enter,
+                                     // '\b' Backspace); "" when it takes any key or none
+  bool any_key = false;              // the program waits for any key to go on
+  std::string said;                  // the latest thing that happened ("" when nothing new)
+  std::vector<std::string> account;  // the running account of the last plays, oldest first
+  std::vector<AsideLine> codes;      // the codes of the question being asked, for a panel
+};
+
 struct KeyEvent {
   enum class Kind { Char, Function, Quit };
   Kind kind = Kind::Char;
@@ -69,6 +81,8 @@ class Host {
   virtual void ShowHint(const std::string& text) { (void)text; }
   // A question in a box over the picture until it is called with an empty text.
   virtual void ShowQuestion(const std::string& text) { (void)text; }
+  // The coach's view, whenever it changes.
+  virtual void SetCoach(const CoachView& view) { (void)view; }
 };
 
 // Makes the window host (SDL2); nullptr with a message in error when no window can be opened.
