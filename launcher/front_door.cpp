@@ -1,10 +1,13 @@
 #include "launcher/front_door.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "setup/game_file.h"
 
 namespace launcher {
 
@@ -13,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLeagueFiles[] = {"TMDO.DAT", "TMDD.DAT"};
+// Far above a league file's size (30 records of 128 bytes).
+constexpr std::size_t kLeagueFileLimit = 1 << 20;
 
 bool Exists(const fs::path& p) {
   std::error_code ec;
@@ -101,6 +106,11 @@ std::string PrepareDataDir(const DataDir& dir, const fs::path& installed) {
   if (!dir.error.empty()) return dir.error;
   const std::string where = "fieldcall: cannot use the data directory " + dir.path.string() + ": ";
   std::error_code ec;
+  // A link to nowhere would make create_directories say "File exists", which it is not.
+  if (fs::is_symlink(fs::symlink_status(dir.path, ec)) && !Exists(dir.path)) {
+    const fs::path target = fs::read_symlink(dir.path, ec);
+    return where + "it is a symbolic link to " + target.string() + ", which does not exist";
+  }
   fs::create_directories(dir.path, ec);
   if (ec) return where + ec.message();
   if (!fs::is_directory(dir.path, ec)) return where + std::strerror(ENOTDIR);
@@ -116,10 +126,29 @@ std::string PrepareDataDir(const DataDir& dir, const fs::path& installed) {
     if (Exists(target)) continue;
     fs::path source = installed / name;
     if (!Exists(source)) return "fieldcall: no league file " + source.string() + " to put in " + dir.path.string();
-    fs::copy_file(source, target, fs::copy_options::skip_existing, ec);
-    if (ec) return "fieldcall: cannot copy " + source.string() + " to " + dir.path.string() + ": " + ec.message();
+    // Through a temporary renamed into place: a copy that fails (a full disk) leaves no empty or
+    // cut league file, which, never replaced, would spoil every later start.
+    std::string bytes;
+    int read_error = 0;
+    if (setup::ReadRegularFile(source.string(), kLeagueFileLimit, &bytes, &read_error) != setup::FileRead::kOk) {
+      return "fieldcall: cannot read the league file " + source.string() +
+             (read_error ? ": " + std::string(std::strerror(read_error)) : ": not a regular file");
+    }
+    std::string error;
+    if (!setup::WriteFileAtomically(target.string(), bytes, &error)) return "fieldcall: cannot put in the league: " + error;
   }
   return "";
+}
+
+std::string LockDataDir(const fs::path& dir, int* fd) {
+  // A directory that cannot be opened or locked (a file system without locks) is played in
+  // unlocked, as before; only a lock held by another launcher refuses it.
+  *fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (*fd < 0 || flock(*fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return "";
+  close(*fd);
+  *fd = -1;
+  return "fieldcall: the data directory " + dir.string() +
+         " is in use by another fieldcall; end that one, or play in another directory with --data DIR";
 }
 
 fs::path InstalledLeagueDir(const fs::path& exe) {

@@ -45,6 +45,11 @@ DataDir ChooseDataDir(const Place& place);
 // error line, empty on success.
 std::string PrepareDataDir(const DataDir& dir, const std::filesystem::path& installed);
 
+// Takes an advisory lock (flock) on the directory for as long as *fd stays open (the process's
+// life): a second launcher on the same directory would meet this one's clubs through GAME.DAT.
+// Returns the error line, empty unless another process holds the lock.
+std::string LockDataDir(const std::filesystem::path& dir, int* fd);
+
 // Where the installed league files are for a program at exe: <prefix>/share/fieldcall beside
 // <prefix>/bin, or the program's own directory (the build tree).
 std::filesystem::path InstalledLeagueDir(const std::filesystem::path& exe);

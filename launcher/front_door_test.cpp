@@ -2,8 +2,11 @@
 #include "launcher/front_door.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -143,7 +146,11 @@ TEST_F(DataDirectory, UnusableDirectoryNamesPathAndReason) {
       {"no installed league", root_ / "empty", root_ / "nowhere",
        "fieldcall: no league file " + (root_ / "nowhere" / "TMDO.DAT").string() + " to put in " +
            (root_ / "empty").string()},
+      {"a link to nowhere", root_ / "dangling", root_ / "installed",
+       "fieldcall: cannot use the data directory " + (root_ / "dangling").string() + ": it is a symbolic link to " +
+           (root_ / "gone").string() + ", which does not exist"},
   };
+  fs::create_symlink(root_ / "gone", root_ / "dangling");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error = PrepareDataDir({c.dir, true, ""}, c.installed);
@@ -158,6 +165,36 @@ TEST_F(DataDirectory, UnusableDirectoryNamesPathAndReason) {
               "fieldcall: cannot use the data directory " + (root_ / "locked").string() + ": Permission denied");
     fs::permissions(root_ / "locked", fs::perms::owner_all);
   }
+}
+
+// A copy that fails part-way (here a file-size limit, as a full disk would) leaves no league
+// file and no temporary behind, so the next start puts the league in.
+TEST_F(DataDirectory, AFailedCopyLeavesNoHalfFile) {
+  const DataDir d{root_ / "full", true, ""};
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};  // fewer bytes than a league file holds
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = PrepareDataDir(d, root_ / "installed");
+    _exit(write(out[1], error.data(), error.size()) < 0 ? 2 : 0);
+  }
+  close(out[1]);
+  std::string error;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(error.rfind("fieldcall: cannot put in the league: " + (d.path / "TMDO.DAT").string() + ": cannot write ", 0),
+            0u) << error;
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 0);
+  EXPECT_EQ(PrepareDataDir(d, root_ / "installed"), "");
+  EXPECT_EQ(Read(d.path / "TMDO.DAT"), "installed offence");
 }
 
 TEST(InstalledLeague, BesideTheProgramsOrUnderShare) {

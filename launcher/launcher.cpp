@@ -93,6 +93,9 @@ int Main(const std::vector<std::string>& args) {
   }
   DataDir dir = ChooseDataDir({start, options.data_dir, Env("XDG_DATA_HOME"), Env("HOME")});
   std::string error = PrepareDataDir(dir, InstalledLeagueDir(ExePath("fieldcall")));
+  // Held to the end of the process.
+  int lock = -1;
+  if (error.empty()) error = LockDataDir(dir.path, &lock);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,18 @@ class Launcher : public ::testing::Test {
   // trace outside the directory; its exit status. Its stdout and stderr are kept in out_/err_.
   int Run(const std::string& keys, const std::vector<std::string>& args = {},
           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const pid_t pid = Start(keys, args, env, "run");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    out_ = ReadFile(scratch_ / "run.out");
+    err_ = ReadFile(scratch_ / "run.err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Starts fieldcall as Run does and returns at once; its stdout and stderr go to tag.out and
+  // tag.err beside the directory.
+  pid_t Start(const std::string& keys, const std::vector<std::string>& args,
+              const std::vector<std::pair<std::string, std::string>>& env, const std::string& tag) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(100);
@@ -55,7 +68,8 @@ class Launcher : public ::testing::Test {
           setenv(name.c_str(), value.c_str(), 1);
         }
       }
-      if (!freopen((scratch_ / "out").c_str(), "w", stdout) || !freopen((scratch_ / "err").c_str(), "w", stderr)) {
+      if (!freopen((scratch_ / (tag + ".out")).c_str(), "w", stdout) ||
+          !freopen((scratch_ / (tag + ".err")).c_str(), "w", stderr)) {
         _exit(102);
       }
       std::string exe = (bin_ / "fieldcall").string();
@@ -65,11 +79,7 @@ class Launcher : public ::testing::Test {
       execv(exe.c_str(), argv.data());
       _exit(101);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    out_ = ReadFile(scratch_ / "out");
-    err_ = ReadFile(scratch_ / "err");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return pid;
   }
 
   static std::string ReadFile(const fs::path& p) {
@@ -263,6 +273,32 @@ TEST_F(Launcher, UnusableDataDirectoryEndsWithOneLine) {
   // --data names the directory the same way.
   EXPECT_EQ(Run(kNewComputerMatch, {"--data", (scratch_ / "plain").string()}), 1);
   EXPECT_EQ(err_, "fieldcall: cannot use the data directory " + (scratch_ / "plain").string() + ": Not a directory\n");
+}
+
+// A launcher holds its data directory while it runs: a second one on the same directory says so
+// in one line and ends with status 1, touching nothing; a program started on its own there runs
+// as ever. Once the first has ended the directory is free again.
+TEST_F(Launcher, ASecondLauncherOnTheSameDirectoryIsRefused) {
+  CopyLeague();
+  // The first waits in the title for a key that comes only after half a minute.
+  const pid_t first = Start("{wait 30}x", {}, {{"FIELDCALL_CLOCK", "real"}}, "first");
+  // Its lock is taken once the title's first picture is traced.
+  for (int i = 0; i < 200 && ReadFile(trace_).find("PRINT") == std::string::npos; ++i) usleep(20000);
+  fs::remove(trace_);
+  EXPECT_EQ(Run(kNewComputerMatch, {"--data", dir_.string()}, {{"FIELDCALL_TRACE", (scratch_ / "second.tsv").string()}}), 1);
+  EXPECT_EQ(err_, "fieldcall: the data directory " + dir_.string() +
+                      " is in use by another fieldcall; end that one, or play in another directory with --data DIR\n");
+  EXPECT_FALSE(fs::exists(scratch_ / "second.tsv"));
+  EXPECT_FALSE(fs::exists(dir_ / "GAME.DAT"));
+  // The programs on their own take no lock.
+  const std::string title = "cd '" + dir_.string() + "' && FIELDCALL_VIDEO=headless FIELDCALL_KEYS=x '" +
+                            (bin_ / "title").string() + "' 2>&1";
+  EXPECT_EQ(std::system(title.c_str()), 0);
+  kill(first, SIGTERM);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_EQ(Run(kNewComputerMatch, {"--data", dir_.string()}), 3) << err_;
+  EXPECT_TRUE(fs::exists(dir_ / "GAME.DAT"));
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ Parsed ParseFloat(std::string_view body, float* value);
 Parsed ParseDouble(std::string_view body, double* value);
 }  // namespace number_text
 
+// The temporary a write of the file name goes through is this prefix and six random
+// characters, in the same directory: hidden, and a name no player gives a copy of their own
+// (GAM17.STS.backup), so a clean-up of leftovers removes only what a killed write left.
+inline std::string TemporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+// path with its file name made a temporary's: TemporaryPrefix and XXXXXX for mkstemp.
+std::string TemporaryPathFor(const std::string& path);
+
 // Writes bytes to a temporary file in the same directory (write, flush, fsync, close, each
 // checked) and renames it over path. On failure the temporary file is removed, any old file at
 // path is untouched, false is returned and *error holds one line naming the file and the cause.

@@ -249,12 +249,18 @@ FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string
 
 // ---------------------------------------------------------------- writing a file safely
 
+std::string TemporaryPathFor(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name_at) + TemporaryPrefix(path.substr(name_at)) + "XXXXXX";
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error, bool durable) {
   auto fail = [&](const std::string& what) {
     if (error) *error = path + ": " + what;
     return false;
   };
-  std::string temp = path + ".XXXXXX";
+  std::string temp = TemporaryPathFor(path);
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     return fail("cannot create a temporary file beside it (" + std::string(std::strerror(errno)) +

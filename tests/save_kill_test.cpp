@@ -82,7 +82,7 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     if (file.empty()) continue;        // killed before the first save
     ++with_file;
     for (const auto& e : fs::directory_iterator(run.dir)) {
-      during_save += e.path().filename().string().rfind("GAM17.STS.", 0) == 0;
+      during_save += e.path().filename().string().rfind(".GAM17.STS.tmp-", 0) == 0;
     }
     batch::SavedFile f = batch::ParseSavedFile(file);
     ASSERT_TRUE(f.ok) << "torn GAM17.STS: " << f.problem;
@@ -101,7 +101,7 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     // What the kill left beside the file goes along; the restart's saves clear it.
     for (const auto& e : fs::directory_iterator(run.dir)) {
       const std::string name = e.path().filename().string();
-      if (name.rfind("GAM17.STS.", 0) == 0) {
+      if (name.rfind(".GAM17.STS.tmp-", 0) == 0) {
         // Aged past the minute a live save of another match could take: a killed save's.
         fs::copy_file(e.path(), restart.dir / name);
         fs::last_write_time(restart.dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
@@ -117,7 +117,7 @@ TEST(SaveKill, SigkillDuringSavesLeavesAWholeFileThatRestarts) {
     batch::SavedFile end = batch::ParseSavedFile(again.SavedGame());
     EXPECT_TRUE(end.ok && end.Over()) << end.problem;
     for (const auto& e : fs::directory_iterator(restart.dir)) {
-      EXPECT_NE(e.path().filename().string().rfind("GAM17.STS.", 0), 0u) << "left behind: " << e.path();
+      EXPECT_NE(e.path().filename().string().rfind(".GAM17.STS.tmp-", 0), 0u) << "left behind: " << e.path();
     }
   }
   EXPECT_GE(with_file, kills);

@@ -293,7 +293,7 @@ TEST_F(SaveRestart, FileSizeLimitRefusesTheSaveAndTheMatchPlaysOn) {
   for (std::string l; std::getline(ss, l);) lines.push_back(l);
   ASSERT_GE(lines.size(), 5u) << err;  // a save at every period end
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].rfind("GAM17.STS not saved: cannot write GAM17.STS.", 0), 0u) << lines[i];
+    EXPECT_EQ(lines[i].rfind("GAM17.STS not saved: cannot write .GAM17.STS.tmp-", 0), 0u) << lines[i];
     EXPECT_NE(lines[i].find("(File too large); the previous saved game is kept"), std::string::npos) << lines[i];
   }
   EXPECT_EQ(lines.back(), "GAM17.STS: no save of this match was written; the file on disk is an older save");

@@ -420,7 +420,10 @@ bool SaveGameTo(const MatchState& m, const std::string& path, std::string* error
 
 void RemoveLeftoverTemporaries(const std::string& dir) {
   namespace fs = std::filesystem;
-  const std::string prefix = std::string(kSaveFile) + ".";
+  // Fix: only the writer's own temporaries (.GAM17.STS.tmp-XXXXXX) go; a player's copy beside
+  // the file (GAM17.STS.backup, GAM17.STS.old) is never touched, however old.
+  const std::string prefix = setup::TemporaryPrefix(kSaveFile);
+  //
   // Fix: only a leftover older than a minute goes: a younger one may be the save another `game`
   // in this directory is writing right now (a save takes milliseconds).
   const auto stale_before = fs::file_time_type::clock::now() - std::chrono::minutes(1);

@@ -30,7 +30,7 @@ bool SaveGameTo(const MatchState& m, const std::string& path, std::string* error
 // Reads and checks a saved game; a resumable one goes into the match, a finished one changes
 // nothing. Any fault is fatal with one line.
 SavedGameKind ReadSavedGame(MatchState& m, const std::string& path);
-// Removes the temporary files of saves killed before their rename (GAM17.STS.XXXXXX in dir)
+// Removes the temporary files of saves killed before their rename (.GAM17.STS.tmp-XXXXXX in dir)
 // that are older than a minute; younger ones may belong to another match saving there now.
 void RemoveLeftoverTemporaries(const std::string& dir);
 

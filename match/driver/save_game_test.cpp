@@ -375,21 +375,28 @@ TEST_F(SaveGameTest, FailedWriteLeavesNoTemporaryFile) {
 }
 
 // A leftover older than a minute is a killed save's; a younger one may be another match's save
-// in the same directory, being written right now, and stays.
+// in the same directory, being written right now, and stays. The player's own copies beside
+// the file are never the save's, however old.
 TEST_F(SaveGameTest, ASaveClearsTemporariesLeftByAKilledSaveOnly) {
-  WriteFile("GAM17.STS.Xy12Ab", "2,1,\"BU");  // what a save killed before its rename leaves
-  fs::last_write_time("GAM17.STS.Xy12Ab", fs::file_time_type::clock::now() - std::chrono::seconds(61));
-  WriteFile("GAM17.STS.Live01", "2,1,\"BU");  // another game's save, not renamed yet
-  fs::last_write_time("GAM17.STS.Live01", fs::file_time_type::clock::now() - std::chrono::seconds(50));
-  WriteFile("GAM17.STS.bak", "a copy of the player's own");
-  WriteFile("GAM17.STS.1234567", "not ours either");
+  const auto aged = [](const char* name, std::chrono::seconds age) {
+    fs::last_write_time(name, fs::file_time_type::clock::now() - age);
+  };
+  WriteFile(".GAM17.STS.tmp-Xy12Ab", "2,1,\"BU");  // what a save killed before its rename leaves
+  aged(".GAM17.STS.tmp-Xy12Ab", std::chrono::seconds(61));
+  WriteFile(".GAM17.STS.tmp-Live01", "2,1,\"BU");  // another game's save, not renamed yet
+  aged(".GAM17.STS.tmp-Live01", std::chrono::seconds(50));
+  for (const char* own : {"GAM17.STS.backup", "GAM17.STS.Xy12Ab", "GAM17.STS.bak", ".GAM17.STS.tmp-1234567"}) {
+    WriteFile(own, "a copy of the player's own");
+    aged(own, std::chrono::minutes(2));
+  }
   MatchState m = MidGame();
   Run r = InProgram([&] { SaveGame(m); });
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists("GAM17.STS.Xy12Ab"));
-  EXPECT_TRUE(fs::exists("GAM17.STS.Live01"));
-  EXPECT_TRUE(fs::exists("GAM17.STS.bak"));
-  EXPECT_TRUE(fs::exists("GAM17.STS.1234567"));
+  EXPECT_FALSE(fs::exists(".GAM17.STS.tmp-Xy12Ab"));
+  EXPECT_TRUE(fs::exists(".GAM17.STS.tmp-Live01"));
+  for (const char* own : {"GAM17.STS.backup", "GAM17.STS.Xy12Ab", "GAM17.STS.bak", ".GAM17.STS.tmp-1234567"}) {
+    EXPECT_EQ(ReadFile(own), "a copy of the player's own") << own;
+  }
   EXPECT_EQ(ReadFile("GAM17.STS"), MidGameFile());
 }
 
