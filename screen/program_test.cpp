@@ -144,10 +144,15 @@ TEST_F(ProgramRun, ProgramsInTurnShareTheScreenAndTheScriptButNotTraps) {
 }
 
 TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
+  const std::string huge = Path("huge-keys.txt");
+  std::ofstream(huge) << "x";
+  fs::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse: no disk is filled
   const std::pair<const char*, const char*> cases[] = {
       {"FIELDCALL_VIDEO", "tv"},   {"FIELDCALL_CLOCK", "fast"}, {"FIELDCALL_SEED", "12x"},
       {"FIELDCALL_SEED", "99999999999999999999"}, {"FIELDCALL_DRAW", "no"}, {"FIELDCALL_KEYS", "{Home}"},
       {"FIELDCALL_KEYS_FILE", "/nonexistent/keys.txt"}, {"FIELDCALL_KEYS_FILE", "/"},
+      // Endless, and past the bound: refused in one line, not read into the memory.
+      {"FIELDCALL_KEYS_FILE", "/dev/zero"}, {"FIELDCALL_KEYS_FILE", huge.c_str()},
       {"FIELDCALL_SCRATCH", "yes"},
       {"FIELDCALL_SEED", " 12"}, {"FIELDCALL_SEED", "12 "}, {"FIELDCALL_SEED", "\t12"},
       // A screenshot path that is refused is found before the program runs.

@@ -49,6 +49,7 @@ def upward(path, included):
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     problems = []
+    read = 0
     for top in PROGRAMS:
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for f in sorted(files):
@@ -57,6 +58,7 @@ def main():
                 path = os.path.relpath(os.path.join(dirpath, f), root)
                 if is_test(path):
                     continue
+                read += 1
                 with open(os.path.join(root, path), encoding="utf-8") as src:
                     for included in INCLUDE.findall(src.read()):
                         problem = upward(path, included)
@@ -64,6 +66,10 @@ def main():
                             problems.append(problem)
                 if path.startswith("match/") and match_layer(path) is None:
                     problems.append(f"{path}: match/ folder not in the layer list")
+    if read == 0:
+        # A wrong root would otherwise pass for a tree without a fault.
+        print(f"no source files under {root} (looked in {', '.join(t + '/' for t in PROGRAMS)}): not a source tree")
+        return 1
     for p in problems:
         print(p)
     if problems:

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes QUIRKS.md from the `// Quirk:` and `// Fix:` comments of the sources.
+"""Writes QUIRKS.md from the `// Quirk:`, `// Choice:` and `// Fix:` comments of the sources.
 
     tools/quirks.py            rewrites QUIRKS.md
     tools/quirks.py --check    exits 1 (and shows the difference) when QUIRKS.md is out of date
+    tools/quirks.py --help     shows this and writes nothing
 
-A marked comment is a line of its own starting with `// Quirk:` or `// Fix:`; the comment lines
-right below it (up to a blank comment line, another mark or code) belong to it. The text above
-the first list heading of QUIRKS.md is kept as it is.
+`Quirk:` marks an odd rule kept as written, `Choice:` what the code decides where the rules say
+nothing (or cannot be followed), `Fix:` where it does better than the written rule. A marked
+comment is a line of its own starting with one of them; the comment lines right below it (up
+to a blank comment line, another mark or code) belong to it. The text above the first list
+heading of QUIRKS.md is kept as it is.
 """
 import difflib
 import os
@@ -16,10 +19,13 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "QUIRKS.md")
-KEPT, MENDED = "## Kept as written", "## Mended"
+# The lists, in order: the mark and its heading.
+SECTIONS = [("Quirk", "## Kept as written"), ("Choice", "## Our choices where the rules are silent"),
+            ("Fix", "## Mended")]
+KEPT = SECTIONS[0][1]
 DEFAULT_INTRO = "# Kept quirks and deliberate mends\n"
-MARK = re.compile(r"^\s*// (Quirk|Fix): (.*)$")
-TRAILING = re.compile(r"\S.*;?\s*// (Quirk|Fix):")
+MARK = re.compile(r"^\s*// (Quirk|Choice|Fix): (.*)$")
+TRAILING = re.compile(r"\S.*;?\s*// (Quirk|Choice|Fix):")
 
 
 def sources():
@@ -30,7 +36,7 @@ def sources():
 
 
 def entries():
-    found = {"Quirk": [], "Fix": []}
+    found = {kind: [] for kind, _ in SECTIONS}
     problems = []
     for path in sources():
         with open(os.path.join(ROOT, path), encoding="utf-8") as f:
@@ -40,7 +46,8 @@ def entries():
             m = MARK.match(lines[i])
             if not m:
                 if TRAILING.search(lines[i]) and not lines[i].lstrip().startswith("//"):
-                    problems.append(f"{path}:{i + 1}: a Quirk/Fix comment at the end of a line; give it a line of its own")
+                    problems.append(f"{path}:{i + 1}: a Quirk/Choice/Fix comment at the end of a line; "
+                                    "give it a line of its own")
                 i += 1
                 continue
             kind, text = m.group(1), [m.group(2).strip()]
@@ -67,22 +74,31 @@ def intro():
 
 def render():
     found, problems = entries()
-    text = intro().rstrip("\n") + "\n\n" + KEPT + "\n\n" + "\n".join(found["Quirk"]) + "\n\n"
-    text += MENDED + "\n\n" + "\n".join(found["Fix"]) + "\n"
+    text = intro().rstrip("\n") + "\n"
+    for kind, heading in SECTIONS:
+        text += "\n" + heading + "\n\n" + "\n".join(found[kind]) + "\n"
     return text, problems
 
 
 def main():
+    args = sys.argv[1:]
+    if args in (["--help"], ["-h"]):
+        print(__doc__.strip())
+        return 0
+    if args not in ([], ["--check"]):
+        print(f"quirks.py: unknown argument {' '.join(args)} (use --check, or none to rewrite QUIRKS.md; "
+              "--help shows the usage)", file=sys.stderr)
+        return 2
     text, problems = render()
     for p in problems:
         print(p, file=sys.stderr)
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
+    if args == ["--check"]:
         with open(OUT, encoding="utf-8") as f:
             current = f.read()
         if current != text:
             sys.stdout.writelines(difflib.unified_diff(current.splitlines(True), text.splitlines(True),
                                                        "QUIRKS.md", "QUIRKS.md (from the comments)"))
-            print("QUIRKS.md disagrees with the Quirk/Fix comments: run tools/quirks.py", file=sys.stderr)
+            print("QUIRKS.md disagrees with the Quirk/Choice/Fix comments: run tools/quirks.py", file=sys.stderr)
             return 1
         return 1 if problems else 0
     with open(OUT, "w", encoding="utf-8") as f:

@@ -133,7 +133,7 @@ void PlayFoul(MatchState& m, float& yards_to_goal, float offense, float defense,
   ClearFoul(m);
   penalty_yards = 0;
 
-  // Fix: two independent draws, one for each side.
+  // Quirk: two independent draws, one for each side, so both may foul (and offset).
   if (screen::Rnd() < 0.7f * fouls::PenaltyRate(m, offense)) m.OffensePenalty = 1;
   if (screen::Rnd() < 0.7f * fouls::PenaltyRate(m, defense)) m.DefensePenalty = 1;
   if (m.OffensePenalty == 0 && m.DefensePenalty == 0) return;
@@ -158,9 +158,9 @@ void SettleInterference(MatchState& m) {
       m.PassDistance > 0 && m.Sacked != 1 && m.RunPlay != 1 && m.OffensePlay != 38;
   float yards = 0;
   if (!forward_pass) {
-    // Quirk: with no pass beyond the line (a sack, a scramble, a throw-away, a screen behind the
-    // line) there is nothing to interfere with and no pass distance to give the yards; our
-    // choice is the 5-yard FACEMASK that the same draw gives on a play that is not a pass,
+    // Choice: with no pass beyond the line (a sack, a scramble, a throw-away, a screen behind the
+    // line) there is nothing to interfere with and no pass distance to give the yards; the
+    // call is the 5-yard FACEMASK that the same draw gives on a play that is not a pass,
     // played on after the play.
     m.InterferenceCall = 0;
     m.AutoFirstDown = 0;

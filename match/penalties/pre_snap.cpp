@@ -13,7 +13,8 @@ void PreSnapFoul(MatchState& m, float& ball_x, float offense, float defense, flo
   ClearFoul(m);
   penalty_yards = 0;
 
-  // Fix: two independent draws, one for each side.
+  // Quirk: two independent draws, one for each side; when both sides foul there is no pre-snap
+  // foul at all.
   const bool offense_fouls = screen::Rnd() < 0.2f * fouls::PenaltyRate(m, offense);
   const bool defense_fouls = screen::Rnd() < 0.2f * fouls::PenaltyRate(m, defense);
   if (offense_fouls == defense_fouls) return;  // nobody, or both: no pre-snap foul
