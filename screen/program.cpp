@@ -100,6 +100,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
   detail::Runtime* previous = detail::SetCurrent(&r);
   r.catching = true;
   int status = kStatusOk;
+  int signal = 0;  // a stop signal ended the program
   std::string message;
   try {
     start(p);
@@ -110,6 +111,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       case detail::ProgramStop::Why::Fatal: status = kStatusFatal; message = name + ": " + stop.message; break;
       case detail::ProgramStop::Why::Exhausted: status = kStatusExhausted; message = stop.message; break;
       case detail::ProgramStop::Why::Quit: status = kStatusClosed; break;
+      case detail::ProgramStop::Why::Signal: signal = stop.signal; break;
     }
   } catch (const std::bad_alloc&) {
     status = kStatusFatal;
@@ -143,8 +145,18 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
         !script_goes_on && (hold_final_picture || status == kStatusFatal)) {
       r.host->HoldFinalPicture(p.surface);
       std::optional<KeyEvent> after = r.host->PollKey();
-      if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
+      if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) {
+        status = kStatusClosed;
+        signal = r.host->StopSignal();
+        // The program had ended; its picture was up when the display went.
+        if (const std::string lost = r.host->LostDisplay(); !lost.empty()) {
+          std::fprintf(stderr, "%s: %s\n", name.c_str(), lost.c_str());
+          status = kStatusFatal;
+        }
+      }
     }
+    // Ended by a stop signal: the status a shell gives a program the signal ended.
+    if (signal != 0) status = 128 + signal;
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
@@ -157,6 +169,13 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     if (status == kStatusOk) status = kStatusFatal;
   }
   detail::SetCurrent(previous);
+  if (signal != 0) {
+    // Everything a quit leaves is done: the process ends by the signal, so whoever started it
+    // (a shell, a desktop) sees that it was stopped, and no later program of the launcher runs.
+    std::fflush(nullptr);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
   return status;
 }
 

@@ -59,6 +59,7 @@ int Session::Run(const std::function<void()>& fn) {
       case detail::ProgramStop::Why::Fatal: status = kStatusFatal; fatal_message_ = stop.message; break;
       case detail::ProgramStop::Why::Exhausted: status = kStatusExhausted; fatal_message_ = stop.message; break;
       case detail::ProgramStop::Why::Quit: status = kStatusClosed; break;
+      case detail::ProgramStop::Why::Signal: status = 128 + stop.signal; break;
     }
   }
   r.in_handler = false;

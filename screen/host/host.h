@@ -58,6 +58,12 @@ class Host {
   // the services end the program at once and the launcher starts no further program.
   virtual std::optional<KeyEvent> PollKey() = 0;
 
+  // Why PollKey says Quit when the window was not closed: the stop signal caught (SIGINT,
+  // SIGTERM; 0 for none), or a line saying the display was lost ("" for none). Hosts that
+  // leave the signals to their default action and have no display report neither.
+  virtual int StopSignal() const { return 0; }
+  virtual std::string LostDisplay() const { return ""; }
+
   // True when live keys can arrive (a window); false headless, where a used-up key script
   // ends the program.
   virtual bool HasLiveKeyboard() const = 0;

@@ -27,6 +27,7 @@
 #include "screen/host/host.h"
 #include "screen/host/window_audio.h"
 #include "screen/host/window_layout.h"
+#include "screen/host/window_watch.h"
 
 namespace screen {
 namespace {
@@ -150,8 +151,13 @@ class WindowHost final : public Host {
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override;
   void ShowQuestion(const std::string& text) override;
+  int StopSignal() const override { return stop_signal_; }
+  std::string LostDisplay() const override { return lost_display_; }
 
  private:
+  // A stop signal or a lost display, noticed after every wait and poll, ends the program as a
+  // close does; once the display is gone nothing calls into it again.
+  void NoticeOutsideStops();
   void OpenAudio();
   bool OpenAudioDevice();
   void PumpEvents();
@@ -214,6 +220,8 @@ class WindowHost final : public Host {
 
   std::deque<KeyEvent> keys_;
   bool quit_ = false;
+  int stop_signal_ = 0;
+  std::string lost_display_;
   bool lock_keys_ = false;
   bool shift_at_press_ = false;
   // Set when a key ended the final picture: its typed character must not reach the next program.
@@ -238,6 +246,8 @@ class WindowHost final : public Host {
 
 WindowHost::~WindowHost() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  // A dead display is left alone: SDL's teardown would wait on it for ever.
+  if (!lost_display_.empty()) return;
   for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1], card_, hint_, question_}) {
     if (t) SDL_DestroyTexture(t);
   }
@@ -251,6 +261,10 @@ bool WindowHost::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // An ordinary desktop window: the desktop's compositor stays on while it is open.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SIGINT and SIGTERM are ours (window_watch.h); SDL's threads start with them blocked.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  window_watch::CatchStopSignals();
+  window_watch::BlockedSignals blocked;
   bool video = false;
   WithoutStderr([&] { video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; });
   if (!video) {
@@ -286,6 +300,7 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  window_watch::WatchDisplay(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ && SoftwareOpenGl(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     // OpenGL drawn by the processor (a virtual display, a machine without a driver) costs ten
@@ -360,7 +375,7 @@ void WindowHost::PushKey(const KeyEvent& key) {
 void WindowHost::CloseRequested() {
   // The program ends at once: every later read and wait sees the Quit.
   quit_ = true;
-  if (window_) SDL_HideWindow(window_);
+  if (window_ && lost_display_.empty()) SDL_HideWindow(window_);
   if (synth_) synth_->Clear();
 }
 
@@ -490,11 +505,25 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
 
 void WindowHost::PumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (lost_display_.empty() && SDL_PollEvent(&event)) HandleEvent(event);
   last_pump_s_ = clock_.Seconds();
+  NoticeOutsideStops();
+}
+
+void WindowHost::NoticeOutsideStops() {
+  if (quit_) return;
+  if (int sig = window_watch::CaughtSignal()) {
+    stop_signal_ = sig;
+    CloseRequested();
+  } else if (std::string lost = window_watch::LostDisplay(); !lost.empty()) {
+    lost_display_ = lost;
+    if (synth_) synth_->Clear();
+    quit_ = true;
+  }
 }
 
 void WindowHost::UploadPicture() {
+  if (!lost_display_.empty()) return;
   for (int phase = 0; phase < (has_blink_ ? 2 : 1); ++phase) {
     Render(*shown_, phase == 0, rgb_.data());
     SDL_UpdateTexture(picture_[phase], nullptr, rgb_.data(),
@@ -683,7 +712,7 @@ void WindowHost::SleepUntilReal(double deadline_s) {
   double ms = std::ceil((deadline_s - now) * 1000.0);
   int timeout = ms <= 0.0 ? 0 : ms >= kMaxSleepMs ? kMaxSleepMs : static_cast<int>(ms);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
+  if (!quit_ && SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
   PumpEvents();
   UpdateBlink();
   UpdateHint();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,11 +41,18 @@ namespace {
 constexpr std::size_t kMaxTypeahead = 64;
 
 // Ends the program: to the RunProgram or test session that catches it, else the process.
-[[noreturn]] void Stop(ProgramStop::Why why, const std::string& message) {
-  if (R().catching) throw ProgramStop{why, message};
+[[noreturn]] void Stop(ProgramStop::Why why, const std::string& message, int signal = 0) {
+  if (R().catching) throw ProgramStop{why, message, signal};
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
-  std::exit(why == ProgramStop::Why::Exhausted ? 3 : why == ProgramStop::Why::Quit ? kStatusClosed : 0);
+  if (why == ProgramStop::Why::Signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  std::exit(why == ProgramStop::Why::Exhausted ? 3
+            : why == ProgramStop::Why::Quit   ? kStatusClosed
+            : why == ProgramStop::Why::Fatal  ? kStatusFatal
+                                              : 0);
 }
 
 // True while script keys remain, or a trailing {wait} has not yet passed.
@@ -110,7 +118,11 @@ void ServePending(Runtime& r) {
 // Takes the live keyboard's events; closing the window ends the program at once.
 void PollLive(Runtime& r) {
   while (std::optional<KeyEvent> ev = r.host->PollKey()) {
-    if (ev->kind == KeyEvent::Kind::Quit) Stop(ProgramStop::Why::Quit, "the window was closed");
+    if (ev->kind == KeyEvent::Kind::Quit) {
+      if (const std::string lost = r.host->LostDisplay(); !lost.empty()) Stop(ProgramStop::Why::Fatal, lost);
+      if (const int signal = r.host->StopSignal()) Stop(ProgramStop::Why::Signal, "", signal);
+      Stop(ProgramStop::Why::Quit, "the window was closed");
+    }
     if (ScriptActive(r)) continue;  // the script types; the keyboard waits its turn
     if (ev->kind == KeyEvent::Kind::Char) {
       if (r.typeahead.size() < kMaxTypeahead) r.typeahead.push_back(ev->ch);

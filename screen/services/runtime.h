@@ -25,9 +25,10 @@ namespace screen::detail {
 // Thrown to end the running program; caught by RunProgram and by test sessions. Program code
 // must let it pass (no catch (...) that swallows it).
 struct ProgramStop {
-  enum class Why { End, Fatal, Exhausted, Quit };
+  enum class Why { End, Fatal, Exhausted, Quit, Signal };
   Why why = Why::End;
   std::string message;
+  int signal = 0;  // Why::Signal: the stop signal caught
 };
 
 struct Trap {
