@@ -45,6 +45,8 @@ fs::path BinDir() {
   return fs::path(self).parent_path().parent_path() / "bin";
 }
 
+fs::path SourceDir() { return FIELDCALL_SOURCE_DIR; }
+
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;

@@ -66,6 +66,9 @@ class TempDir {
 // test executable (build/tests/x -> build/bin).
 fs::path BinDir();
 
+// The source tree the tests were built from (README.md, tests/golden/, web/ are read there).
+fs::path SourceDir();
+
 // The bytes of a file ("" when it cannot be read).
 std::string ReadFile(const fs::path& p);
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "match/driver/play_calls.h"
 #include "match/driver/startup.h"
 #include "match/state/state.h"
 #include "screen/host/window_layout.h"
+#include "testing/support.h"
 
 namespace match {
 namespace {
@@ -70,6 +72,25 @@ TEST(PlayCard, RefusedCodesMarkedAndNeverListedAsPlays) {
           << code << " listed as a play: " << l;
     }
   }
+}
+
+// The F5 limit is named once: the card's words come from it, and the README's must agree (its
+// opponent's yard line, or the player's own line beyond which F5 is a quick kick).
+TEST(PlayCard, TheF5LimitIsTheOneTheKeyUses) {
+  const std::string card = PlainText(PlayCardLines());
+  EXPECT_NE(card.find("field goal (inside the " + std::to_string(kF5FieldGoalYards) + ")"), std::string::npos) << card;
+  const std::string readme = testing_support::ReadFile(testing_support::SourceDir() / "README.md");
+  std::smatch said;
+  const std::regex opponents(R"(\*\*F5\*\*[^|]*?opponent's (\d+))"), own(R"(\*\*F5\*\*[^|]*?own (\d+))");
+  const bool found_opponents = std::regex_search(readme, said, opponents);
+  if (found_opponents) {
+    EXPECT_EQ(std::stoi(said[1]), kF5FieldGoalYards) << said[0];
+  }
+  const bool found_own = std::regex_search(readme, said, own);
+  if (found_own) {
+    EXPECT_EQ(std::stoi(said[1]), 100 - kF5FieldGoalYards) << said[0];
+  }
+  EXPECT_TRUE(found_opponents || found_own) << "README.md says nowhere where F5 turns from a field goal to a quick kick";
 }
 
 // The card is shown 1:1 in the VGA font at 640x480, so it must fit a 640x480 window.

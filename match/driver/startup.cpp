@@ -47,7 +47,7 @@ void InstallFunctionKeys(MatchState& m) {
     if (s->OnsideAllowed == 1) s->OnsideKick = 1;
   });
   screen::OnKey(5, [s] {
-    if (s->YardsToGoal < 55) {
+    if (s->YardsToGoal < static_cast<float>(kF5FieldGoalYards)) {
       s->FieldGoalTry = 1;
     } else {
       s->QuickKick = 1;

@@ -25,6 +25,10 @@ Step OpenMatchScreen(MatchState& m);
 // or SnapCheck.
 Step PeriodStart(MatchState& m);
 
+// F5 before a call asks for a field-goal try when the ball is nearer the goal than this (inside
+// the opponent's 55), and for a quick kick from farther out.
+constexpr int kF5FieldGoalYards = 55;
+
 // The three name tables, loaded by LoadMatch.
 void LoadNameTables(MatchState& m);
 
