@@ -15,6 +15,7 @@
 #include "match/driver/play_card.h"
 #include "screen/aside.h"
 #include "screen/program.h"
+#include "screen/settings.h"
 #include "setup/team_setup.h"
 #include "title/title.h"
 
@@ -43,7 +44,9 @@ std::optional<std::string> Env(const char* name) {
 // The settings that name files are taken relative to where the player started the launcher,
 // not to the data directory the programs run in.
 void AnchorPathSettings(const fs::path& start) {
-  for (const char* name : {"FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_PLAYLOG", "FIELDCALL_KEYS_FILE"}) {
+  for (const screen::SettingInfo& s : screen::kSettings) {
+    if (s.kind != screen::SettingKind::kFilePath) continue;
+    const char* name = s.name.data();
     const char* v = std::getenv(name);
     if (!v || !*v || fs::path(v).is_absolute()) continue;
     setenv(name, (start / v).string().c_str(), 1);

@@ -7,7 +7,7 @@
 
 namespace screen {
 
-// The FIELDCALL_* settings, read once at start-up (see settings.cpp for the table).
+// The FIELDCALL_* settings, read once at start-up (their table is kSettings, settings.h).
 struct Settings {
   bool headless = false;                 // FIELDCALL_VIDEO=headless
   bool virtual_clock = false;            // FIELDCALL_CLOCK (default: virtual when headless)

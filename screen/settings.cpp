@@ -1,27 +1,4 @@
-// The FIELDCALL_* settings. The programs take no command-line arguments; these environment
-// variables choose the host and feed automation. An empty value counts as unset.
-//
-// variable              values                      meaning
-// FIELDCALL_VIDEO       window (default), headless  where the picture goes
-// FIELDCALL_CLOCK       real, virtual               program time; default virtual when
-//                                                   headless, real in a window. Virtual time
-//                                                   passes at once on every wait.
-// FIELDCALL_SEED        a whole number              seeds the random numbers (Randomize then
-//                                                   ignores its argument)
-// FIELDCALL_KEYS        a key script                typed into the program (syntax in
-//                                                   host/key_script.h)
-// FIELDCALL_KEYS_FILE   a file path                 the key script read from that file (only one
-//                                                   of the two may be set)
-// FIELDCALL_TRACE       a file path                 the trace (format in host/trace.h)
-// FIELDCALL_SCREENSHOT  a file path                 a PNG of the final picture (a regular file
-//                                                   or a free name; a link is followed)
-// FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
-//                                                   drawing and waiting (same results)
-// FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
-// FIELDCALL_SCRATCH     on, off (default)           game: a throw-away run (the batch); saved
-//                                                   games are written but not synced to disk
-//
-// A bad value is a fatal error naming the variable and the value.
+// Reads the FIELDCALL_* settings of the table in settings.h.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +11,7 @@
 #include "screen/host/key_script.h"
 #include "screen/numeric.h"
 #include "screen/program.h"
+#include "screen/settings.h"
 #include "screen/services/runtime.h"
 #include "screen/surface/surface.h"
 
@@ -89,39 +67,39 @@ std::string ReadKeysFile(const std::string& path) {
 
 Settings ReadSettings() {
   Settings s;
-  if (auto v = Get("FIELDCALL_VIDEO")) {
+  if (auto v = Get(Setting("FIELDCALL_VIDEO"))) {
     if (*v == "headless") {
       s.headless = true;
     } else if (*v != "window") {
-      Bad("FIELDCALL_VIDEO", *v, "use window or headless");
+      Bad(Setting("FIELDCALL_VIDEO"), *v, "use window or headless");
     }
   }
   s.virtual_clock = s.headless;
-  if (auto v = Get("FIELDCALL_CLOCK")) {
+  if (auto v = Get(Setting("FIELDCALL_CLOCK"))) {
     if (*v == "virtual") {
       s.virtual_clock = true;
     } else if (*v == "real") {
       s.virtual_clock = false;
     } else {
-      Bad("FIELDCALL_CLOCK", *v, "use real or virtual");
+      Bad(Setting("FIELDCALL_CLOCK"), *v, "use real or virtual");
     }
   }
-  if (auto v = Get("FIELDCALL_SEED")) {
+  if (auto v = Get(Setting("FIELDCALL_SEED"))) {
     errno = 0;
     char* end = nullptr;
     long long seed = std::strtoll(v->c_str(), &end, 10);
     // Fix: blanks before the number are refused as blanks after it are (strtoll skips them).
     const bool blank_first = std::isspace(static_cast<unsigned char>((*v)[0])) != 0;
-    if (errno != 0 || end == v->c_str() || *end != '\0' || blank_first) Bad("FIELDCALL_SEED", *v, "use a whole number");
+    if (errno != 0 || end == v->c_str() || *end != '\0' || blank_first) Bad(Setting("FIELDCALL_SEED"), *v, "use a whole number");
     s.seed = seed;
   }
-  auto keys = Get("FIELDCALL_KEYS");
-  auto keys_file = Get("FIELDCALL_KEYS_FILE");
+  auto keys = Get(Setting("FIELDCALL_KEYS"));
+  auto keys_file = Get(Setting("FIELDCALL_KEYS_FILE"));
   if (keys && keys_file) Fatal("FIELDCALL_KEYS and FIELDCALL_KEYS_FILE are both set: use one");
-  const char* keys_name = "FIELDCALL_KEYS";
+  const char* keys_name = Setting("FIELDCALL_KEYS");
   if (keys_file) {
     keys = ReadKeysFile(*keys_file);
-    keys_name = "FIELDCALL_KEYS_FILE";
+    keys_name = Setting("FIELDCALL_KEYS_FILE");
   }
   if (keys) {
     KeyScript script;
@@ -129,26 +107,26 @@ Settings ReadSettings() {
     if (!ParseKeyScript(*keys, script, error)) Fatal(std::string(keys_name) + ": " + error);
     s.keys = keys;
   }
-  if (auto v = Get("FIELDCALL_TRACE")) s.trace_path = *v;
-  if (auto v = Get("FIELDCALL_SCREENSHOT")) {
+  if (auto v = Get(Setting("FIELDCALL_TRACE"))) s.trace_path = *v;
+  if (auto v = Get(Setting("FIELDCALL_SCREENSHOT"))) {
     // Checked now, so a path the picture cannot go to is found before the program runs.
     std::string error;
     if (!ScreenshotTarget(*v, nullptr, &error)) Fatal("FIELDCALL_SCREENSHOT=\"" + *v + "\": " + error);
     s.screenshot_path = *v;
   }
-  if (auto v = Get("FIELDCALL_DRAW")) {
+  if (auto v = Get(Setting("FIELDCALL_DRAW"))) {
     if (*v == "off") {
       s.draw = false;
     } else if (*v != "on") {
-      Bad("FIELDCALL_DRAW", *v, "use on or off");
+      Bad(Setting("FIELDCALL_DRAW"), *v, "use on or off");
     }
   }
-  if (auto v = Get("FIELDCALL_PLAYLOG")) s.playlog_path = *v;
-  if (auto v = Get("FIELDCALL_SCRATCH")) {
+  if (auto v = Get(Setting("FIELDCALL_PLAYLOG"))) s.playlog_path = *v;
+  if (auto v = Get(Setting("FIELDCALL_SCRATCH"))) {
     if (*v == "on") {
       s.scratch = true;
     } else if (*v != "off") {
-      Bad("FIELDCALL_SCRATCH", *v, "use on or off");
+      Bad(Setting("FIELDCALL_SCRATCH"), *v, "use on or off");
     }
   }
   return s;
