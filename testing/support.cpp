@@ -102,6 +102,62 @@ std::map<std::string, std::string> ParseGolden(const std::string& bytes, std::st
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A line as the failure shows it: long ones (a play of the play log) cut.
+std::string Shown(const std::string& line) {
+  constexpr std::size_t kMost = 400;
+  return line.size() <= kMost ? line : line.substr(0, kMost) + " ...";
+}
+
+}  // namespace
+
+::testing::AssertionResult MatchesGoldenText(const std::string& name, const std::string& text) {
+  const fs::path golden = SourceDir() / "tests" / "golden" / name;
+  const char* update = std::getenv("FIELDCALL_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::error_code ec;
+    fs::create_directories(golden.parent_path(), ec);
+    const fs::path temp = golden.string() + ".new";
+    std::ofstream(temp, std::ios::binary) << text;
+    fs::rename(temp, golden, ec);
+    if (ec) return ::testing::AssertionFailure() << "cannot write " << golden << ": " << ec.message();
+    return ::testing::AssertionSuccess();
+  }
+  if (!fs::exists(golden)) {
+    return ::testing::AssertionFailure() << "no " << golden << " (FIELDCALL_UPDATE_GOLDEN=1 records it)";
+  }
+  const std::string expected = ReadFile(golden);
+  if (expected == text) return ::testing::AssertionSuccess();
+  const fs::path actual = fs::current_path() / "golden-actual" / name;
+  std::error_code ec;
+  fs::create_directories(actual.parent_path(), ec);
+  std::ofstream(actual, std::ios::binary) << text;
+  const std::vector<std::string> want = SplitLines(expected), got = SplitLines(text);
+  // The differing block: after the common first lines and before the common last ones.
+  std::size_t first = 0, last = 0;
+  while (first < want.size() && first < got.size() && want[first] == got[first]) ++first;
+  while (last < want.size() - first && last < got.size() - first &&
+         want[want.size() - 1 - last] == got[got.size() - 1 - last]) {
+    ++last;
+  }
+  auto failure = ::testing::AssertionFailure();
+  failure << name << " differs from " << golden << " from line " << first + 1 << " (" << want.size() << " lines kept, "
+          << got.size() << " now; the whole text is in " << actual
+          << "; FIELDCALL_UPDATE_GOLDEN=1 records a deliberate change):\n";
+  constexpr std::size_t kShown = 6;
+  for (std::size_t i = first; i < want.size() - last && i < first + kShown; ++i) failure << "-" << Shown(want[i]) << "\n";
+  for (std::size_t i = first; i < got.size() - last && i < first + kShown; ++i) failure << "+" << Shown(got[i]) << "\n";
+  return failure;
+}
+
 ::testing::AssertionResult MatchesGolden(const std::string& key, std::uint64_t value) {
   const std::string hex = Hex(value);
   const char* update = std::getenv("FIELDCALL_UPDATE_GOLDEN");

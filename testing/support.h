@@ -82,6 +82,12 @@ std::uint64_t PictureHash(const screen::Surface& s, int y1, int y2);
 // writes it there instead (and succeeds).
 ::testing::AssertionResult MatchesGolden(const std::string& key, std::uint64_t value);
 
+// Compares text with the file tests/golden/<name>, kept as text so that a deliberate change
+// reads as lines. On a difference the failure shows the first differing lines (-expected,
+// +actual) and the text is written to golden-actual/<name> in the working directory (beside
+// the test's output); with FIELDCALL_UPDATE_GOLDEN=1 the file is written instead.
+::testing::AssertionResult MatchesGoldenText(const std::string& name, const std::string& text);
+
 }  // namespace testing_support
 
 namespace match::testing {

@@ -2,7 +2,9 @@
 // trace, play log and saved game are kept in tests/golden.txt, so a change that is not meant to
 // change results proves it does not. Some matches are played with drawing on, some are saved on
 // F9 in mid-game and continued from the file. FIELDCALL_UPDATE_GOLDEN=1 records a deliberate
-// change; FIELDCALL_SEED=n with the keys of the failure message replays a case.
+// change; FIELDCALL_SEED=n with the keys of the failure message replays a case. One match's
+// play log and its first drive's trace are also kept as text (tests/golden/), so a deliberate
+// change of the rules reads as the lines it changes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +57,31 @@ void ExpectGolden(const std::string& key, const Recorded& r) {
 
 std::string X(int n) { return std::string(static_cast<std::size_t>(n), 'X'); }
 
+// The seed whose match is also kept as text.
+constexpr long long kTextSeed = 1;
+
+// The trace up to the end of the first drive: the lines before the first defence call ("DF:")
+// printed in the other team's colour (team 1's texts are yellow, team 2's cyan), so the opening
+// kick-off and the receiving team's whole series.
+std::string FirstDrive(const std::string& trace) {
+  std::string first_colour;
+  std::size_t at = 0;
+  while (at < trace.size()) {
+    std::size_t end = trace.find('\n', at);
+    end = end == std::string::npos ? trace.size() : end + 1;
+    const std::string line = trace.substr(at, end - at);
+    std::size_t call = line.find("\t DF:");
+    if (line.find("\tPRINT\t") != std::string::npos && call != std::string::npos) {
+      const std::size_t colour_at = line.rfind('\t', call - 1) + 1;
+      const std::string colour = line.substr(colour_at, call - colour_at);
+      if (first_colour.empty()) first_colour = colour;
+      if (colour != first_colour) return trace.substr(0, at);
+    }
+    at = end;
+  }
+  return trace;
+}
+
 // Half the matches are kicked off by the visitor, half by the home team.
 std::string StartKeys(long long seed) { return seed % 2 == 1 ? "CNXV" : "CNXH"; }
 
@@ -71,6 +98,12 @@ TEST_P(GoldenMatch, WholeMatch) {
   Recorded off = Play(dir / "off", seed, keys, false);
   EXPECT_EQ(off.status, 0);
   ExpectGolden("match/" + Seed(seed), off);
+  if (seed == kTextSeed) {
+    EXPECT_TRUE(testing_support::MatchesGoldenText("match-" + Seed(seed) + ".playlog.jsonl", off.playlog));
+    const std::string drive = FirstDrive(off.trace);
+    EXPECT_LT(drive.size(), off.trace.size()) << "the first drive did not end";
+    EXPECT_TRUE(testing_support::MatchesGoldenText("match-" + Seed(seed) + ".first-drive.trace.tsv", drive));
+  }
   if (seed <= 6) {
     Recorded on = Play(dir / "on", seed, keys, true);
     EXPECT_EQ(on.status, 0);
