@@ -280,6 +280,29 @@ inline screen::testing::Session WatchedSession(screen::testing::Options o, Watch
   return screen::testing::Session(std::move(o));
 }
 
+// A person-against-person match from its start to where the key script runs out, with every
+// frame watched for a second ball (TwoBallWatch); the session and the state stay for the test.
+struct WatchedRun {
+  std::unique_ptr<screen::testing::Session> session;
+  std::unique_ptr<MatchState> m = std::make_unique<MatchState>();
+  std::unique_ptr<TwoBallWatch> balls = std::make_unique<TwoBallWatch>();
+  int status = -1;
+  // The script ran out at the next play's defence call (not at a foul's question or a kick).
+  bool AtNextDefenceCall() const { return LastPrint(session->Events()).find(" DEF:10-20  ") != std::string::npos; }
+};
+inline WatchedRun PlayWatched(const std::string& keys, int seed) {
+  screen::testing::Options o;
+  o.keys = keys;
+  o.seed = seed;
+  auto host = std::make_unique<WatchingHost>();
+  WatchedRun run;
+  run.balls->Attach(*host, *run.m);
+  o.host = std::move(host);
+  run.session = std::make_unique<screen::testing::Session>(std::move(o));
+  run.status = PlayUntilKeysRunOut(*run.session, *run.m);
+  return run;
+}
+
 // Takes every ledger item in the field band off and returns how many pixels of the band then
 // differ from a freshly drawn field: anything put without the ledger, or left behind by an
 // unbalanced erase, counts.

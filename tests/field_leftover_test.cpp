@@ -5,13 +5,11 @@
 // is in play, no frame still shows the walk's resting ball.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "match/animation/figures.h"
 #include "match/state/state.h"
 #include "screen/numeric.h"
-#include "screen/testing.h"
 #include "testing/support.h"
 
 namespace {
@@ -36,23 +34,15 @@ TEST(FieldLeftovers, AfterPlaysOfEachKindOnlyTheHuddleRemains) {
     for (int k = 1; k <= seed % 5; ++k) {
       keys += std::string(kDefenseCodes[(seed + k) % 10]) + kOffenseCodes[(seed * 7 + k) % 27];
     }
-    screen::testing::Options o;
-    o.keys = keys;
-    o.seed = seed;
-    match::testing::WatchingHost* host = nullptr;
-    screen::testing::Session session = match::testing::WatchedSession(std::move(o), &host);
-    auto owned = std::make_unique<match::MatchState>();
-    match::MatchState& m = *owned;
-    match::testing::TwoBallWatch balls;
-    balls.Attach(*host, m);
-    const int status = match::testing::PlayUntilKeysRunOut(session, m);
+    match::testing::WatchedRun run = match::testing::PlayWatched(keys, seed);
+    match::MatchState& m = *run.m;
     // In mid-play the walk's resting ball is gone: the ball in play is the only one.
-    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
-    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
-    ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
+    EXPECT_GT(run.balls->ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(run.balls->two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
+    ASSERT_EQ(run.status, screen::kStatusExhausted) << "seed " << seed << ": " << run.session->fatal_message();
     // Only stops at the next defence prompt count (a foul asks for a decision first, a score
     // leads into a kick).
-    if (match::testing::LastPrint(session.Events()).find(" DEF:10-20  ") == std::string::npos) continue;
+    if (!run.AtNextDefenceCall()) continue;
     ++checked;
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
@@ -66,7 +56,7 @@ TEST(FieldLeftovers, AfterPlaysOfEachKindOnlyTheHuddleRemains) {
       }
     }
     // Taking those off leaves the field exactly as freshly drawn.
-    EXPECT_EQ(LeftoverPixels(session, m), 0) << "pixels left over on the field";
+    EXPECT_EQ(LeftoverPixels(*run.session, m), 0) << "pixels left over on the field";
   }
   EXPECT_GE(checked, 20) << "too few runs reached the next defence prompt to judge";
 }

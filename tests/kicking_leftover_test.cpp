@@ -5,12 +5,9 @@
 // between is watched too: while a ball is in play, the walk's resting ball is gone.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "match/state/state.h"
-#include "screen/testing.h"
 #include "testing/support.h"
 
 namespace {
@@ -35,29 +32,18 @@ TEST(KickLeftovers, AfterEachKindOfKickOnlyTheHuddleRemains) {
     std::string keys = std::string("PNx") + (seed % 8 < 4 ? "V" : "H");
     if (kind != 3) keys += "112911291129";
     keys += endings[kind];
-    screen::testing::Options o;
-    o.keys = keys;
-    o.seed = seed;
-    match::testing::WatchingHost* host = nullptr;
-    screen::testing::Session session = match::testing::WatchedSession(std::move(o), &host);
-    auto owned = std::make_unique<match::MatchState>();
-    match::MatchState& m = *owned;
-    match::testing::TwoBallWatch balls;
-    balls.Attach(*host, m);
-    const int status = match::testing::PlayUntilKeysRunOut(session, m);
+    match::testing::WatchedRun run = match::testing::PlayWatched(keys, seed);
     // In mid-play the walk's resting ball is gone: the ball in play is the only one.
-    EXPECT_GT(balls.ball_frames, 0) << "seed " << seed;
-    EXPECT_EQ(balls.two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
-    ASSERT_EQ(status, screen::kStatusExhausted) << "seed " << seed << ": " << session.fatal_message();
-    const std::vector<std::string> events = session.Events();
+    EXPECT_GT(run.balls->ball_frames, 0) << "seed " << seed;
+    EXPECT_EQ(run.balls->two_ball_frames, 0) << "seed " << seed << " keys " << keys << ": frames with two balls";
+    ASSERT_EQ(run.status, screen::kStatusExhausted) << "seed " << seed << ": " << run.session->fatal_message();
     // Only runs where the kick was taken and play reached the next defence prompt count.
-    if (match::testing::LastPrint(events).find(" DEF:10-20  ") == std::string::npos) continue;
-    if (!Printed(events, markers[kind])) continue;
+    if (!run.AtNextDefenceCall() || !Printed(run.session->Events(), markers[kind])) continue;
     ++checked[kind];
     SCOPED_TRACE("seed " + std::to_string(seed) + " keys " + keys);
 
-    match::testing::ExpectOnlyHuddleAndMarkersInBand(m);
-    EXPECT_EQ(match::testing::LeftoverPixels(session, m), 0) << "pixels left over on the field";
+    match::testing::ExpectOnlyHuddleAndMarkersInBand(*run.m);
+    EXPECT_EQ(match::testing::LeftoverPixels(*run.session, *run.m), 0) << "pixels left over on the field";
   }
   for (int kind = 0; kind < 4; ++kind) {
     EXPECT_GE(checked[kind], 3) << "too few runs of kick kind " << kind << " reached the next prompt";

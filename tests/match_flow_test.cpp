@@ -1,6 +1,6 @@
 // `game` driven by key scripts on a small GAME.DAT without fumbles and fouls, so that a
 // person's script is deterministic: the start-up texts, the four methods of play up to the first
-// snap, refused codes, the coin-toss answer and the fourth-down menu.
+// snap, refused codes, the coin-toss answer, the fourth-down menu and the onside kick (F4).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "screen/testing.h"
 #include "setup/game_file.h"
 #include "testing/support.h"
+#include "tools/batch/game_check.h"
 
 namespace {
 
@@ -39,15 +40,25 @@ class GameFlow : public ::testing::Test {
     }
   }
 
-  // Runs `game` with the keys; returns the exit status and keeps the trace events.
+  // Runs `game` with the keys; returns the exit status and keeps the trace events and the
+  // actions of the play log.
   int Play(const std::string& keys, long long seed = 7) {
     screen::testing::Options options;
     options.keys = keys;
     options.seed = seed;
-    screen::testing::Session session(std::move(options));
-    int status = session.Run(match::RunGame);
-    events_ = session.Events();
-    fatal_ = session.fatal_message();
+    const fs::path log = dir_ / "playlog.jsonl";
+    options.playlog_path = log.string();
+    int status = 0;
+    {
+      screen::testing::Session session(std::move(options));
+      status = session.Run(match::RunGame);
+      events_ = session.Events();
+      fatal_ = session.fatal_message();
+    }
+    std::string error;
+    actions_ = batch::ParsePlayLog(testing_support::ReadFile(log), &error);
+    EXPECT_EQ(error, "");
+    fs::remove(log);
     return status;
   }
 
@@ -74,6 +85,7 @@ class GameFlow : public ::testing::Test {
   testing_support::TempDir temp_{"match-flow"};
   const fs::path& dir_ = temp_.path();
   std::vector<std::string> events_;
+  std::vector<batch::Action> actions_;
   std::string fatal_;
 };
 
@@ -205,6 +217,22 @@ TEST_F(GameFlow, MissingGameFileEndsWithOneLine) {
   fs::remove("GAME.DAT");
   EXPECT_EQ(Play("PNXH"), screen::kStatusFatal);
   EXPECT_NE(fatal_.find("GAME.DAT"), std::string::npos) << fatal_;
+}
+
+// F4 while the teams line up for the opening kick-off makes it an onside kick: a short kick
+// and no return.
+TEST_F(GameFlow, FourDuringTheLineUpMakesTheOpeningKickOffOnside) {
+  for (long long seed : {3, 4, 5}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Play("CNXH{wait 1}{F4}", seed);  // ends when the script runs out at the first key wait
+    ASSERT_FALSE(actions_.empty());
+    const batch::Action& kick = actions_.front();
+    EXPECT_EQ(kick.kind, "kick-off");
+    EXPECT_EQ(kick.result.F("OnsideKick"), 1);
+    EXPECT_GE(kick.result.F("KickDistance"), 8);
+    EXPECT_LE(kick.result.F("KickDistance"), 18);
+    EXPECT_EQ(kick.result.F("KickoffReturnYards"), 0);
+  }
 }
 
 }  // namespace

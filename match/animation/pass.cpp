@@ -1,6 +1,6 @@
 // The pass play's animation, decide then show: the drop, the routes of both teams, the
-// coverage, the throw, the catch or interception and the run after it. Past 500 lines because
-// one play runs from the snap to the tackle here, with the route tables of both directions.
+// coverage, the throw, the catch or interception and the run after it: one play from the snap
+// to the tackle, with the route tables of both directions.
 #include "match/animation/pass.h"
 
 #include <cmath>

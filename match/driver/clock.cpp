@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "match/field/panels.h"
-#include "match/driver/play_loop.h"
 #include "match/driver/save_game.h"
 #include "match/driver/startup.h"
 #include "match/field/field.h"

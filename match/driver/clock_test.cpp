@@ -1,7 +1,7 @@
 // The game clock: the m:ss display, the time each call takes, the two-minute warning, the
 // huddle, the time-out menu and the end of a period.
-// Past 500 lines in one file: the clock's cases share the match screen set-ups, and the huddle,
-// time-out and period-end cases need the clock's own run of time.
+// The clock's cases share the match screen set-ups, and the huddle, time-out and period-end
+// cases need the clock's own run of time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

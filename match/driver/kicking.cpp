@@ -1,9 +1,8 @@
 // The kicking game in the match flow: place kicks (points after and field goals), kick-offs and
 // punts, with the block and fumble draws, the texts, the kick physics, the scoring, the clock
 // and where the next play starts.
-// Past 500 lines in one file: the three kicks share the block and fumble draws, the goal posts,
-// the clock runs and the spot of the next play; apart they would need those in a header of
-// their own.
+// The three kicks share the block and fumble draws, the goal posts, the clock runs and the spot
+// of the next play, so they stand together.
 #include "match/driver/kicking.h"
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "match/animation/kicks.h"
 #include "match/driver/clock.h"
 #include "match/field/panels.h"
-#include "match/driver/play_loop.h"
 #include "match/animation/walk.h"
 #include "match/field/field.h"
 #include "match/field/say.h"

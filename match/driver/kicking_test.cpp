@@ -1,6 +1,6 @@
 // Place-kick physics and outcome table, the kicker's range, and the kicking steps of the match
 // flow with scripted draws.
-// Past 500 lines in one file: the cases share the scripted-draw fixture of the kicking steps.
+// The cases share the scripted-draw fixture of the kicking steps.
 #include "match/driver/kicking.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The loop of downs, state by state, on a match screen in a headless session: the computer's
 // kick decisions, the fourth-down menu, the bookings, the down update and the measurement,
 // scores, the change of possession, and the function keys.
-// Past 500 lines in one file: every case runs on the PlayLoop fixture's live match screen (the
-// play calls and the booking alike), which a split would have to copy.
+// Every case runs on the PlayLoop fixture's live match screen (the play calls and the booking
+// alike).
 #include "match/driver/booking.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/play_log.h"

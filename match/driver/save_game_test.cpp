@@ -1,6 +1,5 @@
-// The saved game: writing, reading and rewriting GAM17.STS, its checks and failed writes. One
-// file past 500 lines because every case shares the fixture of a directory and a run of the
-// save and restore calls.
+// The saved game: writing, reading and rewriting GAM17.STS, its checks and failed writes. Every
+// case shares the fixture of a directory and a run of the save and restore calls.
 #include "match/driver/save_game.h"
 
 #include <gtest/gtest.h>

@@ -59,21 +59,20 @@ TEST_F(MatchSetUp, ReadsGameDatAndTakesNineOffTheKickoffReturns) {
   EXPECT_EQ(m.TeamRating(2, kKickoffReturnAverage), 21.5f - 9);
 }
 
-TEST_F(MatchSetUp, NameTablesExactly) {
+// The names whose places the rules rely on: each table's ends, the computer's call 20, the
+// refused codes' slots (39, 40) around the Hail Mary's index 41 (code 60), the first long pass
+// (the deep codes show its names), and the fouls the rules call by name. The play card and the
+// goldens show every name.
+TEST_F(MatchSetUp, NameTablesHoldTheNamesTheRulesUse) {
   MatchState m;
   LoadNameTables(m);
-  const char* defence[] = {"3-4", "4-3", "5-2", "Bltz-L", "Bltz-C", "Bltz-R",
-                           "Short", "Nickel", "Prevnt", "Block", "Audbl"};
-  for (int i = 10; i <= 20; ++i) EXPECT_EQ(m.DefensePlayName(i), defence[i - 10]) << i;
-  const char* offence[] = {"Audbl", "Trap>", "<Draw", "OffTkl>", "<OffTkl", "Sweep>", "<Sweep",
-                           "QB-Drw", "<Revrs", "Dive", "RB-Pass", "<Slant", "SqrIn>", "Hook",
-                           "<SqOut", "SqOut>", "<Screen", "Screen>", "Grnds", "Audbl", "Audbl",
-                           "HMary", "Post", "Hk-Go", "<Flag", "Corner>"};
-  for (int i = 20; i <= 45; ++i) EXPECT_EQ(m.OffensePlayName(i), offence[i - 20]) << i;
-  const char* fouls[] = {"OFFSIDE", "MOTION", "SHIFT", "FACEMASK", "HOLDING",
-                         "TRIPPING", "ROUGHING", "ROUGH-PASSER", "ROUGH-KICKER", "INTO KICKER",
-                         "CLIPPING", "INELIGIBLE DF", "INTERFERENCE", "LATE HIT", "GROUNDING"};
-  for (int i = 1; i <= 15; ++i) EXPECT_EQ(m.PenaltyName(i), fouls[i - 1]) << i;
+  const std::pair<int, const char*> defence[] = {{10, "3-4"}, {19, "Block"}, {20, "Audbl"}};
+  for (auto [i, name] : defence) EXPECT_EQ(m.DefensePlayName(i), name) << i;
+  const std::pair<int, const char*> offence[] = {{20, "Audbl"}, {21, "Trap>"}, {38, "Grnds"}, {39, "Audbl"},
+                                                 {40, "Audbl"}, {41, "HMary"}, {42, "Post"},  {45, "Corner>"}};
+  for (auto [i, name] : offence) EXPECT_EQ(m.OffensePlayName(i), name) << i;
+  const std::pair<int, const char*> fouls[] = {{1, "OFFSIDE"}, {4, "FACEMASK"}, {13, "INTERFERENCE"}, {15, "GROUNDING"}};
+  for (auto [i, name] : fouls) EXPECT_EQ(m.PenaltyName(i), name) << i;
 }
 
 TEST_F(MatchSetUp, OnlyYesRestoresTheSavedGame) {
