@@ -7,6 +7,8 @@
 
 namespace batch {
 
+using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
+
 const std::vector<LeagueClubRef>& LeagueClubList() {
   static const std::vector<LeagueClubRef> clubs = [] {
     std::vector<LeagueClubRef> out;
@@ -83,12 +85,12 @@ void SeasonTable::Add(const MatchRow& row) {
     c.points_for += static_cast<double>(own);
     c.points_against += static_cast<double>(other);
     const int o = 1 - t;
-    c.rushing += static_cast<double>(row.stats[t][2]);
-    c.rushes += static_cast<double>(row.stats[t][1]);
-    c.passing += static_cast<double>(row.stats[t][8] + row.stats[t][7]);
-    c.allowed_yards += static_cast<double>(row.stats[o][2] + row.stats[o][8] + row.stats[o][7]);
-    c.takeaways += static_cast<double>(row.stats[o][5] + row.stats[o][15]);
-    c.sacks_made += static_cast<double>(row.stats[o][6]);
+    c.rushing += static_cast<double>(row.Stat(t + 1, kRushingYards));
+    c.rushes += static_cast<double>(row.Stat(t + 1, kRushes));
+    c.passing += static_cast<double>(row.Stat(t + 1, kPassingYards) + row.Stat(t + 1, kSackYards));
+    c.allowed_yards += static_cast<double>(row.Stat(o + 1, kRushingYards) + row.Stat(o + 1, kPassingYards) + row.Stat(o + 1, kSackYards));
+    c.takeaways += static_cast<double>(row.Stat(o + 1, kInterceptionsThrown) + row.Stat(o + 1, kFumblesLost));
+    c.sacks_made += static_cast<double>(row.Stat(o + 1, kTimesSacked));
   }
 }
 

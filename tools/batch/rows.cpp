@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
+
+#include "tools/batch/table.h"
 
 namespace batch {
+
+using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
 
 const char* const kStatNames[25] = {
     "first_downs",   "rushes",        "rushing_yards",    "completions",      "pass_attempts",
@@ -39,79 +42,75 @@ float ToFloat(const std::string& text) {
   return r.ec == std::errc() ? v : std::nanf("");
 }
 
-// The columns of a CSV row, in order: name and how to read and write it.
-struct Column {
-  std::string name;
-  std::function<std::string(const MatchRow&)> get;
-  std::function<void(MatchRow&, const std::string&)> set;
-};
-
-const std::vector<Column>& Columns() {
-  static const std::vector<Column> columns = [] {
-    std::vector<Column> c;
-    auto integer = [&](const std::string& name, auto member) {
-      c.push_back({name, [member](const MatchRow& r) { return std::to_string(r.*member); },
-                   [member](MatchRow& r, const std::string& v) {
-                     r.*member = static_cast<std::remove_reference_t<decltype(r.*member)>>(std::atoll(v.c_str()));
-                   }});
-    };
-    integer("seed", &MatchRow::seed);
-    integer("visitor", &MatchRow::visitor);
-    integer("home", &MatchRow::home);
-    c.push_back({"visitor_name", [](const MatchRow& r) { return r.visitor_name; },
-                 [](MatchRow& r, const std::string& v) { r.visitor_name = v; }});
-    c.push_back({"home_name", [](const MatchRow& r) { return r.home_name; },
-                 [](MatchRow& r, const std::string& v) { r.home_name = v; }});
-    integer("home_field", &MatchRow::home_field);
-    integer("status", &MatchRow::status);
-    integer("problems", &MatchRow::problems);
-    for (int t = 0; t < 2; ++t) {
-      const std::string side = t == 0 ? "v_" : "h_";
-      for (int p = 0; p < 4; ++p) {
-        c.push_back({side + "q" + std::to_string(p + 1), [t, p](const MatchRow& r) { return F(r.period[t][p]); },
-                     [t, p](MatchRow& r, const std::string& v) { r.period[t][p] = ToFloat(v); }});
-      }
-      c.push_back({side + "ot", [t](const MatchRow& r) { return F(r.overtime_points[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.overtime_points[t] = ToFloat(v); }});
-      c.push_back({side + "total", [t](const MatchRow& r) { return F(r.total[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.total[t] = ToFloat(v); }});
-    }
-    integer("overtime", &MatchRow::overtime);
-    integer("periods", &MatchRow::periods);
-    for (int t = 0; t < 2; ++t) {
-      const std::string side = t == 0 ? "v_" : "h_";
-      for (int k = 0; k < 25; ++k) {
-        c.push_back({side + kStatNames[k], [t, k](const MatchRow& r) { return F(r.stats[t][k]); },
-                     [t, k](MatchRow& r, const std::string& v) { r.stats[t][k] = ToFloat(v); }});
-      }
-    }
-    integer("actions", &MatchRow::actions);
-    integer("plays", &MatchRow::plays);
-    integer("kickoffs", &MatchRow::kickoffs);
-    integer("touchbacks", &MatchRow::touchbacks);
-    integer("onside", &MatchRow::onside);
-    integer("pats", &MatchRow::pats);
-    integer("pats_good", &MatchRow::pats_good);
-    for (int b = 0; b < 4; ++b) {
-      c.push_back({std::string("fg_tried_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_tried[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_tried[b] = std::atoi(v.c_str()); }});
-      c.push_back({std::string("fg_made_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_made[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_made[b] = std::atoi(v.c_str()); }});
-    }
-    c.push_back({"program_s", [](const MatchRow& r) { return Seconds(r.program_s); },
-                 [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); }});
-    return c;
-  }();
-  return columns;
+// Writing and reading a field of a row; `at` gives the field of a row, const or not.
+template <typename At>
+void Figure(Table<MatchRow>& t, std::string name, std::string path, At at) {
+  t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kNumber, [at](const MatchRow& r) { return F(at(r)); },
+        [at](MatchRow& r, const std::string& v) { at(r) = ToFloat(v); });
+}
+template <typename At>
+void Count(Table<MatchRow>& t, std::string name, std::string path, At at,
+           Table<MatchRow>::Kind kind = Table<MatchRow>::Kind::kNumber) {
+  t.Add(std::move(name), std::move(path), kind, [at](const MatchRow& r) { return std::to_string(at(r)); },
+        [at](MatchRow& r, const std::string& v) {
+          at(r) = static_cast<std::remove_reference_t<decltype(at(r))>>(std::atoll(v.c_str()));
+        });
+}
+template <typename At>
+void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
+  t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kText, [at](const MatchRow& r) { return at(r); },
+        [at](MatchRow& r, const std::string& v) { at(r) = v; });
 }
 
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> out;
-  std::string item;
-  std::stringstream ss(line);
-  while (std::getline(ss, item, ',')) out.push_back(item);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
+// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
+const Table<MatchRow>& Rows() {
+  static const Table<MatchRow> table = [] {
+    using Kind = Table<MatchRow>::Kind;
+    Table<MatchRow> t;
+    const char* const side[2] = {"visitor", "home"};
+    const char* const prefix[2] = {"v_", "h_"};
+    Count(t, "seed", "seed", [](auto& r) -> auto& { return r.seed; });
+    Count(t, "visitor", "visitor.record", [](auto& r) -> auto& { return r.visitor; });
+    Count(t, "home", "home.record", [](auto& r) -> auto& { return r.home; });
+    Text(t, "visitor_name", "visitor.name", [](auto& r) -> auto& { return r.visitor_name; });
+    Text(t, "home_name", "home.name", [](auto& r) -> auto& { return r.home_name; });
+    Count(t, "home_field", "home_field", [](auto& r) -> auto& { return r.home_field; }, Kind::kFlag);
+    Count(t, "status", "status", [](auto& r) -> auto& { return r.status; });
+    Count(t, "problems", "problems", [](auto& r) -> auto& { return r.problems; });
+    for (int s = 0; s < 2; ++s) {
+      const std::string v = prefix[s], j = side[s];
+      for (int p = 0; p < 4; ++p) {
+        Figure(t, v + "q" + std::to_string(p + 1), j + ".periods[" + std::to_string(p) + "]",
+               [s, p](auto& r) -> auto& { return r.period[s][p]; });
+      }
+      Figure(t, v + "ot", j + ".overtime", [s](auto& r) -> auto& { return r.overtime_points[s]; });
+      Figure(t, v + "total", j + ".total", [s](auto& r) -> auto& { return r.total[s]; });
+    }
+    Count(t, "overtime", "overtime", [](auto& r) -> auto& { return r.overtime; }, Kind::kFlag);
+    Count(t, "periods", "periods", [](auto& r) -> auto& { return r.periods; });
+    for (int s = 0; s < 2; ++s) {
+      for (int k = 0; k < 25; ++k) {
+        Figure(t, prefix[s] + std::string(kStatNames[k]), side[s] + std::string(".stats.") + kStatNames[k],
+               [s, k](auto& r) -> auto& { return r.stats[s][k]; });
+      }
+    }
+    Count(t, "actions", "actions", [](auto& r) -> auto& { return r.actions; });
+    Count(t, "plays", "plays", [](auto& r) -> auto& { return r.plays; });
+    Count(t, "kickoffs", "kickoffs", [](auto& r) -> auto& { return r.kickoffs; });
+    Count(t, "touchbacks", "touchbacks", [](auto& r) -> auto& { return r.touchbacks; });
+    Count(t, "onside", "onside", [](auto& r) -> auto& { return r.onside; });
+    Count(t, "pats", "pats", [](auto& r) -> auto& { return r.pats; });
+    Count(t, "pats_good", "pats_good", [](auto& r) -> auto& { return r.pats_good; });
+    for (int b = 0; b < 4; ++b) {
+      const std::string band = kBandNames[b];
+      Count(t, "fg_tried_" + band, "field_goals." + band + "[0]", [b](auto& r) -> auto& { return r.fg_tried[b]; });
+      Count(t, "fg_made_" + band, "field_goals." + band + "[1]", [b](auto& r) -> auto& { return r.fg_made[b]; });
+    }
+    t.Add("program_s", "program_s", Kind::kNumber, [](const MatchRow& r) { return Seconds(r.program_s); },
+          [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); });
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -163,111 +162,21 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
   }
 }
 
-std::string CsvHeader() {
-  std::string out;
-  for (const Column& c : Columns()) out += (out.empty() ? "" : ",") + c.name;
-  return out + "\n";
-}
-
-std::string CsvLine(const MatchRow& row) {
-  std::string out;
-  for (const Column& c : Columns()) {
-    if (!out.empty()) out += ',';
-    out += c.get(row);
-  }
-  return out + "\n";
-}
-
-std::string JsonLine(const MatchRow& r) {
-  std::string out = "{\"seed\":" + std::to_string(r.seed);
-  for (int t = 0; t < 2; ++t) {
-    out += t == 0 ? ",\"visitor\":{" : ",\"home\":{";
-    out += "\"record\":" + std::to_string(t == 0 ? r.visitor : r.home);
-    out += ",\"name\":" + nlohmann::json(t == 0 ? r.visitor_name : r.home_name).dump();
-    out += ",\"periods\":[";
-    for (int p = 0; p < 4; ++p) out += (p ? "," : "") + F(r.period[t][p]);
-    out += "],\"overtime\":" + F(r.overtime_points[t]) + ",\"total\":" + F(r.total[t]) + ",\"stats\":{";
-    for (int k = 0; k < 25; ++k) out += std::string(k ? "," : "") + "\"" + kStatNames[k] + "\":" + F(r.stats[t][k]);
-    out += "}}";
-  }
-  out += ",\"home_field\":" + std::string(r.home_field ? "true" : "false");
-  out += ",\"overtime\":" + std::string(r.overtime ? "true" : "false");
-  out += ",\"periods\":" + std::to_string(r.periods) + ",\"status\":" + std::to_string(r.status) +
-         ",\"problems\":" + std::to_string(r.problems);
-  out += ",\"actions\":" + std::to_string(r.actions) + ",\"plays\":" + std::to_string(r.plays) +
-         ",\"kickoffs\":" + std::to_string(r.kickoffs) + ",\"touchbacks\":" + std::to_string(r.touchbacks) +
-         ",\"onside\":" + std::to_string(r.onside) + ",\"pats\":" + std::to_string(r.pats) +
-         ",\"pats_good\":" + std::to_string(r.pats_good);
-  out += ",\"field_goals\":{";
-  for (int b = 0; b < 4; ++b) {
-    out += std::string(b ? "," : "") + "\"" + kBandNames[b] + "\":[" + std::to_string(r.fg_tried[b]) + "," +
-           std::to_string(r.fg_made[b]) + "]";
-  }
-  out += "},\"program_s\":" + Seconds(r.program_s) + "}\n";
-  return out;
-}
+std::string CsvHeader() { return Rows().CsvHeader(); }
+std::string CsvLine(const MatchRow& row) { return Rows().CsvLine(row); }
+std::string JsonLine(const MatchRow& row) { return Rows().JsonLine(row); }
 
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
-  const std::vector<std::string> items = SplitCsv(line);
-  if (items.size() != header.size()) {
-    *error = std::to_string(items.size()) + " items, the header has " + std::to_string(header.size());
-    return false;
-  }
-  *row = MatchRow{};
-  const std::vector<Column>& columns = Columns();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto c = std::find_if(columns.begin(), columns.end(), [&](const Column& col) { return col.name == header[i]; });
-    if (c != columns.end()) c->set(*row, items[i]);
-  }
-  return true;
+  return Rows().ReadCsv(line, Rows().Columns(header), row, error);
 }
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
-  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    *error = "not a JSON object";
-    return false;
-  }
-  try {
-    MatchRow r;
-    r.seed = j.at("seed").get<long long>();
-    for (int t = 0; t < 2; ++t) {
-      const nlohmann::json& side = j.at(t == 0 ? "visitor" : "home");
-      (t == 0 ? r.visitor : r.home) = side.at("record").get<int>();
-      (t == 0 ? r.visitor_name : r.home_name) = side.at("name").get<std::string>();
-      for (int p = 0; p < 4; ++p) r.period[t][p] = static_cast<float>(side.at("periods").at(static_cast<std::size_t>(p)).get<double>());
-      r.overtime_points[t] = static_cast<float>(side.at("overtime").get<double>());
-      r.total[t] = static_cast<float>(side.at("total").get<double>());
-      for (int k = 0; k < 25; ++k) r.stats[t][k] = static_cast<float>(side.at("stats").at(kStatNames[k]).get<double>());
-    }
-    r.home_field = j.at("home_field").get<bool>();
-    r.overtime = j.at("overtime").get<bool>();
-    r.periods = j.at("periods").get<int>();
-    r.status = j.at("status").get<int>();
-    r.problems = j.at("problems").get<int>();
-    r.actions = j.at("actions").get<int>();
-    r.plays = j.at("plays").get<int>();
-    r.kickoffs = j.at("kickoffs").get<int>();
-    r.touchbacks = j.at("touchbacks").get<int>();
-    r.onside = j.at("onside").get<int>();
-    r.pats = j.at("pats").get<int>();
-    r.pats_good = j.at("pats_good").get<int>();
-    for (int b = 0; b < 4; ++b) {
-      r.fg_tried[b] = j.at("field_goals").at(kBandNames[b]).at(0).get<int>();
-      r.fg_made[b] = j.at("field_goals").at(kBandNames[b]).at(1).get<int>();
-    }
-    r.program_s = j.at("program_s").get<double>();
-    *row = r;
-  } catch (const nlohmann::json::exception& e) {
-    *error = e.what();
-    return false;
-  }
-  return true;
+  return Rows().ReadJson(line, row, error);
 }
 
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
   std::string line;
-  std::vector<std::string> header;
+  std::vector<int> columns;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
@@ -280,13 +189,13 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
       ok = ParseJsonLine(line, &row, &why);
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
-      header = SplitCsv(line);
+      columns = Rows().Columns(SplitCsv(line));
       continue;
-    } else if (header.empty()) {
+    } else if (columns.empty()) {
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = ParseCsvLine(line, header, &row, &why);
+      ok = Rows().ReadCsv(line, columns, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
@@ -340,22 +249,22 @@ Summary::Figures Summary::Compute() const {
   auto s = [&](int k) { return stats_[k - 1]; };
   Figures f{};
   f.points = points_ / (2 * n);
-  f.first_downs = PerTeamGame(1);
-  f.rushes = PerTeamGame(2);
-  f.yards_per_carry = Ratio(s(3), s(2));
-  f.passes = PerTeamGame(5);
-  f.completion_pct = 100 * Ratio(s(4), s(5));
-  f.interception_pct = 100 * Ratio(s(6), s(5));
-  f.sack_pct = 100 * Ratio(s(7), s(5) + s(7));
-  f.fumbles_lost = PerTeamGame(16);
-  f.fouls = PerTeamGame(14);
-  f.punts = PerTeamGame(10);
-  f.punt_average = Ratio(s(11), s(10));
-  f.fg_tries = PerTeamGame(19);
-  f.fg_pct = 100 * Ratio(s(18), s(19));
+  f.first_downs = PerTeamGame(kFirstDowns);
+  f.rushes = PerTeamGame(kRushes);
+  f.yards_per_carry = Ratio(s(kRushingYards), s(kRushes));
+  f.passes = PerTeamGame(kPassAttempts);
+  f.completion_pct = 100 * Ratio(s(kCompletions), s(kPassAttempts));
+  f.interception_pct = 100 * Ratio(s(kInterceptionsThrown), s(kPassAttempts));
+  f.sack_pct = 100 * Ratio(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked));
+  f.fumbles_lost = PerTeamGame(kFumblesLost);
+  f.fouls = PerTeamGame(kPenalties);
+  f.punts = PerTeamGame(kPunts);
+  f.punt_average = Ratio(s(kPuntYards), s(kPunts));
+  f.fg_tries = PerTeamGame(kFieldGoalsAttempted);
+  f.fg_pct = 100 * Ratio(s(kFieldGoalsMade), s(kFieldGoalsAttempted));
   f.overtime_pct = 100 * static_cast<double>(overtime_) / n;
   f.home_win_pct = 100 * static_cast<double>(home_wins_) / n;
-  f.total_yards = (s(3) + s(9) + s(8)) / (2 * n);
+  f.total_yards = (s(kRushingYards) + s(kPassingYards) + s(kSackYards)) / (2 * n);
   return f;
 }
 
@@ -375,22 +284,22 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
   std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
   std::fprintf(out, "  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points_ / team_games,
                points_ / n, margin_ / n, 100 * static_cast<double>(home_wins_) / n);
-  std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(1) / team_games,
-               (s(3) + s(9) + s(8)) / team_games);
-  std::fprintf(out, "  rushes              %6.1f   %.2f yards each\n", s(2) / team_games, Ratio(s(3), s(2)));
+  std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(kFirstDowns) / team_games,
+               (s(kRushingYards) + s(kPassingYards) + s(kSackYards)) / team_games);
+  std::fprintf(out, "  rushes              %6.1f   %.2f yards each\n", s(kRushes) / team_games, Ratio(s(kRushingYards), s(kRushes)));
   std::fprintf(out, "  passes              %6.1f   %.1f%% complete, %.2f yards an attempt, %.1f a completion\n",
-               s(5) / team_games, 100 * Ratio(s(4), s(5)), Ratio(s(9), s(5)), Ratio(s(9), s(4)));
-  std::fprintf(out, "  sacks               %6.2f   %.2f yards each, %.1f%% of drop-backs\n", s(7) / team_games,
-               Ratio(s(8), s(7)), 100 * Ratio(s(7), s(5) + s(7)));
-  std::fprintf(out, "  interceptions       %6.2f   %.1f%% of passes, fumbles lost %.2f\n", s(6) / team_games,
-               100 * Ratio(s(6), s(5)), s(16) / team_games);
-  std::fprintf(out, "  punts               %6.2f   %.1f yards each\n", s(10) / team_games, Ratio(s(11), s(10)));
-  std::fprintf(out, "  fouls               %6.2f   %.1f yards\n", s(14) / team_games, s(15) / team_games);
+               s(kPassAttempts) / team_games, 100 * Ratio(s(kCompletions), s(kPassAttempts)), Ratio(s(kPassingYards), s(kPassAttempts)), Ratio(s(kPassingYards), s(kCompletions)));
+  std::fprintf(out, "  sacks               %6.2f   %.2f yards each, %.1f%% of drop-backs\n", s(kTimesSacked) / team_games,
+               Ratio(s(kSackYards), s(kTimesSacked)), 100 * Ratio(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked)));
+  std::fprintf(out, "  interceptions       %6.2f   %.1f%% of passes, fumbles lost %.2f\n", s(kInterceptionsThrown) / team_games,
+               100 * Ratio(s(kInterceptionsThrown), s(kPassAttempts)), s(kFumblesLost) / team_games);
+  std::fprintf(out, "  punts               %6.2f   %.1f yards each\n", s(kPunts) / team_games, Ratio(s(kPuntYards), s(kPunts)));
+  std::fprintf(out, "  fouls               %6.2f   %.1f yards\n", s(kPenalties) / team_games, s(kPenaltyYards) / team_games);
   std::fprintf(out, "\nkicking\n");
   std::fprintf(out, "  kick-offs %.0f: touchbacks %.1f%% of the long ones, %.0f short (onside)\n", kickoffs_,
                100 * Ratio(touchbacks_, kickoffs_ - onside_), onside_);
   std::fprintf(out, "  points-after %.0f: %.1f%% good\n", pats_, 100 * Ratio(pats_good_, pats_));
-  std::fprintf(out, "  field goals %.2f tried a team-game, %.1f%% good\n", s(19) / team_games, 100 * Ratio(s(18), s(19)));
+  std::fprintf(out, "  field goals %.2f tried a team-game, %.1f%% good\n", s(kFieldGoalsAttempted) / team_games, 100 * Ratio(s(kFieldGoalsMade), s(kFieldGoalsAttempted)));
   const char* bands[4] = {"under 30", "30-39", "40-49", "50+"};
   for (int b = 0; b < 4; ++b) {
     std::fprintf(out, "  field goals %-8s %6.0f tried, %5.1f%% good\n", bands[b], fg_tried_[b],
