@@ -31,7 +31,7 @@ struct Options {
   long long seed = 1;
   int jobs = 0;
   batch::fs::path bin;
-  int visitor = 0, home = 0;
+  int visitor = 0, home = 0;   // --clubs: records
   bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
   bool draw = false;
@@ -70,6 +70,14 @@ long long Whole(const std::string& option, const std::string& text, long long lo
   return v;
 }
 
+// The record of the club with league number `text` (as the league screen lists it), 0 for none.
+int RecordOfClub(const std::string& text) {
+  for (const setup::LeagueClub& c : setup::LeagueClubs()) {
+    if (text == std::to_string(c.league_number)) return c.record;
+  }
+  return 0;
+}
+
 Options ParseArgs(int argc, char** argv) {
   Options o;
   auto value = [&](int& i) -> std::string {
@@ -87,10 +95,12 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--bin") {
       o.bin = value(i);
     } else if (a == "--clubs") {
-      std::string v = value(i);
-      if (std::sscanf(v.c_str(), "%d,%d", &o.visitor, &o.home) != 2 || o.visitor < 1 || o.visitor > 30 ||
-          o.home < 1 || o.home > 30) {
-        Usage("--clubs wants two records 1..30, as 1,4");
+      const std::string v = value(i);
+      const std::size_t comma = v.find(',');
+      o.visitor = RecordOfClub(v.substr(0, comma));
+      o.home = comma == std::string::npos ? 0 : RecordOfClub(v.substr(comma + 1));
+      if (o.visitor == 0 || o.home == 0) {
+        Usage("--clubs wants two league numbers of the league screen (11..17, 21..27, 31..37, 41..47, 29, 49), as 46,36");
       }
     } else if (a == "--league") {
       o.league = true;
@@ -315,7 +325,8 @@ std::string Describe(const Options& o) {
                       : !o.game_dat.empty() ? "the GAME.DAT given"
                       : o.season            ? "a season of the league"
                       : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
-                      : o.visitor           ? "clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)
+                      : o.visitor           ? std::string("clubs ") + setup::ClubOfRecord(o.visitor).text + " at " +
+                                                setup::ClubOfRecord(o.home).text
                       : o.league            ? "league clubs from the seed"
                                             : "clubs from the seed";
   return clubs + (o.home_field || o.season || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");

@@ -57,6 +57,7 @@ struct Moment {
   float BallX = 0, BallY = 0, BallNewX = 0, TimeOuts1 = 0, TimeOuts2 = 0;
   float Team1Computer = 0, Team2Computer = 0, DefensePlay = 0, PatTry = 0;
   float KickDistance = 0, KickoffReturnYards = 0, KickGood = 0;
+  float Completed = 0, Intercepted = 0, FumbleLost = 0, KickBlocked = 0;
   float score[2][7] = {};   // TeamScore(team, period)
   float stats[2][25] = {};  // TeamStats(team, k)
   float Score(int team, int p) const { return score[team - 1][p - 1]; }
@@ -89,6 +90,10 @@ inline constexpr MomentField kMomentFields[] = {
     {"KickDistance", &Moment::KickDistance, &match::MatchState::KickDistance},
     {"KickoffReturnYards", &Moment::KickoffReturnYards, &match::MatchState::KickoffReturnYards},
     {"KickGood", &Moment::KickGood, &match::MatchState::KickGood},
+    {"Completed", &Moment::Completed, &match::MatchState::Completed},
+    {"Intercepted", &Moment::Intercepted, &match::MatchState::Intercepted},
+    {"FumbleLost", &Moment::FumbleLost, &match::MatchState::FumbleLost},
+    {"KickBlocked", &Moment::KickBlocked, &match::MatchState::KickBlocked},
 };
 
 enum class ActionKind { Scrimmage, Punt, PlaceKick, KickOff, Other };

@@ -77,7 +77,7 @@ std::vector<Fixture> MatchupSchedule(int each) {
 void SeasonTable::Add(const MatchRow& row) {
   if (row.status != 0) return;
   for (int t = 0; t < 2; ++t) {
-    Club& c = clubs_[t == 0 ? row.visitor : row.home];
+    Club& c = clubs_[t == 0 ? row.visitor_record : row.home_record];
     const float own = row.total[t], other = row.total[1 - t];
     c.wins += own > other;
     c.losses += own < other;
@@ -145,7 +145,8 @@ void SeasonTable::Print(std::FILE* out) const {
 void MatchupTable::Add(const MatchRow& row) {
   if (row.status != 0) return;
   for (int t = 0; t < 2; ++t) {
-    const int club = t == 0 ? row.visitor : row.home, other = t == 0 ? row.home : row.visitor;
+    const int club = t == 0 ? row.visitor_record : row.home_record;
+    const int other = t == 0 ? row.home_record : row.visitor_record;
     Cell& c = cells_[club][other];
     const double margin = static_cast<double>(row.total[t] - row.total[1 - t]);
     c.games += 1;

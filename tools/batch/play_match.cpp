@@ -50,11 +50,18 @@ class RecordWatcher final : public match::PlayWatcher {
   ActionRecord pending_;
 };
 
+// The league number the screens show for a record (0 for none).
+int ClubNumber(int record) { return record >= 1 && record <= setup::kClubs ? setup::ClubOfRecord(record).league_number : 0; }
+
 void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
   MatchRow& row = out.row;
   row.seed = plan.seed;
-  row.visitor = plan.visitor;
-  row.home = plan.home;
+  row.visitor_record = plan.visitor;
+  row.home_record = plan.home;
+  row.visitor = ClubNumber(plan.visitor);
+  row.home = ClubNumber(plan.home);
+  row.season = plan.season;
+  row.round = plan.round;
   row.home_field = plan.home_field;
   row.status = status;
   const SavedFile saved = ParseSavedFile(out.saved_game);

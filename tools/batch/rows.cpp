@@ -70,8 +70,12 @@ const Table<MatchRow>& Rows() {
     const char* const side[2] = {"visitor", "home"};
     const char* const prefix[2] = {"v_", "h_"};
     Count(t, "seed", "seed", [](auto& r) -> auto& { return r.seed; });
-    Count(t, "visitor", "visitor.record", [](auto& r) -> auto& { return r.visitor; });
-    Count(t, "home", "home.record", [](auto& r) -> auto& { return r.home; });
+    Count(t, "season", "season", [](auto& r) -> auto& { return r.season; });
+    Count(t, "round", "round", [](auto& r) -> auto& { return r.round; });
+    Count(t, "visitor", "visitor.club", [](auto& r) -> auto& { return r.visitor; });
+    Count(t, "home", "home.club", [](auto& r) -> auto& { return r.home; });
+    Count(t, "visitor_record", "visitor.record", [](auto& r) -> auto& { return r.visitor_record; });
+    Count(t, "home_record", "home.record", [](auto& r) -> auto& { return r.home_record; });
     Text(t, "visitor_name", "visitor.name", [](auto& r) -> auto& { return r.visitor_name; });
     Text(t, "home_name", "home.name", [](auto& r) -> auto& { return r.home_name; });
     Count(t, "home_field", "home_field", [](auto& r) -> auto& { return r.home_field; }, Kind::kFlag);
@@ -89,23 +93,43 @@ const Table<MatchRow>& Rows() {
     Count(t, "overtime", "overtime", [](auto& r) -> auto& { return r.overtime; }, Kind::kFlag);
     Count(t, "periods", "periods", [](auto& r) -> auto& { return r.periods; });
     for (int s = 0; s < 2; ++s) {
+      const std::string v = prefix[s], j = side[s];
       for (int k = 0; k < 25; ++k) {
-        Figure(t, prefix[s] + std::string(kStatNames[k]), side[s] + std::string(".stats.") + kStatNames[k],
-               [s, k](auto& r) -> auto& { return r.stats[s][k]; });
+        Figure(t, v + kStatNames[k], j + ".stats." + kStatNames[k], [s, k](auto& r) -> auto& { return r.stats[s][k]; });
+      }
+      const struct {
+        const char* name;
+        const char* path;
+        int (MatchRow::*member)[2];
+      } counts[] = {
+          {"td_rushing", "touchdowns.rushing", &MatchRow::td_rushing},
+          {"td_passing", "touchdowns.passing", &MatchRow::td_passing},
+          {"td_returns", "touchdowns.returns", &MatchRow::td_returns},
+          {"pats", "points_after.tried", &MatchRow::pats},
+          {"pats_good", "points_after.made", &MatchRow::pats_good},
+          {"kickoffs", "kick_offs.kicked", &MatchRow::kickoffs},
+          {"touchbacks", "kick_offs.touchbacks", &MatchRow::touchbacks},
+          {"onside", "kick_offs.onside", &MatchRow::onside},
+          {"returns_kickoff", "returns.kick_off", &MatchRow::returns_kickoff},
+          {"returns_punt", "returns.punt", &MatchRow::returns_punt},
+          {"returns_interception", "returns.interception", &MatchRow::returns_interception},
+          {"returns_fumble", "returns.fumble", &MatchRow::returns_fumble},
+          {"third_downs", "third_downs.tried", &MatchRow::third_downs},
+          {"third_downs_made", "third_downs.made", &MatchRow::third_downs_made},
+      };
+      for (const auto& c : counts) {
+        Count(t, v + c.name, j + "." + c.path, [s, m = c.member](auto& r) -> auto& { return (r.*m)[s]; });
+      }
+      for (int b = 0; b < 4; ++b) {
+        const std::string band = kBandNames[b];
+        Count(t, v + "fg_tried_" + band, j + ".field_goals." + band + ".tried",
+              [s, b](auto& r) -> auto& { return r.fg_tried[s][b]; });
+        Count(t, v + "fg_made_" + band, j + ".field_goals." + band + ".made",
+              [s, b](auto& r) -> auto& { return r.fg_made[s][b]; });
       }
     }
     Count(t, "actions", "actions", [](auto& r) -> auto& { return r.actions; });
     Count(t, "plays", "plays", [](auto& r) -> auto& { return r.plays; });
-    Count(t, "kickoffs", "kickoffs", [](auto& r) -> auto& { return r.kickoffs; });
-    Count(t, "touchbacks", "touchbacks", [](auto& r) -> auto& { return r.touchbacks; });
-    Count(t, "onside", "onside", [](auto& r) -> auto& { return r.onside; });
-    Count(t, "pats", "pats", [](auto& r) -> auto& { return r.pats; });
-    Count(t, "pats_good", "pats_good", [](auto& r) -> auto& { return r.pats_good; });
-    for (int b = 0; b < 4; ++b) {
-      const std::string band = kBandNames[b];
-      Count(t, "fg_tried_" + band, "field_goals." + band + "[0]", [b](auto& r) -> auto& { return r.fg_tried[b]; });
-      Count(t, "fg_made_" + band, "field_goals." + band + "[1]", [b](auto& r) -> auto& { return r.fg_made[b]; });
-    }
     t.Add("program_s", "program_s", Kind::kNumber, [](const MatchRow& r) { return Seconds(r.program_s); },
           [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); });
     return t;
@@ -138,27 +162,71 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
     row.periods = static_cast<int>(saved.Quarter()) - 1;
     row.overtime = row.periods > 4;
   }
+  const Moment* before = nullptr;  // the end of the action before
   for (const ActionRecord& a : actions) {
     ++row.actions;
     row.plays += a.kind == ActionKind::Scrimmage;
-    if (a.kind == ActionKind::KickOff) {
-      ++row.kickoffs;
-      // The onside flag is set inside the kick, after the snap group: a short kick is one.
-      const bool short_kick = a.result.KickDistance < 30;
-      row.onside += short_kick;
-      const float x = a.end.BallNewX;
-      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == 199 || x == 439)) ++row.touchbacks;
+    const int side = static_cast<int>(a.snap.Possession) - 1;  // the team with the ball at the snap
+    if (side != 0 && side != 1) {
+      before = &a.end;
+      continue;
     }
-    if (a.kind == ActionKind::PlaceKick) {
-      if (a.snap.PatTry == 1) {
-        ++row.pats;
-        row.pats_good += a.result.KickGood == 1;
-      } else {
-        const int b = Band(17 + a.snap.YardsToGoal);
-        ++row.fg_tried[b];
-        row.fg_made[b] += a.result.KickGood == 1;
+    bool offence_scored = false;
+    for (int t = 0; t < 2; ++t) {
+      // Touchdowns: the offence's own on a scrimmage play (by a completed pass or else a
+      // rush); any other, a kick's included, is a return.
+      if (a.end.Score(t + 1, 7) - a.snap.Score(t + 1, 7) == 6) {
+        if (a.kind == ActionKind::Scrimmage && t == side) {
+          offence_scored = true;
+          ++(a.result.Completed == 1 ? row.td_passing : row.td_rushing)[t];
+        } else {
+          ++row.td_returns[t];
+        }
+      }
+      // Returns: the statistics' count, by what the action returned (a blocked kick is a fumble).
+      const float returned = a.end.Stat(t + 1, kReturns) - (before ? before->Stat(t + 1, kReturns) : 0.0f);
+      if (returned > 0) {
+        const int n = static_cast<int>(returned);
+        if (a.kind == ActionKind::KickOff) row.returns_kickoff[t] += n;
+        else if (a.kind == ActionKind::Punt && a.result.KickBlocked != 1) row.returns_punt[t] += n;
+        else if (a.kind == ActionKind::Scrimmage && a.result.Intercepted == 1) row.returns_interception[t] += n;
+        else row.returns_fumble[t] += n;
       }
     }
+    if (a.kind == ActionKind::KickOff) {
+      ++row.kickoffs[side];
+      // The onside flag is set inside the kick, after the snap group: a short kick is one.
+      const bool short_kick = a.result.KickDistance < 30;
+      row.onside[side] += short_kick;
+      const float x = a.end.BallNewX;
+      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == 199 || x == 439)) ++row.touchbacks[side];
+    }
+    if (a.kind == ActionKind::PlaceKick) {
+      // As the statistics count them: a kick a foul has played again is no try (nor is a
+      // blocked field goal, which the statistics leave out).
+      const auto grew = [&](int k) { return a.end.Stat(side + 1, k) > (before ? before->Stat(side + 1, k) : 0.0f); };
+      if (a.snap.PatTry == 1) {
+        const ActionRecord* next = &a + 1 < actions.data() + actions.size() ? &a + 1 : nullptr;
+        const bool again = next && next->kind == ActionKind::PlaceKick && next->snap.PatTry == 1 &&
+                           next->snap.Possession == a.snap.Possession;
+        row.pats[side] += !again;
+        row.pats_good[side] += grew(kPointsAfterMade);
+      } else {
+        const int b = Band(17 + a.snap.YardsToGoal);
+        row.fg_tried[side][b] += grew(kFieldGoalsAttempted);
+        row.fg_made[side][b] += grew(kFieldGoalsMade);
+      }
+    }
+    // A third down is tried unless a foul has it played again (it ends on third down with the
+    // same team), and made by a touchdown or a new first down of the same team.
+    if (a.kind == ActionKind::Scrimmage && a.snap.Down == 3) {
+      const bool kept = a.end.Possession == a.snap.Possession;
+      if (offence_scored || !(kept && a.end.Down == 3)) {
+        ++row.third_downs[side];
+        row.third_downs_made[side] += offence_scored || (kept && a.end.Down == 1);
+      }
+    }
+    before = &a.end;
   }
 }
 
@@ -227,14 +295,16 @@ void Summary::Add(const MatchRow& row) {
   actions_ += row.actions;
   plays_ += row.plays;
   program_s_ += row.program_s;
-  kickoffs_ += row.kickoffs;
-  touchbacks_ += row.touchbacks;
-  onside_ += row.onside;
-  pats_ += row.pats;
-  pats_good_ += row.pats_good;
-  for (int b = 0; b < 4; ++b) {
-    fg_tried_[b] += row.fg_tried[b];
-    fg_made_[b] += row.fg_made[b];
+  for (int t = 0; t < 2; ++t) {
+    kickoffs_ += row.kickoffs[t];
+    touchbacks_ += row.touchbacks[t];
+    onside_ += row.onside[t];
+    pats_ += row.pats[t];
+    pats_good_ += row.pats_good[t];
+    for (int b = 0; b < 4; ++b) {
+      fg_tried_[b] += row.fg_tried[t][b];
+      fg_made_[b] += row.fg_made[t][b];
+    }
   }
 }
 
