@@ -79,6 +79,7 @@ class RecordWatcher final : public match::PlayWatcher {
 void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
   MatchRow& row = out.row;
   row.seed = plan.seed;
+  row.season = plan.season;
   row.visitor = plan.visitor;
   row.home = plan.home;
   row.home_field = plan.home_field;

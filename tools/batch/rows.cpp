@@ -56,6 +56,7 @@ const std::vector<Column>& Columns() {
                    }});
     };
     integer("seed", &MatchRow::seed);
+    integer("season", &MatchRow::season);
     integer("visitor", &MatchRow::visitor);
     integer("home", &MatchRow::home);
     c.push_back({"visitor_name", [](const MatchRow& r) { return r.visitor_name; },
@@ -179,7 +180,7 @@ std::string CsvLine(const MatchRow& row) {
 }
 
 std::string JsonLine(const MatchRow& r) {
-  std::string out = "{\"seed\":" + std::to_string(r.seed);
+  std::string out = "{\"seed\":" + std::to_string(r.seed) + ",\"season\":" + std::to_string(r.season);
   for (int t = 0; t < 2; ++t) {
     out += t == 0 ? ",\"visitor\":{" : ",\"home\":{";
     out += "\"record\":" + std::to_string(t == 0 ? r.visitor : r.home);
@@ -231,6 +232,7 @@ bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
   try {
     MatchRow r;
     r.seed = j.at("seed").get<long long>();
+    r.season = j.value("season", 0);
     for (int t = 0; t < 2; ++t) {
       const nlohmann::json& side = j.at(t == 0 ? "visitor" : "home");
       (t == 0 ? r.visitor : r.home) = side.at("record").get<int>();
@@ -314,6 +316,8 @@ void Summary::Add(const MatchRow& row) {
   points_ += static_cast<double>(row.total[0] + row.total[1]);
   home_wins_ += row.total[1] > row.total[0];
   margin_ += std::fabs(static_cast<double>(row.total[1] - row.total[0]));
+  margins_.Add(static_cast<int>(std::lround(row.total[1] - row.total[0])));
+  seasons_.Add(row);
   for (int k = 0; k < 25; ++k) stats_[k] += static_cast<double>(row.stats[0][k]) + static_cast<double>(row.stats[1][k]);
   actions_ += row.actions;
   plays_ += row.plays;
@@ -333,29 +337,34 @@ namespace {
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
-double Summary::PerTeamGame(int k) const { return Ratio(stats_[k - 1], 2.0 * static_cast<double>(finished_)); }
-
-Summary::Figures Summary::Compute() const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+std::vector<Figure> Summary::Compute() const {
+  const double n = static_cast<double>(finished_);
   auto s = [&](int k) { return stats_[k - 1]; };
-  Figures f{};
-  f.points = points_ / (2 * n);
-  f.first_downs = PerTeamGame(1);
-  f.rushes = PerTeamGame(2);
-  f.yards_per_carry = Ratio(s(3), s(2));
-  f.passes = PerTeamGame(5);
-  f.completion_pct = 100 * Ratio(s(4), s(5));
-  f.interception_pct = 100 * Ratio(s(6), s(5));
-  f.sack_pct = 100 * Ratio(s(7), s(5) + s(7));
-  f.fumbles_lost = PerTeamGame(16);
-  f.fouls = PerTeamGame(14);
-  f.punts = PerTeamGame(10);
-  f.punt_average = Ratio(s(11), s(10));
-  f.fg_tries = PerTeamGame(19);
-  f.fg_pct = 100 * Ratio(s(18), s(19));
-  f.overtime_pct = 100 * static_cast<double>(overtime_) / n;
-  f.home_win_pct = 100 * static_cast<double>(home_wins_) / n;
-  f.total_yards = (s(3) + s(9) + s(8)) / (2 * n);
+  auto per_team_game = [&](double total) { return Ratio(total, 2 * n); };
+  auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
+  std::vector<Figure> f = {
+      {"matches", "finished matches", n},
+      {"points", "points a team-game", per_team_game(points_)},
+      {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(3) + s(9) + s(8))},
+      {"first_downs", "first downs a team-game", per_team_game(s(1))},
+      {"rushes", "rushing attempts a team-game", per_team_game(s(2))},
+      {"yards_per_carry", "yards a carry", Ratio(s(3), s(2))},
+      {"passes", "pass attempts a team-game", per_team_game(s(5))},
+      {"completion_pct", "completions (% of passes)", pct(s(4), s(5))},
+      {"interception_pct", "interceptions (% of passes)", pct(s(6), s(5))},
+      {"sack_pct", "sacks (% of drop-backs)", pct(s(7), s(5) + s(7))},
+      {"fumbles_lost", "fumbles lost a team-game", per_team_game(s(16))},
+      {"fouls", "fouls a team-game", per_team_game(s(14))},
+      {"punts", "punts a team-game", per_team_game(s(10))},
+      {"punt_average", "yards a punt", Ratio(s(11), s(10))},
+      {"fg_tries", "field-goal tries a team-game", per_team_game(s(19))},
+      {"fg_pct", "field goals made (% of tries)", pct(s(18), s(19))},
+      {"overtime_pct", "overtime (% of matches)", pct(static_cast<double>(overtime_), n)},
+      {"home_win_pct", "home club wins (% of matches)", pct(static_cast<double>(home_wins_), n)},
+      {"plays", "plays (rushes, passes and sacks) a team-game", per_team_game(s(2) + s(5) + s(7))},
+  };
+  margins_.Fill(f);
+  seasons_.Fill(f);
   return f;
 }
 
@@ -400,6 +409,26 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
   std::fprintf(out, "  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %lld (%.1f%%)\n", plays_ / n,
                actions_ / n, periods_ / n, overtime_, 100 * static_cast<double>(overtime_) / n);
   std::fprintf(out, "  program time %.1f minutes a game\n", program_s_ / n / 60);
+  const std::vector<Figure> figures = Compute();
+  auto fig = [&](const char* key) {
+    auto it = std::find_if(figures.begin(), figures.end(), [&](const Figure& x) { return std::string(x.key) == key; });
+    return it->value;
+  };
+  std::fprintf(out, "\nmargins\n");
+  std::fprintf(out, "  winning margin %.1f (median %.0f), by 7 or fewer %.1f%%, by 22 or more %.1f%%\n",
+               fig("winning_margin_mean"), fig("winning_margin_median"), fig("close_pct"), fig("wide_pct"));
+  std::fprintf(out, "  home minus visitor %+.2f, SD %.1f\n", fig("home_margin"), fig("margin_sd"));
+  if (fig("seasons") > 0) {
+    std::fprintf(out, "\nseasons (%.0f)\n", fig("seasons"));
+    std::fprintf(out, "  wins in 16 matches SD %.2f, the better record wins %.1f%%\n", fig("wins_sd"),
+                 fig("better_record_wins_pct"));
+    std::fprintf(out, "  the best attack %.1f points a game (%.1f to %.1f)\n", fig("best_points_mean"),
+                 fig("best_points_low"), fig("best_points_high"));
+    std::fprintf(out, "  SD across club-seasons: points %.1f, total yards %.1f, rushing yards %.1f, yards a carry %.2f,\n"
+                 "    completion %% %.1f, net passing yards %.1f\n",
+                 fig("points_sd"), fig("total_yards_sd"), fig("rushing_yards_sd"), fig("yards_per_carry_sd"),
+                 fig("completion_pct_sd"), fig("net_passing_yards_sd"));
+  }
   std::fprintf(out, "\n%lld of %lld games without problems\n", matches_ - broken_, matches_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/batch/figures.h"
 #include "tools/batch/game_check.h"
 
 namespace batch {
@@ -17,6 +18,7 @@ extern const char* const kStatNames[25];
 
 struct MatchRow {
   long long seed = 0;
+  int season = 0;                      // the season a match of --season/--seasons belongs to, else 0
   int visitor = 0, home = 0;           // records 1..30
   std::string visitor_name, home_name;  // three letters
   bool home_field = false;
@@ -57,14 +59,8 @@ class Summary {
   void Add(const MatchRow& row);
   long long matches() const { return matches_; }
   long long finished() const { return finished_; }
-  // Per team-game (or per match) figures by name, for the calibration table.
-  double PerTeamGame(int k) const;
-  struct Figures {
-    double points, first_downs, rushes, yards_per_carry, passes, completion_pct, interception_pct;
-    double sack_pct, fumbles_lost, fouls, punts, punt_average, fg_tries, fg_pct, overtime_pct;
-    double home_win_pct, total_yards;
-  };
-  Figures Compute() const;
+  // The league figures of the rows, by name (figures.h).
+  std::vector<Figure> Compute() const;
   // The table; `what` names the run (seeds, clubs, drawing).
   void Print(std::FILE* out, const std::string& what) const;
 
@@ -76,6 +72,8 @@ class Summary {
   double stats_[25] = {};                          // both teams together
   double actions_ = 0, plays_ = 0, kickoffs_ = 0, touchbacks_ = 0, onside_ = 0, pats_ = 0, pats_good_ = 0;
   double fg_tried_[4] = {}, fg_made_[4] = {};
+  MarginTally margins_;
+  SeasonTally seasons_;
 };
 
 }  // namespace batch
