@@ -42,9 +42,10 @@ struct Options {
   bool processes = false;       // one `game` process a match (the reference)
   bool check = true;
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
-  bool season = false;
+  int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
   std::string summary_from;
+  std::string figures;          // --figures: the league figures as JSON, a path or - for standard output
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -54,8 +55,8 @@ struct Options {
                "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
                "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
                "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
-               "                       [--season | --matchups N]\n"
-               "       fieldcall-batch --summary-from FILE\n",
+               "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
+               "       fieldcall-batch --summary-from FILE [--figures FILE|-]\n",
                why.c_str());
   std::exit(2);
 }
@@ -127,20 +128,26 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--jsonl") {
       o.jsonl = value(i);
     } else if (a == "--season") {
-      o.season = true;
+      o.seasons = 1;
+    } else if (a == "--seasons") {
+      o.seasons = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--matchups") {
       o.matchups = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--summary-from") {
       o.summary_from = value(i);
+    } else if (a == "--figures") {
+      o.figures = value(i);
     } else {
       Usage("unknown argument " + a);
     }
   }
-  if (o.season && o.matchups) Usage("--season and --matchups are separate studies: use one");
-  if ((o.season || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
+  if (o.seasons && o.matchups) Usage("--season and --matchups are separate studies: use one");
+  if ((o.seasons || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
     Usage("--season and --matchups choose their own clubs");
   }
-  if (o.csv == "-" && o.jsonl == "-") Usage("--csv - and --jsonl - would mix on standard output: give one a file");
+  if ((o.csv == "-") + (o.jsonl == "-") + (o.figures == "-") > 1) {
+    Usage("--csv -, --jsonl - and --figures - would mix on standard output: give all but one a file");
+  }
   if (o.jobs < 1) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (o.bin.empty()) {
     char self[4096];
@@ -323,13 +330,26 @@ void PlayAll(const Options& o, long long count, const std::function<batch::Match
 std::string Describe(const Options& o) {
   std::string clubs = o.random_ratings      ? "ratings drawn from the seed"
                       : !o.game_dat.empty() ? "the GAME.DAT given"
-                      : o.season            ? "a season of the league"
+                      : o.seasons == 1      ? "a season of the league"
+                      : o.seasons           ? std::to_string(o.seasons) + " seasons of the league"
                       : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
                       : o.visitor           ? std::string("clubs ") + setup::ClubOfRecord(o.visitor).text + " at " +
                                                 setup::ClubOfRecord(o.home).text
                       : o.league            ? "league clubs from the seed"
                                             : "clubs from the seed";
-  return clubs + (o.home_field || o.season || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+  return clubs + (o.home_field || o.seasons || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+}
+
+// The league figures as JSON, to a file or standard output; false (with the reason) when the
+// file cannot be written.
+bool WriteFigures(const std::string& where, const batch::Summary& summary) {
+  if (where.empty()) return true;
+  const std::string json = batch::FiguresJson(summary.Compute());
+  std::FILE* out = where == "-" ? stdout : std::fopen(where.c_str(), "w");
+  bool ok = out && std::fwrite(json.data(), 1, json.size(), out) == json.size() && std::fflush(out) == 0;
+  if (out && out != stdout) ok = std::fclose(out) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "fieldcall-batch: writing %s failed: %s\n", where.c_str(), std::strerror(errno));
+  return ok;
 }
 
 int SummaryFrom(const Options& o) {
@@ -344,8 +364,8 @@ int SummaryFrom(const Options& o) {
     std::fprintf(stderr, "fieldcall-batch: %s: %s\n", o.summary_from.c_str(), error.c_str());
     return 2;
   }
-  summary.Print(stdout, "rows of " + o.summary_from);
-  return 0;
+  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + o.summary_from);
+  return WriteFigures(o.figures, summary) ? 0 : 1;
 }
 
 }  // namespace
@@ -360,10 +380,15 @@ int main(int argc, char** argv) {
   if (need_league && !league.Load(o.bin, &error)) Usage(error + " (use --bin)");
 
   std::vector<batch::Fixture> fixtures;
-  if (o.season) fixtures = batch::SeasonSchedule();
+  // Seasons one after another, each with the seeds that follow the last one's.
+  for (int k = 0; k < o.seasons; ++k) {
+    const std::vector<batch::Fixture> season = batch::SeasonSchedule();
+    fixtures.insert(fixtures.end(), season.begin(), season.end());
+  }
+  const long long season_length = static_cast<long long>(batch::SeasonSchedule().size());
   if (o.matchups) fixtures = batch::MatchupSchedule(o.matchups);
   const long long count = fixtures.empty() ? o.games : static_cast<long long>(fixtures.size());
-  const bool home_field = o.home_field || o.season || o.matchups;
+  const bool home_field = o.home_field || o.seasons || o.matchups;
   const std::string keys = KeysFor(o);
 
   auto plan_of = [&](long long i) {
@@ -373,6 +398,7 @@ int main(int argc, char** argv) {
     s.draw = o.draw;
     s.check = o.check;
     s.home_field = home_field;
+    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
     if (!fixtures.empty()) {
       s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
       s.home = fixtures[static_cast<std::size_t>(i)].home;
@@ -399,7 +425,7 @@ int main(int argc, char** argv) {
   };
 
   RowSink csv(o.csv, true), jsonl(o.jsonl, false);
-  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() ? stderr : stdout;
+  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
   batch::SeasonTable season;
   batch::MatchupTable matchups;
@@ -411,7 +437,7 @@ int main(int argc, char** argv) {
     csv.Write(out.row);
     jsonl.Write(out.row);
     summary.Add(out.row);
-    if (o.season) season.Add(out.row);
+    if (o.seasons == 1) season.Add(out.row);
     if (o.matchups) matchups.Add(out.row);
     match_wall += out.wall_s;
     for (const std::string& p : out.problems) {
@@ -425,10 +451,10 @@ int main(int argc, char** argv) {
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close(o.csv);
   const bool jsonl_ok = jsonl.Close(o.jsonl);
-  bool ok = csv_ok && jsonl_ok;
+  bool ok = csv_ok && jsonl_ok && WriteFigures(o.figures, summary);
 
   summary.Print(report, Describe(o));
-  if (o.season) {
+  if (o.seasons == 1) {
     std::fprintf(report, "\n");
     season.Print(report);
   }

@@ -44,7 +44,7 @@ float ToFloat(const std::string& text) {
 
 // Writing and reading a field of a row; `at` gives the field of a row, const or not.
 template <typename At>
-void Figure(Table<MatchRow>& t, std::string name, std::string path, At at) {
+void Number(Table<MatchRow>& t, std::string name, std::string path, At at) {
   t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kNumber, [at](const MatchRow& r) { return F(at(r)); },
         [at](MatchRow& r, const std::string& v) { at(r) = ToFloat(v); });
 }
@@ -84,18 +84,18 @@ const Table<MatchRow>& Rows() {
     for (int s = 0; s < 2; ++s) {
       const std::string v = prefix[s], j = side[s];
       for (int p = 0; p < 4; ++p) {
-        Figure(t, v + "q" + std::to_string(p + 1), j + ".periods[" + std::to_string(p) + "]",
+        Number(t, v + "q" + std::to_string(p + 1), j + ".periods[" + std::to_string(p) + "]",
                [s, p](auto& r) -> auto& { return r.period[s][p]; });
       }
-      Figure(t, v + "ot", j + ".overtime", [s](auto& r) -> auto& { return r.overtime_points[s]; });
-      Figure(t, v + "total", j + ".total", [s](auto& r) -> auto& { return r.total[s]; });
+      Number(t, v + "ot", j + ".overtime", [s](auto& r) -> auto& { return r.overtime_points[s]; });
+      Number(t, v + "total", j + ".total", [s](auto& r) -> auto& { return r.total[s]; });
     }
     Count(t, "overtime", "overtime", [](auto& r) -> auto& { return r.overtime; }, Kind::kFlag);
     Count(t, "periods", "periods", [](auto& r) -> auto& { return r.periods; });
     for (int s = 0; s < 2; ++s) {
       const std::string v = prefix[s], j = side[s];
       for (int k = 0; k < 25; ++k) {
-        Figure(t, v + kStatNames[k], j + ".stats." + kStatNames[k], [s, k](auto& r) -> auto& { return r.stats[s][k]; });
+        Number(t, v + kStatNames[k], j + ".stats." + kStatNames[k], [s, k](auto& r) -> auto& { return r.stats[s][k]; });
       }
       const struct {
         const char* name;
@@ -291,6 +291,8 @@ void Summary::Add(const MatchRow& row) {
   points_ += static_cast<double>(row.total[0] + row.total[1]);
   home_wins_ += row.total[1] > row.total[0];
   margin_ += std::fabs(static_cast<double>(row.total[1] - row.total[0]));
+  margins_.Add(static_cast<int>(std::lround(row.total[1] - row.total[0])));
+  seasons_.Add(row);
   for (int k = 0; k < 25; ++k) stats_[k] += static_cast<double>(row.stats[0][k]) + static_cast<double>(row.stats[1][k]);
   actions_ += row.actions;
   plays_ += row.plays;
@@ -312,29 +314,34 @@ namespace {
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
-double Summary::PerTeamGame(int k) const { return Ratio(stats_[k - 1], 2.0 * static_cast<double>(finished_)); }
-
-Summary::Figures Summary::Compute() const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+std::vector<Figure> Summary::Compute() const {
+  const double n = static_cast<double>(finished_);
   auto s = [&](int k) { return stats_[k - 1]; };
-  Figures f{};
-  f.points = points_ / (2 * n);
-  f.first_downs = PerTeamGame(kFirstDowns);
-  f.rushes = PerTeamGame(kRushes);
-  f.yards_per_carry = Ratio(s(kRushingYards), s(kRushes));
-  f.passes = PerTeamGame(kPassAttempts);
-  f.completion_pct = 100 * Ratio(s(kCompletions), s(kPassAttempts));
-  f.interception_pct = 100 * Ratio(s(kInterceptionsThrown), s(kPassAttempts));
-  f.sack_pct = 100 * Ratio(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked));
-  f.fumbles_lost = PerTeamGame(kFumblesLost);
-  f.fouls = PerTeamGame(kPenalties);
-  f.punts = PerTeamGame(kPunts);
-  f.punt_average = Ratio(s(kPuntYards), s(kPunts));
-  f.fg_tries = PerTeamGame(kFieldGoalsAttempted);
-  f.fg_pct = 100 * Ratio(s(kFieldGoalsMade), s(kFieldGoalsAttempted));
-  f.overtime_pct = 100 * static_cast<double>(overtime_) / n;
-  f.home_win_pct = 100 * static_cast<double>(home_wins_) / n;
-  f.total_yards = (s(kRushingYards) + s(kPassingYards) + s(kSackYards)) / (2 * n);
+  auto per_team_game = [&](double total) { return Ratio(total, 2 * n); };
+  auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
+  std::vector<Figure> f = {
+      {"matches", "finished matches", n},
+      {"points", "points a team-game", per_team_game(points_)},
+      {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(kRushingYards) + s(kPassingYards) + s(kSackYards))},
+      {"first_downs", "first downs a team-game", per_team_game(s(kFirstDowns))},
+      {"rushes", "rushing attempts a team-game", per_team_game(s(kRushes))},
+      {"yards_per_carry", "yards a carry", Ratio(s(kRushingYards), s(kRushes))},
+      {"passes", "pass attempts a team-game", per_team_game(s(kPassAttempts))},
+      {"completion_pct", "completions (% of passes)", pct(s(kCompletions), s(kPassAttempts))},
+      {"interception_pct", "interceptions (% of passes)", pct(s(kInterceptionsThrown), s(kPassAttempts))},
+      {"sack_pct", "sacks (% of drop-backs)", pct(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked))},
+      {"fumbles_lost", "fumbles lost a team-game", per_team_game(s(kFumblesLost))},
+      {"fouls", "fouls a team-game", per_team_game(s(kPenalties))},
+      {"punts", "punts a team-game", per_team_game(s(kPunts))},
+      {"punt_average", "yards a punt", Ratio(s(kPuntYards), s(kPunts))},
+      {"fg_tries", "field-goal tries a team-game", per_team_game(s(kFieldGoalsAttempted))},
+      {"fg_pct", "field goals made (% of tries)", pct(s(kFieldGoalsMade), s(kFieldGoalsAttempted))},
+      {"overtime_pct", "overtime (% of matches)", pct(static_cast<double>(overtime_), n)},
+      {"home_win_pct", "home club wins (% of matches)", pct(static_cast<double>(home_wins_), n)},
+      {"plays", "plays (rushes, passes and sacks) a team-game", per_team_game(s(kRushes) + s(kPassAttempts) + s(kTimesSacked))},
+  };
+  margins_.Fill(f);
+  seasons_.Fill(f);
   return f;
 }
 
@@ -379,6 +386,26 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
   std::fprintf(out, "  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %lld (%.1f%%)\n", plays_ / n,
                actions_ / n, periods_ / n, overtime_, 100 * static_cast<double>(overtime_) / n);
   std::fprintf(out, "  program time %.1f minutes a game\n", program_s_ / n / 60);
+  const std::vector<Figure> figures = Compute();
+  auto fig = [&](const char* key) {
+    auto it = std::find_if(figures.begin(), figures.end(), [&](const Figure& x) { return std::string(x.key) == key; });
+    return it->value;
+  };
+  std::fprintf(out, "\nmargins\n");
+  std::fprintf(out, "  winning margin %.1f (median %.0f), by 7 or fewer %.1f%%, by 22 or more %.1f%%\n",
+               fig("winning_margin_mean"), fig("winning_margin_median"), fig("close_pct"), fig("wide_pct"));
+  std::fprintf(out, "  home minus visitor %+.2f, SD %.1f\n", fig("home_margin"), fig("margin_sd"));
+  if (fig("seasons") > 0) {
+    std::fprintf(out, "\nseasons (%.0f)\n", fig("seasons"));
+    std::fprintf(out, "  wins in 16 matches SD %.2f, the better record wins %.1f%%\n", fig("wins_sd"),
+                 fig("better_record_wins_pct"));
+    std::fprintf(out, "  the best attack %.1f points a game (%.1f to %.1f)\n", fig("best_points_mean"),
+                 fig("best_points_low"), fig("best_points_high"));
+    std::fprintf(out, "  SD across club-seasons: points %.1f, total yards %.1f, rushing yards %.1f, yards a carry %.2f,\n"
+                 "    completion %% %.1f, net passing yards %.1f\n",
+                 fig("points_sd"), fig("total_yards_sd"), fig("rushing_yards_sd"), fig("yards_per_carry_sd"),
+                 fig("completion_pct_sd"), fig("net_passing_yards_sd"));
+  }
   std::fprintf(out, "\n%lld of %lld games without problems\n", matches_ - broken_, matches_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/batch/figures.h"
 #include "tools/batch/game_check.h"
 
 namespace batch {
@@ -66,14 +67,8 @@ class Summary {
   void Add(const MatchRow& row);
   long long matches() const { return matches_; }
   long long finished() const { return finished_; }
-  // Per team-game (or per match) figures by name, for the calibration table.
-  double PerTeamGame(int k) const;
-  struct Figures {
-    double points, first_downs, rushes, yards_per_carry, passes, completion_pct, interception_pct;
-    double sack_pct, fumbles_lost, fouls, punts, punt_average, fg_tries, fg_pct, overtime_pct;
-    double home_win_pct, total_yards;
-  };
-  Figures Compute() const;
+  // The league figures of the rows, by name (figures.h).
+  std::vector<Figure> Compute() const;
   // The table; `what` names the run (seeds, clubs, drawing).
   void Print(std::FILE* out, const std::string& what) const;
 
@@ -85,6 +80,8 @@ class Summary {
   double stats_[25] = {};                          // both teams together
   double actions_ = 0, plays_ = 0, kickoffs_ = 0, touchbacks_ = 0, onside_ = 0, pats_ = 0, pats_good_ = 0;
   double fg_tried_[4] = {}, fg_made_[4] = {};
+  MarginTally margins_;
+  SeasonTally seasons_;
 };
 
 }  // namespace batch
