@@ -44,7 +44,7 @@ struct Options {
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
   int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
-  std::string summary_from;
+  std::vector<std::string> summary_from;  // the row files to summarise
   std::string figures;          // --figures: the league figures as JSON, a path or - for standard output
 };
 
@@ -56,7 +56,7 @@ struct Options {
                "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
                "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
                "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
-               "       fieldcall-batch --summary-from FILE [--figures FILE|-]\n",
+               "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n",
                why.c_str());
   std::exit(2);
 }
@@ -134,7 +134,8 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--matchups") {
       o.matchups = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--summary-from") {
-      o.summary_from = value(i);
+      o.summary_from.push_back(value(i));
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.summary_from.push_back(argv[++i]);
     } else if (a == "--figures") {
       o.figures = value(i);
     } else {
@@ -353,18 +354,15 @@ bool WriteFigures(const std::string& where, const batch::Summary& summary) {
 }
 
 int SummaryFrom(const Options& o) {
-  std::ifstream in(o.summary_from);
-  if (!in) {
-    std::fprintf(stderr, "fieldcall-batch: cannot read %s\n", o.summary_from.c_str());
-    return 2;
-  }
   batch::Summary summary;
   std::string error;
-  if (!batch::ReadRows(in, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
-    std::fprintf(stderr, "fieldcall-batch: %s: %s\n", o.summary_from.c_str(), error.c_str());
+  if (!batch::ReadRowFiles(o.summary_from, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
+    std::fprintf(stderr, "fieldcall-batch: %s\n", error.c_str());
     return 2;
   }
-  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + o.summary_from);
+  std::string files;
+  for (const std::string& f : o.summary_from) files += (files.empty() ? "" : ", ") + f;
+  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + files);
   return WriteFigures(o.figures, summary) ? 0 : 1;
 }
 

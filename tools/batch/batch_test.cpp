@@ -267,6 +267,21 @@ TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
   ASSERT_NE(whole.find("30 of 30 games without problems"), std::string::npos) << whole;
   EXPECT_EQ(body(RunBatch("--summary-from " + all)), body(whole));
   EXPECT_EQ(body(RunBatch("--summary-from " + j)), body(whole));
+  // Several files, and shards concatenated with their headers, give the same summary; a seed
+  // that comes twice is refused, naming it and its files.
+  EXPECT_EQ(body(RunBatch("--summary-from " + a + " " + b)), body(whole));
+  const std::string cat = (dir / "cat.csv").string();
+  WriteBytes(cat, ReadBytes(a) + ReadBytes(b));
+  EXPECT_EQ(body(RunBatch("--summary-from " + cat)), body(whole));
+  long long rows = 0;
+  std::string error;
+  EXPECT_TRUE(ReadRowFiles({b, a}, [&](const MatchRow&) { ++rows; }, &error)) << error;
+  EXPECT_EQ(rows, 30);
+  EXPECT_FALSE(ReadRowFiles({b, all}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 13 comes twice (in " + b + " and in " + all + ")"), std::string::npos) << error;
+  EXPECT_FALSE(ReadRowFiles({cat, a}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 1 comes twice"), std::string::npos) << error;
+  EXPECT_TRUE(RunBatch("--summary-from " + a + " " + all).empty());
   fs::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "tools/batch/table.h"
@@ -270,6 +271,34 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
       return false;
     }
     each(row);
+  }
+  return true;
+}
+
+bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
+                  std::string* error) {
+  std::vector<std::pair<long long, std::size_t>> seeds;  // seed, file
+  for (std::size_t f = 0; f < paths.size(); ++f) {
+    std::ifstream in(paths[f]);
+    if (!in) {
+      *error = "cannot read " + paths[f];
+      return false;
+    }
+    std::string why;
+    if (!ReadRows(in, [&](const MatchRow& row) { seeds.emplace_back(row.seed, f), each(row); }, &why)) {
+      *error = paths[f] + ": " + why;
+      return false;
+    }
+  }
+  // A seed settles its match: one that comes twice would count its match twice.
+  std::stable_sort(seeds.begin(), seeds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto twice = std::adjacent_find(seeds.begin(), seeds.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (twice != seeds.end()) {
+    const std::string& first = paths[twice->second];
+    const std::string& second = paths[(twice + 1)->second];
+    *error = "seed " + std::to_string(twice->first) + " comes twice (" +
+             (first == second ? "in " + first : "in " + first + " and in " + second) + "): give each seed once";
+    return false;
   }
   return true;
 }

@@ -60,6 +60,11 @@ bool ParseCsvLine(const std::string& line, const std::vector<std::string>& heade
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error);
 // Reads every row of a --csv or --jsonl output, calling each in turn; false with *error.
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error);
+// Reads the rows of several files in turn (each may be shards concatenated with their headers);
+// a seed that comes twice is refused. False with *error naming the file (and the line, or both
+// files of a repeated seed).
+bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
+                  std::string* error);
 
 // The league figures of many rows.
 class Summary {
