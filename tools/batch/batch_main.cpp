@@ -389,25 +389,16 @@ int main(int argc, char** argv) {
   const bool home_field = o.home_field || o.seasons || o.matchups;
   const std::string keys = KeysFor(o);
 
-  auto plan_of = [&](long long i) {
+  // The plan of a match of the seed's clubs (records), or of the clubs the options give.
+  auto plan_for = [&](long long seed, int visitor, int home, bool with_home_field) {
     batch::MatchPlan s;
-    s.seed = o.seed + i;
+    s.seed = seed;
     s.keys = keys;
     s.draw = o.draw;
     s.check = o.check;
-    s.home_field = home_field;
-    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
-    if (!fixtures.empty()) {
-      s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
-      s.home = fixtures[static_cast<std::size_t>(i)].home;
-    } else if (o.visitor) {
-      s.visitor = o.visitor;
-      s.home = o.home;
-    } else if (o.league) {
-      batch::LeagueClubsForSeed(s.seed, &s.visitor, &s.home);
-    } else {
-      batch::ClubsForSeed(s.seed, &s.visitor, &s.home);
-    }
+    s.home_field = with_home_field;
+    s.visitor = visitor;
+    s.home = home;
     if (o.random_ratings) {
       s.game_dat = RandomGameDat(s.seed);
       s.visitor_name = "RND";
@@ -415,36 +406,74 @@ int main(int argc, char** argv) {
     } else if (!o.game_dat.empty()) {
       s.game_dat = o.game_dat;
     } else {
-      s.game_dat = league.GameDat(s.visitor, s.home, home_field);
+      s.game_dat = league.GameDat(s.visitor, s.home, with_home_field);
       s.visitor_name = league.Name(s.visitor);
       s.home_name = league.Name(s.home);
     }
+    return s;
+  };
+  auto plan_of = [&](long long i) {
+    const long long seed = o.seed + i;
+    int visitor = o.visitor, home = o.home;
+    if (!fixtures.empty()) {
+      visitor = fixtures[static_cast<std::size_t>(i)].visitor;
+      home = fixtures[static_cast<std::size_t>(i)].home;
+    } else if (!o.visitor && o.league) {
+      batch::LeagueClubsForSeed(seed, &visitor, &home);
+    } else if (!o.visitor) {
+      batch::ClubsForSeed(seed, &visitor, &home);
+    }
+    batch::MatchPlan s = plan_for(seed, visitor, home, home_field);
+    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
     return s;
   };
 
   RowSink csv(o.csv, true), jsonl(o.jsonl, false);
   std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
-  batch::SeasonTable season;
+  std::vector<batch::SeasonTable> seasons(static_cast<std::size_t>(o.seasons));
+  std::vector<batch::Playoffs> playoffs;
+  playoffs.reserve(seasons.size());
   batch::MatchupTable matchups;
   std::vector<std::string> problems;
-  long long problem_lines = 0;
+  long long problem_lines = 0, played = 0;
   double match_wall = 0;
   const auto start = std::chrono::steady_clock::now();
-  PlayAll(o, count, plan_of, [&](const batch::MatchOutcome& out) {
-    csv.Write(out.row);
-    jsonl.Write(out.row);
-    summary.Add(out.row);
-    if (o.seasons == 1) season.Add(out.row);
-    if (o.matchups) matchups.Add(out.row);
+  auto take = [&](const batch::MatchOutcome& out) {
+    const batch::MatchRow& row = out.row;
+    ++played;
+    csv.Write(row);
+    jsonl.Write(row);
+    summary.Add(row);
+    if (row.season > 0 && row.round == 0) seasons[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (row.round > 0) playoffs[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (o.matchups) matchups.Add(row);
     match_wall += out.wall_s;
     for (const std::string& p : out.problems) {
       // The first few hundred are kept: a run of a million matches stays small.
       if (++problem_lines > 500) break;
-      problems.push_back("  seed " + std::to_string(out.row.seed) + " (clubs " + std::to_string(out.row.visitor) +
-                         " at " + std::to_string(out.row.home) + "): " + p);
+      problems.push_back("  seed " + std::to_string(row.seed) + " (clubs " + std::to_string(row.visitor) + " at " +
+                         std::to_string(row.home) + "): " + p);
     }
-  });
+  };
+  PlayAll(o, count, plan_of, take);
+  // The playoffs of every season, round by round, on the seeds after the regular seasons'.
+  for (const batch::SeasonTable& table : seasons) playoffs.emplace_back(table);
+  long long next_seed = o.seed + count;
+  for (int r = 1; r <= batch::Playoffs::kRounds && o.seasons; ++r) {
+    std::vector<std::pair<int, batch::Playoffs::Match>> round;  // season, match
+    for (std::size_t k = 0; k < playoffs.size(); ++k) {
+      for (const batch::Playoffs::Match& m : playoffs[k].Round(r)) round.emplace_back(static_cast<int>(k) + 1, m);
+    }
+    PlayAll(o, static_cast<long long>(round.size()), [&](long long i) {
+      const auto& [season, m] = round[static_cast<std::size_t>(i)];
+      batch::MatchPlan plan = plan_for(next_seed + i, m.visitor, m.home, m.home_field);
+      plan.season = season;
+      plan.round = r;
+      return plan;
+    }, take);
+    next_seed += static_cast<long long>(round.size());
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close(o.csv);
@@ -454,7 +483,14 @@ int main(int argc, char** argv) {
   summary.Print(report, Describe(o));
   if (o.seasons == 1) {
     std::fprintf(report, "\n");
-    season.Print(report);
+    seasons.front().Print(report);
+    std::fprintf(report, "\n");
+    playoffs.front().Print(report);
+  } else if (o.seasons > 1) {
+    batch::SeasonsTable all;
+    for (std::size_t k = 0; k < seasons.size(); ++k) all.AddSeason(seasons[k], playoffs[k]);
+    std::fprintf(report, "\n");
+    all.Print(report);
   }
   if (o.matchups) matchups.Print(report);
   if (!problems.empty()) {
@@ -462,9 +498,9 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) std::fprintf(report, "%s\n", p.c_str());
     if (problem_lines > 500) std::fprintf(report, "  ... and %lld more\n", problem_lines - 500);
   }
-  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", count,
-               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process", count / wall,
-               1000 * match_wall / static_cast<double>(count));
+  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", played,
+               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process", played / wall,
+               1000 * match_wall / static_cast<double>(played));
   ok = ok && summary.matches() == summary.finished() && problem_lines == 0;
   return ok ? 0 : 1;
 }

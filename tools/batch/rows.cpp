@@ -315,6 +315,12 @@ void Summary::Add(const MatchRow& row) {
   broken_ += row.problems > 0;
   if (row.status != 0 || row.periods < 4) return;
   ++finished_;
+  // The league figures are the regular season's: playoff matches (a neutral final among them)
+  // are counted as matches, not measured.
+  if (row.round > 0) {
+    ++playoffs_;
+    return;
+  }
   periods_ += row.periods;
   overtime_ += row.overtime;
   points_ += static_cast<double>(row.total[0] + row.total[1]);
@@ -344,7 +350,7 @@ double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
 std::vector<Figure> Summary::Compute() const {
-  const double n = static_cast<double>(finished_);
+  const double n = static_cast<double>(finished_ - playoffs_);
   auto s = [&](int k) { return stats_[k - 1]; };
   auto per_team_game = [&](double total) { return Ratio(total, 2 * n); };
   auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
@@ -375,7 +381,7 @@ std::vector<Figure> Summary::Compute() const {
 }
 
 void Summary::Print(std::FILE* out, const std::string& what) const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+  const double n = static_cast<double>(std::max<long long>(1, finished_ - playoffs_));
   const double team_games = 2 * n;
   auto s = [&](int k) { return stats_[k - 1]; };
   std::fprintf(out, "FIELDCALL batch: %lld games, seeds %lld..%lld, %s\n", matches_, first_seed_, last_seed_,
@@ -387,7 +393,12 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
     if (code < 0) std::fprintf(out, "  signal %d: %lld", -code, count);
     else std::fprintf(out, "  %d: %lld", code, count);
   }
-  std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  if (playoffs_ > 0) {
+    std::fprintf(out, "\n\nper team and game (%lld finished games of the regular season; %lld playoff matches left out)\n",
+                 finished_ - playoffs_, playoffs_);
+  } else {
+    std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  }
   std::fprintf(out, "  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points_ / team_games,
                points_ / n, margin_ / n, 100 * static_cast<double>(home_wins_) / n);
   std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(kFirstDowns) / team_games,

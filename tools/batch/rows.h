@@ -79,6 +79,7 @@ class Summary {
 
  private:
   long long matches_ = 0, finished_ = 0, overtime_ = 0, home_wins_ = 0, broken_ = 0;
+  long long playoffs_ = 0;  // finished playoff matches: not in the figures
   long long first_seed_ = 0, last_seed_ = 0;
   std::vector<std::pair<int, long long>> status_;  // exit status, count
   double points_ = 0, margin_ = 0, periods_ = 0, program_s_ = 0;
