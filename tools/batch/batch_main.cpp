@@ -42,6 +42,8 @@ struct Options {
   bool processes = false;       // one `game` process a match (the reference)
   bool check = true;
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
+  std::string drives;           // --drives: a row a drive, to this file
+  bool drives_csv = true;       // CSV (.csv) or JSON lines (.jsonl)
   int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
   std::vector<std::string> summary_from;  // the row files to summarise
@@ -54,7 +56,7 @@ struct Options {
                "usage: fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR]\n"
                "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
                "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
-               "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
+               "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-] [--drives FILE.csv|FILE.jsonl]\n"
                "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
                "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n",
                why.c_str());
@@ -127,6 +129,13 @@ Options ParseArgs(int argc, char** argv) {
       o.csv = value(i);
     } else if (a == "--jsonl") {
       o.jsonl = value(i);
+    } else if (a == "--drives") {
+      o.drives = value(i);
+      auto ends = [&](const std::string& tail) {
+        return o.drives.size() > tail.size() && o.drives.compare(o.drives.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      if (!ends(".csv") && !ends(".jsonl")) Usage("--drives wants a file ending in .csv or .jsonl, not \"" + o.drives + "\"");
+      o.drives_csv = ends(".csv");
     } else if (a == "--season") {
       o.seasons = 1;
     } else if (a == "--seasons") {
@@ -204,9 +213,10 @@ std::string KeysFor(const Options& o) {
 }
 
 // Where rows go: a file, standard output, or nowhere.
+template <typename Row>
 class RowSink {
  public:
-  RowSink(const std::string& where, bool csv) : csv_(csv) {
+  RowSink(const std::string& where, bool csv, const batch::Table<Row>& table) : csv_(csv), table_(table) {
     if (where.empty()) return;
     if (where == "-") {
       out_ = stdout;
@@ -215,15 +225,15 @@ class RowSink {
       if (!out_) Usage("cannot write " + where + ": " + std::strerror(errno));
       owned_ = true;
     }
-    if (csv_) std::fputs(batch::CsvHeader().c_str(), out_);
+    if (csv_) std::fputs(table_.CsvHeader().c_str(), out_);
   }
   ~RowSink() {
     if (owned_ && out_) std::fclose(out_);
   }
   bool on_stdout() const { return out_ == stdout; }
-  void Write(const batch::MatchRow& row) {
+  void Write(const Row& row) {
     if (!out_) return;
-    const std::string line = csv_ ? batch::CsvLine(row) : batch::JsonLine(row);
+    const std::string line = csv_ ? table_.CsvLine(row) : table_.JsonLine(row);
     std::fwrite(line.data(), 1, line.size(), out_);
   }
   bool Close(const std::string& where) {
@@ -239,6 +249,7 @@ class RowSink {
 
  private:
   bool csv_;
+  const batch::Table<Row>& table_;
   std::FILE* out_ = nullptr;
   bool owned_ = false;
 };
@@ -396,6 +407,7 @@ int main(int argc, char** argv) {
     s.keys = keys;
     s.draw = o.draw;
     s.check = o.check;
+    s.drives = !o.drives.empty();
     s.home_field = with_home_field;
     s.visitor = visitor;
     s.home = home;
@@ -428,7 +440,8 @@ int main(int argc, char** argv) {
     return s;
   };
 
-  RowSink csv(o.csv, true), jsonl(o.jsonl, false);
+  RowSink<batch::MatchRow> csv(o.csv, true, batch::RowTable()), jsonl(o.jsonl, false, batch::RowTable());
+  RowSink<batch::DriveRow> drives(o.drives, o.drives_csv, batch::DriveTable());
   std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
   std::vector<batch::SeasonTable> seasons(static_cast<std::size_t>(o.seasons));
@@ -444,6 +457,7 @@ int main(int argc, char** argv) {
     ++played;
     csv.Write(row);
     jsonl.Write(row);
+    for (const batch::DriveRow& d : out.drives) drives.Write(d);
     summary.Add(row);
     if (row.season > 0 && row.round == 0) seasons[static_cast<std::size_t>(row.season - 1)].Add(row);
     if (row.round > 0) playoffs[static_cast<std::size_t>(row.season - 1)].Add(row);
@@ -478,7 +492,8 @@ int main(int argc, char** argv) {
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close(o.csv);
   const bool jsonl_ok = jsonl.Close(o.jsonl);
-  bool ok = csv_ok && jsonl_ok && WriteFigures(o.figures, summary);
+  const bool drives_ok = drives.Close(o.drives);
+  bool ok = csv_ok && jsonl_ok && drives_ok && WriteFigures(o.figures, summary);
 
   summary.Print(report, Describe(o));
   if (o.seasons == 1) {

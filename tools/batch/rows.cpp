@@ -63,8 +63,9 @@ void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
         [at](MatchRow& r, const std::string& v) { at(r) = v; });
 }
 
-// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
-const Table<MatchRow>& Rows() {
+}  // namespace
+
+const Table<MatchRow>& RowTable() {
   static const Table<MatchRow> table = [] {
     using Kind = Table<MatchRow>::Kind;
     Table<MatchRow> t;
@@ -137,8 +138,6 @@ const Table<MatchRow>& Rows() {
   }();
   return table;
 }
-
-}  // namespace
 
 int Band(float distance) {
   if (distance < 30) return 0;
@@ -231,16 +230,16 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
   }
 }
 
-std::string CsvHeader() { return Rows().CsvHeader(); }
-std::string CsvLine(const MatchRow& row) { return Rows().CsvLine(row); }
-std::string JsonLine(const MatchRow& row) { return Rows().JsonLine(row); }
+std::string CsvHeader() { return RowTable().CsvHeader(); }
+std::string CsvLine(const MatchRow& row) { return RowTable().CsvLine(row); }
+std::string JsonLine(const MatchRow& row) { return RowTable().JsonLine(row); }
 
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
-  return Rows().ReadCsv(line, Rows().Columns(header), row, error);
+  return RowTable().ReadCsv(line, RowTable().Columns(header), row, error);
 }
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
-  return Rows().ReadJson(line, row, error);
+  return RowTable().ReadJson(line, row, error);
 }
 
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
@@ -258,13 +257,13 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
       ok = ParseJsonLine(line, &row, &why);
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
-      columns = Rows().Columns(SplitCsv(line));
+      columns = RowTable().Columns(SplitCsv(line));
       continue;
     } else if (columns.empty()) {
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = Rows().ReadCsv(line, columns, &row, &why);
+      ok = RowTable().ReadCsv(line, columns, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
