@@ -301,6 +301,26 @@ TEST(Drives, FileByItsEnding) {
   fs::remove_all(dir);
 }
 
+// Clubs go by the league numbers the screens show, in --clubs and in the rows; the record is a
+// column of its own. A number that is not on the league screen is refused.
+TEST(Rows, ClubsByLeagueNumber) {
+  std::stringstream out(RunBatch("--games 2 --clubs 46,36 --csv -"));
+  std::vector<MatchRow> rows;
+  std::string error;
+  ASSERT_TRUE(ReadRows(out, [&](const MatchRow& r) { rows.push_back(r); }, &error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  for (const MatchRow& r : rows) {
+    EXPECT_EQ(r.visitor, 46);
+    EXPECT_EQ(r.home, 36);
+    EXPECT_EQ(setup::ClubOfRecord(r.visitor_record).league_number, 46);
+    EXPECT_EQ(setup::ClubOfRecord(r.home_record).league_number, 36);
+    EXPECT_EQ(r.visitor_name, League().Name(r.visitor_record));
+  }
+  for (const char* bad : {"1,4", "46", "46,", "18,36", "46,36x", "29,50"}) {
+    EXPECT_EQ(RunBatch(std::string("--games 1 --clubs ") + bad + " --csv -"), "") << bad;
+  }
+}
+
 // The column dictionary of the README names every column of the header once, and no other;
 // `*_name` stands for the visitor's `v_name` and the home club's `h_name`.
 TEST(Rows, TheReadmeDictionaryNamesEveryColumn) {
