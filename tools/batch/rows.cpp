@@ -1,6 +1,15 @@
 #include "tools/batch/rows.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -33,17 +42,39 @@ std::string Seconds(double s) {
   return buf;
 }
 
-float ToFloat(const std::string& text) {
-  float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc() ? v : std::nanf("");
+// A value read whole as its kind: a whole number in the range of T, or a finite number.
+template <typename T>
+bool ReadWhole(std::string_view text, T* out, std::string* why) {
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  constexpr long long lo = std::is_same_v<T, bool> ? 0 : static_cast<long long>(std::numeric_limits<T>::min());
+  constexpr long long hi = std::is_same_v<T, bool> ? 1 : static_cast<long long>(std::numeric_limits<T>::max());
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty() || v < lo || v > hi) {
+    *why = "\"" + std::string(text.substr(0, 40)) + "\" is not a whole number from " + std::to_string(lo) + " to " +
+           std::to_string(hi);
+    return false;
+  }
+  *out = static_cast<T>(v);
+  return true;
 }
 
-// The columns of a CSV row, in order: name and how to read and write it.
+template <typename T>
+bool ReadFinite(std::string_view text, T* out, std::string* why) {
+  T v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty() || !std::isfinite(v)) {
+    *why = "\"" + std::string(text.substr(0, 40)) + "\" is not a finite number";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+// The columns of a CSV row, in order: name and how to write and read it (false with *why).
 struct Column {
   std::string name;
   std::function<std::string(const MatchRow&)> get;
-  std::function<void(MatchRow&, const std::string&)> set;
+  std::function<bool(MatchRow&, std::string_view, std::string*)> set;
 };
 
 const std::vector<Column>& Columns() {
@@ -51,17 +82,15 @@ const std::vector<Column>& Columns() {
     std::vector<Column> c;
     auto integer = [&](const std::string& name, auto member) {
       c.push_back({name, [member](const MatchRow& r) { return std::to_string(r.*member); },
-                   [member](MatchRow& r, const std::string& v) {
-                     r.*member = static_cast<std::remove_reference_t<decltype(r.*member)>>(std::atoll(v.c_str()));
-                   }});
+                   [member](MatchRow& r, std::string_view v, std::string* why) { return ReadWhole(v, &(r.*member), why); }});
     };
     integer("seed", &MatchRow::seed);
     integer("visitor", &MatchRow::visitor);
     integer("home", &MatchRow::home);
     c.push_back({"visitor_name", [](const MatchRow& r) { return r.visitor_name; },
-                 [](MatchRow& r, const std::string& v) { r.visitor_name = v; }});
+                 [](MatchRow& r, std::string_view v, std::string*) { return r.visitor_name = v, true; }});
     c.push_back({"home_name", [](const MatchRow& r) { return r.home_name; },
-                 [](MatchRow& r, const std::string& v) { r.home_name = v; }});
+                 [](MatchRow& r, std::string_view v, std::string*) { return r.home_name = v, true; }});
     integer("home_field", &MatchRow::home_field);
     integer("status", &MatchRow::status);
     integer("problems", &MatchRow::problems);
@@ -69,12 +98,12 @@ const std::vector<Column>& Columns() {
       const std::string side = t == 0 ? "v_" : "h_";
       for (int p = 0; p < 4; ++p) {
         c.push_back({side + "q" + std::to_string(p + 1), [t, p](const MatchRow& r) { return F(r.period[t][p]); },
-                     [t, p](MatchRow& r, const std::string& v) { r.period[t][p] = ToFloat(v); }});
+                     [t, p](MatchRow& r, std::string_view v, std::string* why) { return ReadFinite(v, &r.period[t][p], why); }});
       }
       c.push_back({side + "ot", [t](const MatchRow& r) { return F(r.overtime_points[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.overtime_points[t] = ToFloat(v); }});
+                   [t](MatchRow& r, std::string_view v, std::string* why) { return ReadFinite(v, &r.overtime_points[t], why); }});
       c.push_back({side + "total", [t](const MatchRow& r) { return F(r.total[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.total[t] = ToFloat(v); }});
+                   [t](MatchRow& r, std::string_view v, std::string* why) { return ReadFinite(v, &r.total[t], why); }});
     }
     integer("overtime", &MatchRow::overtime);
     integer("periods", &MatchRow::periods);
@@ -82,7 +111,7 @@ const std::vector<Column>& Columns() {
       const std::string side = t == 0 ? "v_" : "h_";
       for (int k = 0; k < 25; ++k) {
         c.push_back({side + kStatNames[k], [t, k](const MatchRow& r) { return F(r.stats[t][k]); },
-                     [t, k](MatchRow& r, const std::string& v) { r.stats[t][k] = ToFloat(v); }});
+                     [t, k](MatchRow& r, std::string_view v, std::string* why) { return ReadFinite(v, &r.stats[t][k], why); }});
       }
     }
     integer("actions", &MatchRow::actions);
@@ -94,12 +123,12 @@ const std::vector<Column>& Columns() {
     integer("pats_good", &MatchRow::pats_good);
     for (int b = 0; b < 4; ++b) {
       c.push_back({std::string("fg_tried_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_tried[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_tried[b] = std::atoi(v.c_str()); }});
+                   [b](MatchRow& r, std::string_view v, std::string* why) { return ReadWhole(v, &r.fg_tried[b], why); }});
       c.push_back({std::string("fg_made_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_made[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_made[b] = std::atoi(v.c_str()); }});
+                   [b](MatchRow& r, std::string_view v, std::string* why) { return ReadWhole(v, &r.fg_made[b], why); }});
     }
     c.push_back({"program_s", [](const MatchRow& r) { return Seconds(r.program_s); },
-                 [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); }});
+                 [](MatchRow& r, std::string_view v, std::string* why) { return ReadFinite(v, &r.program_s, why); }});
     return c;
   }();
   return columns;
@@ -207,20 +236,90 @@ std::string JsonLine(const MatchRow& r) {
   return out;
 }
 
-bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
+namespace {
+
+// Where each column stands in a CSV header; false with *error when one is missing or twice.
+bool PlaceColumns(const std::vector<std::string>& header, std::vector<std::size_t>* place, std::string* error) {
+  place->clear();
+  for (const Column& c : Columns()) {
+    const auto at = std::find(header.begin(), header.end(), c.name);
+    if (at == header.end() || std::find(at + 1, header.end(), c.name) != header.end()) {
+      *error = "the header " + std::string(at == header.end() ? "has no column " : "has twice the column ") + c.name;
+      return false;
+    }
+    place->push_back(static_cast<std::size_t>(at - header.begin()));
+  }
+  return true;
+}
+
+bool ParsePlaced(const std::string& line, std::size_t header_size, const std::vector<std::size_t>& place,
+                 MatchRow* row, std::string* error) {
   const std::vector<std::string> items = SplitCsv(line);
-  if (items.size() != header.size()) {
-    *error = std::to_string(items.size()) + " items, the header has " + std::to_string(header.size());
+  if (items.size() != header_size) {
+    *error = std::to_string(items.size()) + " items, the header has " + std::to_string(header_size);
     return false;
   }
   *row = MatchRow{};
   const std::vector<Column>& columns = Columns();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto c = std::find_if(columns.begin(), columns.end(), [&](const Column& col) { return col.name == header[i]; });
-    if (c != columns.end()) c->set(*row, items[i]);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::string why;
+    if (!columns[c].set(*row, items[place[c]], &why)) {
+      *error = "column " + columns[c].name + ": " + why;
+      return false;
+    }
   }
   return true;
 }
+
+}  // namespace
+
+bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
+  std::vector<std::size_t> place;
+  return PlaceColumns(header, &place, error) && ParsePlaced(line, header.size(), place, row, error);
+}
+
+namespace {
+
+// A JSON item that is not what its field holds; `path` names the field.
+struct Refused {
+  std::string path, why;
+};
+
+const nlohmann::json& At(const nlohmann::json& j, const std::string& path, const std::string& key) {
+  if (!j.is_object() || !j.contains(key)) throw Refused{path.empty() ? key : path + "." + key, "missing"};
+  return j.at(key);
+}
+
+const nlohmann::json& At(const nlohmann::json& j, const std::string& path, std::size_t i) {
+  if (!j.is_array() || i >= j.size()) throw Refused{path + "[" + std::to_string(i) + "]", "missing"};
+  return j.at(i);
+}
+
+// Whole numbers are JSON integers inside T's range: a float or an integer too large for T
+// (1e300, 2^63) is refused, never converted.
+template <typename T>
+T WholeItem(const nlohmann::json& v, const std::string& path) {
+  std::string why = "not a whole number";
+  if (v.is_number_integer()) {
+    std::string text = v.dump(), error;
+    T out{};
+    if (ReadWhole(text, &out, &error)) return out;
+    why = error;
+  }
+  throw Refused{path, why + " (" + v.dump().substr(0, 40) + ")"};
+}
+
+template <typename T>
+T NumberItem(const nlohmann::json& v, const std::string& path) {
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    // A double beyond the float range would be undefined behaviour when converted.
+    if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())) return static_cast<T>(d);
+  }
+  throw Refused{path, "not a finite number (" + v.dump().substr(0, 40) + ")"};
+}
+
+}  // namespace
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
   const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
@@ -230,49 +329,79 @@ bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
   }
   try {
     MatchRow r;
-    r.seed = j.at("seed").get<long long>();
+    auto whole = [&](const std::string& key, auto* out) {
+      *out = WholeItem<std::remove_pointer_t<decltype(out)>>(At(j, "", key), key);
+    };
+    whole("seed", &r.seed);
     for (int t = 0; t < 2; ++t) {
-      const nlohmann::json& side = j.at(t == 0 ? "visitor" : "home");
-      (t == 0 ? r.visitor : r.home) = side.at("record").get<int>();
-      (t == 0 ? r.visitor_name : r.home_name) = side.at("name").get<std::string>();
-      for (int p = 0; p < 4; ++p) r.period[t][p] = static_cast<float>(side.at("periods").at(static_cast<std::size_t>(p)).get<double>());
-      r.overtime_points[t] = static_cast<float>(side.at("overtime").get<double>());
-      r.total[t] = static_cast<float>(side.at("total").get<double>());
-      for (int k = 0; k < 25; ++k) r.stats[t][k] = static_cast<float>(side.at("stats").at(kStatNames[k]).get<double>());
+      const std::string name = t == 0 ? "visitor" : "home";
+      const nlohmann::json& side = At(j, "", name);
+      (t == 0 ? r.visitor : r.home) = WholeItem<int>(At(side, name, "record"), name + ".record");
+      const nlohmann::json& club = At(side, name, "name");
+      if (!club.is_string()) throw Refused{name + ".name", "not a text"};
+      (t == 0 ? r.visitor_name : r.home_name) = club.get<std::string>();
+      const nlohmann::json& periods = At(side, name, "periods");
+      for (std::size_t p = 0; p < 4; ++p) {
+        r.period[t][p] = NumberItem<float>(At(periods, name + ".periods", p), name + ".periods[" + std::to_string(p) + "]");
+      }
+      r.overtime_points[t] = NumberItem<float>(At(side, name, "overtime"), name + ".overtime");
+      r.total[t] = NumberItem<float>(At(side, name, "total"), name + ".total");
+      const nlohmann::json& stats = At(side, name, "stats");
+      for (int k = 0; k < 25; ++k) {
+        r.stats[t][k] = NumberItem<float>(At(stats, name + ".stats", kStatNames[k]), name + ".stats." + kStatNames[k]);
+      }
     }
-    r.home_field = j.at("home_field").get<bool>();
-    r.overtime = j.at("overtime").get<bool>();
-    r.periods = j.at("periods").get<int>();
-    r.status = j.at("status").get<int>();
-    r.problems = j.at("problems").get<int>();
-    r.actions = j.at("actions").get<int>();
-    r.plays = j.at("plays").get<int>();
-    r.kickoffs = j.at("kickoffs").get<int>();
-    r.touchbacks = j.at("touchbacks").get<int>();
-    r.onside = j.at("onside").get<int>();
-    r.pats = j.at("pats").get<int>();
-    r.pats_good = j.at("pats_good").get<int>();
+    for (auto [key, flag] : {std::pair{"home_field", &r.home_field}, std::pair{"overtime", &r.overtime}}) {
+      const nlohmann::json& v = At(j, "", key);
+      if (!v.is_boolean()) throw Refused{key, "not true or false"};
+      *flag = v.get<bool>();
+    }
+    whole("periods", &r.periods);
+    whole("status", &r.status);
+    whole("problems", &r.problems);
+    whole("actions", &r.actions);
+    whole("plays", &r.plays);
+    whole("kickoffs", &r.kickoffs);
+    whole("touchbacks", &r.touchbacks);
+    whole("onside", &r.onside);
+    whole("pats", &r.pats);
+    whole("pats_good", &r.pats_good);
+    const nlohmann::json& goals = At(j, "", "field_goals");
     for (int b = 0; b < 4; ++b) {
-      r.fg_tried[b] = j.at("field_goals").at(kBandNames[b]).at(0).get<int>();
-      r.fg_made[b] = j.at("field_goals").at(kBandNames[b]).at(1).get<int>();
+      const std::string path = std::string("field_goals.") + kBandNames[b];
+      const nlohmann::json& band = At(goals, "field_goals", kBandNames[b]);
+      r.fg_tried[b] = WholeItem<int>(At(band, path, 0), path + "[0]");
+      r.fg_made[b] = WholeItem<int>(At(band, path, 1), path + "[1]");
     }
-    r.program_s = j.at("program_s").get<double>();
+    r.program_s = NumberItem<double>(At(j, "", "program_s"), "program_s");
     *row = r;
-  } catch (const nlohmann::json::exception& e) {
-    *error = e.what();
+  } catch (const Refused& refused) {
+    *error = "item " + refused.path + ": " + refused.why;
     return false;
   }
   return true;
 }
 
-bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
-  std::string line;
+namespace {
+
+constexpr std::size_t kMostLineBytes = 1 << 20;
+
+// Reads rows from chunks that `read` fills (0 at the end, -1 on a read error).
+// Fix: every item is read whole as its kind, a header must hold every column, a line is
+// bounded and a seed comes once; "abc" counted as 0, a missing column as 0, a seed past 2^63
+// was clamped, a JSON 1e300 in a count was undefined behaviour, and a shard given twice
+// counted twice.
+bool ReadRowsFrom(const std::function<long(char*, std::size_t)>& read,
+                  const std::function<void(const MatchRow&)>& each, std::string* error) {
   std::vector<std::string> header;
+  std::vector<std::size_t> place;  // of each column in the header
+  std::vector<std::pair<long long, int>> seeds;  // (seed, line): a seed twice is the same match twice
+  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  auto take = [&]() -> bool {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.empty()) return true;
     MatchRow row;
     std::string why;
     bool ok;
@@ -281,20 +410,91 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
       header = SplitCsv(line);
-      continue;
+      ok = PlaceColumns(header, &place, &why);
+      if (ok) return true;
     } else if (header.empty()) {
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = ParseCsvLine(line, header, &row, &why);
+      ok = ParsePlaced(line, header.size(), place, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
       return false;
     }
+    seeds.emplace_back(row.seed, number);
     each(row);
+    return true;
+  };
+  std::vector<char> chunk(64 * 1024);
+  for (;;) {
+    const long n = read(chunk.data(), chunk.size());
+    if (n < 0) {
+      *error = "cannot be read: " + std::string(std::strerror(errno));
+      return false;
+    }
+    if (n == 0) break;
+    for (std::string_view rest(chunk.data(), static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      line.append(rest.substr(0, end));
+      if (line.size() > kMostLineBytes) {
+        *error = "line " + std::to_string(number + 1) + ": longer than 1 MiB, not a row";
+        return false;
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      if (!take()) return false;
+      line.clear();
+    }
+  }
+  if (!line.empty() && !take()) return false;
+  std::sort(seeds.begin(), seeds.end());
+  for (std::size_t i = 1; i < seeds.size(); ++i) {
+    if (seeds[i].first == seeds[i - 1].first) {
+      *error = "line " + std::to_string(std::max(seeds[i].second, seeds[i - 1].second)) + ": seed " +
+               std::to_string(seeds[i].first) + " again (line " +
+               std::to_string(std::min(seeds[i].second, seeds[i - 1].second)) +
+               "): the same match twice, as when a shard is given twice";
+      return false;
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
+  return ReadRowsFrom(
+      [&](char* buf, std::size_t size) -> long {
+        in.read(buf, static_cast<std::streamsize>(size));
+        if (in.bad()) return errno = EIO, -1;
+        return static_cast<long>(in.gcount());
+      },
+      each, error);
+}
+
+bool ReadRowsFile(const std::string& path, const std::function<void(const MatchRow&)>& each, std::string* error) {
+  // Fix: opened without blocking and held to a regular file; a directory read as 0 games and
+  // /dev/zero as one endless line.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = path + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  std::string why;
+  const bool ok = ReadRowsFrom(
+      [&](char* buf, std::size_t size) -> long {
+        for (;;) {
+          const ssize_t n = ::read(fd, buf, size);
+          if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+        }
+      },
+      each, &why);
+  ::close(fd);
+  if (!ok) *error = path + " " + why;
+  return ok;
 }
 
 // ---------------------------------------------------------------- the summary

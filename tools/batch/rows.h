@@ -48,8 +48,13 @@ std::string JsonLine(const MatchRow& row);
 // Reads a row back from a CSV line (after the header) or a JSON line; false with *error.
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error);
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error);
-// Reads every row of a --csv or --jsonl output, calling each in turn; false with *error.
+// Reads every row of a --csv or --jsonl output (shards concatenated, their CSV headers
+// repeated), calling each in turn; false with *error naming the line and the column or item.
+// Every item is read whole as its kind, a CSV header must hold every column, a line is at most
+// 1 MiB, and a seed may come only once (a shard given twice would count its matches twice).
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error);
+// The same from the regular file at path (*error begins with the path).
+bool ReadRowsFile(const std::string& path, const std::function<void(const MatchRow&)>& each, std::string* error);
 
 // The league figures of many rows.
 class Summary {

@@ -32,6 +32,7 @@
 #include "setup/team_data.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
+#include "tools/batch/options.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ struct Options {
   fs::path keep;
 };
 
-[[noreturn]] void Usage(const std::string& why) {
-  std::fprintf(stderr, "fieldcall-soak: %s\nusage: fieldcall-soak [--matches N] [--seed S] [--jobs J] [--bin DIR] [--keep DIR]\n",
-               why.c_str());
-  std::exit(2);
-}
+const char* const kUsage = "fieldcall-soak [--matches N] [--seed S] [--jobs J] [--bin DIR] [--keep DIR]\n";
 
 // A small deterministic generator per match, so a seed replays the same keys and teams.
 struct Random {
@@ -225,8 +222,12 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
   out.seed = seed;
   out.kind = KindOf(seed);
   Random r(seed);
-  fs::create_directories(dir);
   std::string dat, error;
+  std::error_code ec;
+  if (fs::create_directories(dir, ec), ec) {
+    out.problems.push_back("cannot make " + dir.string() + ": " + ec.message());
+    return out;
+  }
   if (out.kind == Kind::EdgeTeams) {
     dat = EdgeGameDat(r);
   } else {
@@ -238,7 +239,10 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
     out.problems.push_back(error);
     return out;
   }
-  batch::WriteBytes(dir / "GAME.DAT", dat);
+  if (!batch::WriteBytes(dir / "GAME.DAT", dat, &error)) {
+    out.problems.push_back(error);
+    return out;
+  }
   batch::RunOptions run;
   run.bin = o.bin;
   run.dir = dir;
@@ -281,29 +285,28 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
 
 int main(int argc, char** argv) {
   Options o;
-  auto value = [&](int& i) -> std::string {
-    if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
-    return argv[++i];
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--matches") o.matches = std::atoll(value(i).c_str());
-    else if (a == "--seed") o.seed = std::atoll(value(i).c_str());
-    else if (a == "--jobs") o.jobs = std::atoi(value(i).c_str());
-    else if (a == "--bin") o.bin = value(i);
-    else if (a == "--keep") o.keep = value(i);
-    else Usage("unknown argument " + a);
+  batch::Args args(argc, argv, "fieldcall-soak", kUsage);
+  while (args.Next()) {
+    const std::string& a = args.arg();
+    // Seeds stay below 2^62, so seed + match (and a restart's seed + 1000003) never overflows.
+    if (a == "--matches") o.matches = args.Whole(1, 1LL << 40);
+    else if (a == "--seed") o.seed = args.Whole(0, 1LL << 62);
+    else if (a == "--jobs") o.jobs = static_cast<int>(args.Whole(1, 4096));
+    else if (a == "--bin") o.bin = args.Value();
+    else if (a == "--keep") o.keep = args.Value();
+    else args.Refuse("unknown argument " + a + " (--help lists the options)");
   }
-  if (o.matches < 1) Usage("--matches wants a number above 0");
   if (o.seed < 0) {
     o.seed = static_cast<long long>(std::chrono::system_clock::now().time_since_epoch().count() / 1000 % 1000000000);
   }
   if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (o.bin.empty()) o.bin = batch::BuildBinDir();
-  if (!fs::exists(o.bin / "game")) Usage("no game in " + o.bin.string() + " (--bin)");
-  const fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-soak") : o.keep;
-  if (root.empty()) Usage("cannot make a temporary directory");
-  fs::create_directories(root);
+  if (!fs::exists(o.bin / "game")) args.Refuse("no game in " + o.bin.string() + " (--bin)");
+  std::string error;
+  const fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-soak", &error) : o.keep;
+  std::error_code ec;
+  if (!root.empty()) fs::create_directories(root, ec);
+  if (root.empty() || ec) args.Refuse(root.empty() ? error : "--keep " + root.string() + ": " + ec.message());
 
   std::printf("soak: %lld matches, seeds %lld to %lld, %d jobs, game from %s\n", o.matches, o.seed,
               o.seed + o.matches - 1, o.jobs, o.bin.string().c_str());
