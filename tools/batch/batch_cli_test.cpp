@@ -178,6 +178,11 @@ TEST_F(Cli, ProcessesNeverTouchWhatTheRunDidNotMake) {
 
 // A thread the system cannot start (here a stack larger than the address space) is one line.
 TEST_F(Cli, AThreadThatCannotStartIsOneLine) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not start under such a stack limit";
+#endif
+#endif
   const Ran r = Batch("--games 8 --jobs 2", "");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string command = "ulimit -s 107374182400 2>/dev/null || exit 77; exec " +
@@ -286,6 +291,32 @@ TEST_F(Cli, SummaryFromRefusesWhatItCannotReadWhole) {
   const Ran good = Batch("--summary-from good.csv");
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_NE(good.out.find("3 of 3 games without problems"), std::string::npos) << good.out;
+}
+
+// The installed tree: the batch in bin finds the league in share/fieldcall and `game` in
+// libexec/fieldcall; its man page names every option of its usage.
+TEST_F(Cli, InstalledBatchFindsItsLeagueAndGameAndHasItsManPage) {
+  const std::string install = "cmake --install " + std::string(FIELDCALL_BUILD_DIR) + " --prefix " +
+                              (dir_ / "usr").string() + " >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  ASSERT_TRUE(fs::exists(dir_ / "usr/share/man/man6/fieldcall-batch.6.gz"));
+  for (const char* how : {"", " --processes"}) {
+    const Ran r = Finish(StartShell("exec env -u FIELDCALL_BIN " + (dir_ / "usr/bin/fieldcall-batch").string() +
+                                    " --games 3 --jobs 2" + how));
+    EXPECT_EQ(r.status, 0) << how << ": " << r.err;
+    EXPECT_NE(r.out.find("3 of 3 games without problems"), std::string::npos) << r.out;
+  }
+  const std::string usage = Batch("--help").out;
+  const std::string man = ReadBytes(fs::path(FIELDCALL_SOURCE_DIR) / "package/fieldcall-batch.6");
+  int options = 0;
+  for (std::size_t at = 0; (at = usage.find("--", at)) != std::string::npos; ++options) {
+    const std::size_t end = usage.find_first_of(" ]|\n", at);
+    std::string option = usage.substr(at, end - at), written;
+    for (char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(man.find(written), std::string::npos) << option << " is not in the man page";
+    at = end;
+  }
+  EXPECT_GT(options, 15);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ struct Options {
   bool games_given = false;
   long long seed = 1;
   int jobs = 0;
-  batch::fs::path bin;
+  batch::fs::path bin;          // where `game` is (--processes)
+  batch::fs::path league_dir;   // where TMDO.DAT and TMDD.DAT are (the same, unless installed)
   int visitor = 0, home = 0;
   bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
@@ -147,7 +148,15 @@ Options ParseArgs(batch::Args& args) {
       o.bin = batch::fs::path(self).parent_path();
     }
     o.bin = batch::BinDir(o.bin);
+    // Installed, the league lies in share/fieldcall and `game` in libexec/fieldcall beside bin.
+    const batch::fs::path prefix = o.bin.parent_path();
+    std::error_code ec;
+    if (!batch::fs::exists(o.bin / "TMDO.DAT", ec) && batch::fs::exists(prefix / "share/fieldcall/TMDO.DAT", ec)) {
+      o.league_dir = prefix / "share/fieldcall";
+      o.bin = prefix / "libexec/fieldcall";
+    }
   }
+  if (o.league_dir.empty()) o.league_dir = o.bin;
   return o;
 }
 
@@ -484,8 +493,8 @@ int main(int argc, char** argv) {
   batch::LeagueFiles league;
   std::string error;
   const bool need_league = o.game_dat.empty() && !o.random_ratings;
-  if (need_league && !league.Load(o.bin, &error)) {
-    const bool missing = !batch::fs::exists(o.bin / "TMDO.DAT") || !batch::fs::exists(o.bin / "TMDD.DAT");
+  if (need_league && !league.Load(o.league_dir, &error)) {
+    const bool missing = !batch::fs::exists(o.league_dir / "TMDO.DAT") || !batch::fs::exists(o.league_dir / "TMDD.DAT");
     args.Refuse(error + (missing ? " (--bin DIR says where they are)" : ""));
   }
 
