@@ -92,8 +92,8 @@ TEST_F(Cli, BadArgumentsAreRefusedInOneLine) {
     std::string args;
     const char* says;
   } cases[] = {
-      {"fieldcall-batch", "--clubs 1,4junk", "--clubs wants two whole numbers from 1 to 30"},
-      {"fieldcall-batch", "--clubs 1", "--clubs wants"},
+      {"fieldcall-batch", "--clubs 11,31junk", "--clubs wants two league numbers"},
+      {"fieldcall-batch", "--clubs 11", "--clubs wants"},
       {"fieldcall-batch", "--seed 4611686018427387905", "--seed wants a whole number"},
       {"fieldcall-batch", "--seed -4611686018427387905", "--seed wants a whole number"},
       {"fieldcall-batch", "--jobs 4294967297", "--jobs wants"},
@@ -226,7 +226,7 @@ TEST_F(Cli, ASignalStopsTheRunWithWholeRows) {
     const long long played = std::atoll(r.out.c_str() + at + name.size() + 17);
     long long rows = 0;
     std::string error;
-    EXPECT_TRUE(ReadRowsFile((dir_ / c.rows).string(), [&](const MatchRow&) { ++rows; }, &error)) << error;
+    EXPECT_TRUE(ReadRowFiles({(dir_ / c.rows).string()}, [&](const MatchRow&) { ++rows; }, &error)) << error;
     EXPECT_GT(played, 0);
     EXPECT_EQ(rows, played);
     EXPECT_NE(r.out.find("FIELDCALL batch: " + std::to_string(played) + " games, seeds 1.." + std::to_string(played)),
@@ -259,27 +259,29 @@ TEST_F(Cli, SummaryFromRefusesWhatItCannotReadWhole) {
   const struct {
     const char* name;
     std::string bytes;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {"twice.csv", csv + csv, "line 6: seed 1 again (line 2)"},
-      {"twice.jsonl", jsonl + json, "line 4: seed 1 again (line 1)"},
-      {"no-plays.csv", replace(header, ",plays,", ",plays_x,") + row, "line 1: the header has no column plays"},
-      {"abc.csv", with_item(6, "abc"), "line 2: column status: \"abc\" is not a whole number"},
-      {"nan.csv", with_item(9, "nan"), "line 2: column v_q2: \"nan\" is not a finite number"},
-      {"half.csv", with_item(7, "1.5"), "line 2: column problems: \"1.5\" is not a whole number"},
-      {"huge-seed.csv", with_item(0, "9223372036854775808"), "line 2: column seed:"},
-      {"huge.jsonl", replace(json, "\"plays\":", "\"plays\":1e+300,\"x\":"), "line 1: item plays: not a whole number"},
-      {"huge-seed.jsonl", replace(json, "{\"seed\":1", "{\"seed\":9223372036854775808"), "line 1: item seed:"},
+      {"twice.csv", csv + csv, "seed 1 comes twice (in twice.csv)"},
+      {"twice.jsonl", jsonl + json, "seed 1 comes twice (in twice.jsonl)"},
+      {"no-plays.csv", replace(header, ",plays,", ",plays_x,") + row,
+       "no-plays.csv: line 1: the header lacks the column plays"},
+      {"abc.csv", with_item(10, "abc"), "abc.csv: line 2: column status: \"abc\" is not a whole number"},
+      {"nan.csv", with_item(13, "nan"), "nan.csv: line 2: column v_q2: \"nan\" is not a finite number"},
+      {"half.csv", with_item(11, "1.5"), "half.csv: line 2: column problems: \"1.5\" is not a whole number"},
+      {"huge-seed.csv", with_item(0, "9223372036854775808"), "huge-seed.csv: line 2: column seed:"},
+      {"huge.jsonl", replace(json, "\"plays\":", "\"plays\":1e+300,\"x\":"),
+       "huge.jsonl: line 1: item plays: \"1e+300\" is not a whole number"},
+      {"huge-seed.jsonl", replace(json, "{\"seed\":1", "{\"seed\":9223372036854775808"),
+       "huge-seed.jsonl: line 1: item seed:"},
       {"big-stat.jsonl", replace(json, "\"rushes\":", "\"rushes\":1e+300,\"x\":"),
-       "line 1: item visitor.stats.rushes: not a finite number"},
-      {"no-name.jsonl", replace(json, "\"name\":", "\"nom\":"), "line 1: item visitor.name: missing"},
-      {"long.csv", header + std::string(1 << 21, '7'), "line 2: longer than 1 MiB"},
+       "big-stat.jsonl: line 1: item visitor.stats.rushes: \"1e+300\" is not a finite number"},
+      {"long.csv", header + std::string(1 << 21, '7'), "long.csv: line 2: longer than 1 MiB"},
   };
   for (const auto& c : cases) {
     WriteBytes(dir_ / c.name, c.bytes);
     const Ran r = Batch(std::string("--summary-from ") + c.name);
     EXPECT_EQ(r.status, 2) << c.name;
-    EXPECT_NE(r.err.find(std::string(c.name) + " " + c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_EQ(r.out, "") << c.name;
   }

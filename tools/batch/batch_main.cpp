@@ -37,7 +37,7 @@ struct Options {
   int jobs = 0;
   batch::fs::path bin;          // where `game` is (--processes)
   batch::fs::path league_dir;   // where TMDO.DAT and TMDD.DAT are (the same, unless installed)
-  int visitor = 0, home = 0;
+  int visitor = 0, home = 0;    // --clubs: records
   bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
   bool draw = false;
@@ -48,9 +48,10 @@ struct Options {
   bool processes = false;       // one `game` process a match (the reference)
   bool check = true;
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
-  bool season = false;
+  int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
-  std::string summary_from;
+  std::vector<std::string> summary_from;  // the row files to summarise
+  std::string figures;          // --figures: the league figures as JSON, a path or - for standard output
 };
 
 const char* const kUsage =
@@ -58,8 +59,8 @@ const char* const kUsage =
     "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
     "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
     "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
-    "                       [--season | --matchups N]\n"
-    "       fieldcall-batch --summary-from FILE\n"
+    "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
+    "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n"
     "       fieldcall-batch --help\n";
 
 // Fix: seeds stay within 2^62 of 0, so seed + match index never overflows, and the other
@@ -69,6 +70,15 @@ constexpr long long kMostGames = 1LL << 40;
 constexpr int kMostJobs = 4096;
 constexpr int kMostMatchups = 100000;
 constexpr int kMostF9 = 3600;
+constexpr int kMostSeasons = 10000;
+
+// The record of the club with league number `text` (as the league screen lists it), 0 for none.
+int RecordOfClub(const std::string& text) {
+  for (const setup::LeagueClub& c : setup::LeagueClubs()) {
+    if (text == std::to_string(c.league_number)) return c.record;
+  }
+  return 0;
+}
 
 Options ParseArgs(batch::Args& args) {
   Options o;
@@ -84,7 +94,14 @@ Options ParseArgs(batch::Args& args) {
     } else if (a == "--bin") {
       o.bin = args.Value();
     } else if (a == "--clubs") {
-      args.Pair(1, setup::kClubs, &o.visitor, &o.home);
+      const std::string v = args.Value();
+      const std::size_t comma = v.find(',');
+      o.visitor = RecordOfClub(v.substr(0, comma));
+      o.home = comma == std::string::npos ? 0 : RecordOfClub(v.substr(comma + 1));
+      if (o.visitor == 0 || o.home == 0) {
+        args.Refuse("--clubs wants two league numbers of the league screen (11..17, 21..27, 31..37, 41..47, 29, 49), "
+                    "as 46,36, not \"" + v + "\"");
+      }
     } else if (a == "--league") {
       o.league = true;
     } else if (a == "--home-field") {
@@ -122,23 +139,29 @@ Options ParseArgs(batch::Args& args) {
     } else if (a == "--jsonl") {
       o.jsonl = args.Value();
     } else if (a == "--season") {
-      o.season = true;
+      o.seasons = 1;
+    } else if (a == "--seasons") {
+      o.seasons = static_cast<int>(args.Whole(1, kMostSeasons));
     } else if (a == "--matchups") {
       o.matchups = static_cast<int>(args.Whole(1, kMostMatchups));
     } else if (a == "--summary-from") {
-      o.summary_from = args.Value();
+      o.summary_from = args.Values();
+    } else if (a == "--figures") {
+      o.figures = args.Value();
     } else {
       args.Refuse("unknown argument " + a + " (--help lists the options)");
     }
   }
-  if (o.season && o.matchups) args.Refuse("--season and --matchups are separate studies: use one");
-  if ((o.season || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
+  if (o.seasons && o.matchups) args.Refuse("--season and --matchups are separate studies: use one");
+  if ((o.seasons || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
     args.Refuse("--season and --matchups choose their own clubs");
   }
-  if ((o.season || o.matchups) && o.games_given) {
+  if ((o.seasons || o.matchups) && o.games_given) {
     args.Refuse("--season and --matchups set the number of matches themselves: leave out --games");
   }
-  if (o.csv == "-" && o.jsonl == "-") args.Refuse("--csv - and --jsonl - would mix on standard output: give one a file");
+  if ((o.csv == "-") + (o.jsonl == "-") + (o.figures == "-") > 1) {
+    args.Refuse("--csv -, --jsonl - and --figures - would mix on standard output: give all but one a file");
+  }
   if (o.jobs < 1) o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   if (o.bin.empty()) {
     char self[4096];
@@ -453,12 +476,26 @@ RunEnd PlayAll(const Options& o, const Root& root, long long count,
 std::string Describe(const Options& o) {
   std::string clubs = o.random_ratings      ? "ratings drawn from the seed"
                       : !o.game_dat.empty() ? "the GAME.DAT given"
-                      : o.season            ? "a season of the league"
+                      : o.seasons == 1      ? "a season of the league"
+                      : o.seasons           ? std::to_string(o.seasons) + " seasons of the league"
                       : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
-                      : o.visitor           ? "clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)
+                      : o.visitor           ? std::string("clubs ") + setup::ClubOfRecord(o.visitor).text + " at " +
+                                                setup::ClubOfRecord(o.home).text
                       : o.league            ? "league clubs from the seed"
                                             : "clubs from the seed";
-  return clubs + (o.home_field || o.season || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+  return clubs + (o.home_field || o.seasons || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+}
+
+// The league figures as JSON, to a file or standard output; false (with the reason) when the
+// file cannot be written.
+bool WriteFigures(const std::string& where, const batch::Summary& summary) {
+  if (where.empty()) return true;
+  const std::string json = batch::FiguresJson(summary.Compute());
+  std::FILE* out = where == "-" ? stdout : std::fopen(where.c_str(), "w");
+  bool ok = out && std::fwrite(json.data(), 1, json.size(), out) == json.size() && std::fflush(out) == 0;
+  if (out && out != stdout) ok = std::fclose(out) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "fieldcall-batch: writing %s failed: %s\n", where.c_str(), std::strerror(errno));
+  return ok;
 }
 
 // Fix: the report went where it was sent; a full disk or a closed pipe fails the run.
@@ -475,12 +512,16 @@ bool ReportWritten(std::FILE* report) {
 int SummaryFrom(const Options& o) {
   batch::Summary summary;
   std::string error;
-  if (!batch::ReadRowsFile(o.summary_from, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
+  if (!batch::ReadRowFiles(o.summary_from, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
     std::fprintf(stderr, "fieldcall-batch: %s\n", error.c_str());
     return 2;
   }
-  summary.Print(stdout, "rows of " + o.summary_from);
-  return ReportWritten(stdout) ? 0 : 1;
+  std::string files;
+  for (const std::string& f : o.summary_from) files += (files.empty() ? "" : ", ") + f;
+  std::FILE* report = o.figures == "-" ? stderr : stdout;
+  summary.Print(report, "rows of " + files);
+  const bool figures_ok = WriteFigures(o.figures, summary);
+  return ReportWritten(report) && figures_ok ? 0 : 1;
 }
 
 }  // namespace
@@ -499,10 +540,15 @@ int main(int argc, char** argv) {
   }
 
   std::vector<batch::Fixture> fixtures;
-  if (o.season) fixtures = batch::SeasonSchedule();
+  // Seasons one after another, each with the seeds that follow the last one's.
+  for (int k = 0; k < o.seasons; ++k) {
+    const std::vector<batch::Fixture> season = batch::SeasonSchedule();
+    fixtures.insert(fixtures.end(), season.begin(), season.end());
+  }
+  const long long season_length = static_cast<long long>(batch::SeasonSchedule().size());
   if (o.matchups) fixtures = batch::MatchupSchedule(o.matchups);
   const long long count = fixtures.empty() ? o.games : static_cast<long long>(fixtures.size());
-  const bool home_field = o.home_field || o.season || o.matchups;
+  const bool home_field = o.home_field || o.seasons || o.matchups;
   const std::string keys = KeysFor(o);
 
   auto plan_of = [&](long long i) {
@@ -512,6 +558,7 @@ int main(int argc, char** argv) {
     s.draw = o.draw;
     s.check = o.check;
     s.home_field = home_field;
+    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
     if (!fixtures.empty()) {
       s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
       s.home = fixtures[static_cast<std::size_t>(i)].home;
@@ -539,7 +586,7 @@ int main(int argc, char** argv) {
 
   RowSink csv(o.csv, true), jsonl(o.jsonl, false);
   const Root root = MakeRoot(o);
-  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() ? stderr : stdout;
+  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
   batch::SeasonTable season;
   batch::MatchupTable matchups;
@@ -552,7 +599,7 @@ int main(int argc, char** argv) {
     csv.Write(out.row);
     jsonl.Write(out.row);
     summary.Add(out.row);
-    if (o.season) season.Add(out.row);
+    if (o.seasons == 1) season.Add(out.row);
     if (o.matchups) matchups.Add(out.row);
     match_wall += out.wall_s;
     for (const std::string& p : out.problems) {
@@ -566,14 +613,14 @@ int main(int argc, char** argv) {
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close();
   const bool jsonl_ok = jsonl.Close();
-  bool ok = csv_ok && jsonl_ok;
   if (!end.failure.empty()) {
     std::fprintf(stderr, "fieldcall-batch: %s\n", end.failure.c_str());
     return 2;
   }
+  bool ok = csv_ok && jsonl_ok && WriteFigures(o.figures, summary);
 
   summary.Print(report, Describe(o));
-  if (o.season && !end.signal) {
+  if (o.seasons == 1 && !end.signal) {
     std::fprintf(report, "\n");
     season.Print(report);
   }

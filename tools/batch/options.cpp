@@ -33,6 +33,12 @@ std::string Args::Value() {
   return argv_[++at_];
 }
 
+std::vector<std::string> Args::Values() {
+  std::vector<std::string> values = {Value()};
+  while (at_ + 1 < argc_ && std::strncmp(argv_[at_ + 1], "--", 2) != 0) values.push_back(argv_[++at_]);
+  return values;
+}
+
 long long Args::Whole(long long low, long long high) {
   const std::string option = arg_, text = Value();
   const std::optional<long long> v = ParseWhole(text, low, high);

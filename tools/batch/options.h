@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace batch {
 
@@ -23,6 +24,8 @@ class Args {
   const std::string& arg() const { return arg_; }
   // The value after the current option (refused when there is none).
   std::string Value();
+  // The value after the current option and every argument after it up to the next option.
+  std::vector<std::string> Values();
   // Value() as a whole number in low..high.
   long long Whole(long long low, long long high);
   // Value() as two whole numbers "A,B", each in low..high.
