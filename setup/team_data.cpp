@@ -70,15 +70,7 @@ std::string ShowName(std::string_view name) {
 
 namespace {
 
-struct RatingInfo {
-  const char* name;
-  float lo;
-  bool lo_open;  // the value must be above lo
-  float hi;
-  const char* scale;
-};
-
-constexpr RatingInfo kRatingInfo[kRatings] = {
+constexpr RatingScale kRatingInfo[kRatings] = {
     {"SackRate", 0.0f, false, 1.0f, "0 to 1"},
     {"IncompletionFactor", 0.0f, false, 1.0f, "0 to 1"},
     {"FumbleRate", 0.0f, false, 1.0f, "0 to 1"},
@@ -99,38 +91,39 @@ constexpr RatingInfo kRatingInfo[kRatings] = {
     {"PassAverage", 0.0f, false, 100.0f, "0 to 100"},
 };
 
-const RatingInfo* Info(int k) { return k >= 1 && k <= kRatings ? &kRatingInfo[k - 1] : nullptr; }
+const RatingScale* Info(int k) { return k >= 1 && k <= kRatings ? &kRatingInfo[k - 1] : nullptr; }
+
+constexpr RatingScale kNoRating = {"?", 0.0f, false, 0.0f, "?"};
 
 }  // namespace
+
+const RatingScale& ScaleOf(int k) { return Info(k) ? *Info(k) : kNoRating; }
 
 const char* RatingName(int k) { return Info(k) ? Info(k)->name : "?"; }
 
 bool RatingOnScale(int k, float v) {
-  const RatingInfo* info = Info(k);
+  const RatingScale* info = Info(k);
   if (!info || !std::isfinite(v)) return false;
   if (info->lo_open ? !(v > info->lo) : !(v >= info->lo)) return false;
   return v <= info->hi;
 }
 
-const char* RatingScaleText(int k) { return Info(k) ? Info(k)->scale : "?"; }
+const char* RatingScaleText(int k) { return Info(k) ? Info(k)->text : "?"; }
 
-namespace {
-
-// IncompletionFactor and RushAverage, the two ratings the home-field answer scales.
 bool HomeFieldRating(int k) { return k == 2 || k == 6; }
 
-}  // namespace
+float GameRatingTop(int k) { return HomeFieldRating(k) ? ScaleOf(k).hi * kHomeField : ScaleOf(k).hi; }
 
 bool GameRatingOnScale(int k, float v) {
   if (!HomeFieldRating(k)) return RatingOnScale(k, v);
   // The top is the record's top times the factor in the same float arithmetic ApplyHomeField
   // uses: the product is monotone, so no adjusted average of two records can pass it.
-  return std::isfinite(v) && v >= Info(k)->lo && v <= Info(k)->hi * kHomeField;
+  return std::isfinite(v) && v >= Info(k)->lo && v <= GameRatingTop(k);
 }
 
 std::string GameRatingScaleText(int k) {
   if (!HomeFieldRating(k)) return RatingScaleText(k);
-  return "0 to " + ShortestNumber(Info(k)->hi * kHomeField);
+  return "0 to " + ShortestNumber(GameRatingTop(k));
 }
 
 // ---------------------------------------------------------------- league list

@@ -27,6 +27,7 @@
 #include "tools/batch/league_play.h"
 #include "tools/batch/options.h"
 #include "tools/batch/play_match.h"
+#include "tools/batch/random_league.h"
 
 namespace {
 
@@ -186,30 +187,12 @@ Options ParseArgs(batch::Args& args) {
 // GAME.DAT with every rating drawn from the seed over the whole scale the reader accepts, to
 // look for ratings that break a match.
 std::string RandomGameDat(long long seed) {
-  std::uint64_t state = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 12345;
-  auto next = [&] {
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<float>((z ^ (z >> 31)) >> 40) / 16777216.0f;  // [0, 1)
-  };
-  setup::GameDat g;
-  g.name1 = "RND";
-  g.name2 = "DOM";
-  g.code1 = 1;
-  g.code2 = 2;
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 1; k <= setup::kRatings; ++k) {
-      const std::string scale = setup::RatingScaleText(k);
-      float v = next();
-      if (scale == "0 to 100") v = 100 * v;
-      if (scale == "9 to 100") v = 9 + 91 * v;
-      if (!setup::RatingOnScale(k, v)) v = 0.5f;  // a field-goal rate of 0 is off its scale
-      g.rating[t][k - 1] = v;
-    }
-  }
-  return setup::GameDatBytes(g);
+  batch::SplitMix64 random = batch::StreamOf(seed, 12345);
+  return batch::MadeUpGameDat("RND", 1, "DOM", 2, [&](int, int k) {
+    const setup::RatingScale& scale = setup::ScaleOf(k);
+    const float v = scale.lo + (scale.hi - scale.lo) * random.Unit();
+    return setup::RatingOnScale(k, v) ? v : 0.5f;  // a field-goal rate of 0 is off its scale
+  });
 }
 
 // The keys of a match: the computer-against-computer keys, or F9 all through each period (a

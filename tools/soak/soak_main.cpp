@@ -33,6 +33,7 @@
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
 #include "tools/batch/options.h"
+#include "tools/batch/random_league.h"
 
 namespace {
 
@@ -49,19 +50,7 @@ struct Options {
 const char* const kUsage = "fieldcall-soak [--matches N] [--seed S] [--jobs J] [--bin DIR] [--keep DIR]\n";
 
 // A small deterministic generator per match, so a seed replays the same keys and teams.
-struct Random {
-  std::uint64_t state;
-  explicit Random(long long seed) : state(static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-  std::uint64_t Next() {
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  float Unit() { return static_cast<float>(Next() >> 40) / 16777216.0f; }  // [0, 1)
-};
+using Random = batch::SplitMix64;
 
 enum class Kind { Computer, EdgeTeams, RandomKeys, Restart };
 
@@ -88,24 +77,17 @@ Kind KindOf(long long seed) {
 
 // Ratings at the edges of the GAME.DAT scales: each one at its bottom, its top or between.
 std::string EdgeGameDat(Random& r) {
-  setup::GameDat g;
-  g.name1 = "LOW";
-  g.name2 = "TOP";
-  g.code1 = static_cast<float>(r.Below(30) + 1);
-  g.code2 = static_cast<float>(r.Below(30) + 1);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 1; k <= setup::kRatings; ++k) {
-      const bool yards = k == 6 || k == 7 || k == 9 || k == 10 || k == 11 || k == 13 || k == 15 || k == 18;
-      // FieldGoalRate must stay above 0: 0.01, or the smallest float there is.
-      const float lo = k == 9 ? 9.0f : k == 16 ? (r.Below(2) ? 0.01f : std::numeric_limits<float>::denorm_min()) : 0.0f;
-      float hi = yards ? 100.0f : 1.0f;
-      if ((k == 2 || k == 6) && r.Below(2) == 0) hi = hi * setup::kHomeField;
-      const int pick = r.Below(5);
-      const float v = pick < 2 ? lo : pick < 4 ? hi : lo + (hi - lo) * r.Unit();
-      g.rating[t][k - 1] = setup::GameRatingOnScale(k, v) ? v : hi;
-    }
-  }
-  return setup::GameDatBytes(g);
+  const float code1 = static_cast<float>(r.Below(30) + 1);
+  const float code2 = static_cast<float>(r.Below(30) + 1);
+  return batch::MadeUpGameDat("LOW", code1, "TOP", code2, [&](int, int k) {
+    const setup::RatingScale& scale = setup::ScaleOf(k);
+    // FieldGoalRate must stay above 0: 0.01, or the smallest float there is.
+    const float lo = scale.lo_open ? (r.Below(2) ? 0.01f : std::numeric_limits<float>::denorm_min()) : scale.lo;
+    const float hi = setup::HomeFieldRating(k) && r.Below(2) == 0 ? setup::GameRatingTop(k) : scale.hi;
+    const int pick = r.Below(5);
+    const float v = pick < 2 ? lo : pick < 4 ? hi : lo + (hi - lo) * r.Unit();
+    return setup::GameRatingOnScale(k, v) ? v : hi;
+  });
 }
 
 // Keys a person might press anywhere: play codes, answers, function keys, waits.
@@ -221,7 +203,7 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
   Outcome out;
   out.seed = seed;
   out.kind = KindOf(seed);
-  Random r(seed);
+  Random r = batch::StreamOf(seed, 0x1234567);
   std::string dat, error;
   std::error_code ec;
   if (fs::create_directories(dir, ec), ec) {
