@@ -120,8 +120,12 @@ MatchOutcome PlayInProcess(const MatchPlan& plan) {
 
 MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir) {
   MatchOutcome out;
-  fs::create_directories(dir);
-  WriteBytes(dir / "GAME.DAT", plan.game_dat);
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
+    out.failure = dir.empty() ? "no directory to play in" : "cannot make " + dir.string() + ": " + ec.message();
+    return out;
+  }
+  if (!WriteBytes(dir / "GAME.DAT", plan.game_dat, &out.failure)) return out;
   RunOptions run;
   run.bin = bin;
   run.dir = dir;

@@ -38,6 +38,9 @@ struct MatchOutcome {
   int saves = 0;           // in-process: every saved game, counted and hashed in order
   std::size_t saves_hash = 0;
   double wall_s = 0;
+  // Not empty when the batch could not set the match up (a directory or file it could not
+  // make): no match was played, and the run stops.
+  std::string failure;
 };
 
 // The row's clubs, seed and home field from the plan; the figures from the saved game and the
