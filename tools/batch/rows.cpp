@@ -344,6 +344,8 @@ std::vector<Figure> Summary::Compute() const {
   auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
   std::vector<Figure> f = {
       {"matches", "finished matches", n},
+      {"first_seed", "the lowest seed of the rows", static_cast<double>(first_seed_)},
+      {"last_seed", "the highest seed of the rows", static_cast<double>(last_seed_)},
       {"points", "points a team-game", per_team_game(points_)},
       {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(3) + s(9) + s(8))},
       {"first_downs", "first downs a team-game", per_team_game(s(1))},
