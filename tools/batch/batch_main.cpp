@@ -31,7 +31,7 @@ struct Options {
   long long seed = 1;
   int jobs = 0;
   batch::fs::path bin;
-  int visitor = 0, home = 0;
+  int visitor = 0, home = 0;   // --clubs: records
   bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
   bool draw = false;
@@ -44,7 +44,7 @@ struct Options {
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
   int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
-  std::string summary_from;
+  std::vector<std::string> summary_from;  // the row files to summarise
   std::string figures;          // --figures: the league figures as JSON, a path or - for standard output
 };
 
@@ -56,7 +56,7 @@ struct Options {
                "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
                "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
                "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
-               "       fieldcall-batch --summary-from FILE [--figures FILE|-]\n",
+               "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n",
                why.c_str());
   std::exit(2);
 }
@@ -69,6 +69,14 @@ long long Whole(const std::string& option, const std::string& text, long long lo
     Usage(option + " wants a whole number of at least " + std::to_string(low) + ", not \"" + text + "\"");
   }
   return v;
+}
+
+// The record of the club with league number `text` (as the league screen lists it), 0 for none.
+int RecordOfClub(const std::string& text) {
+  for (const setup::LeagueClub& c : setup::LeagueClubs()) {
+    if (text == std::to_string(c.league_number)) return c.record;
+  }
+  return 0;
 }
 
 Options ParseArgs(int argc, char** argv) {
@@ -88,10 +96,12 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--bin") {
       o.bin = value(i);
     } else if (a == "--clubs") {
-      std::string v = value(i);
-      if (std::sscanf(v.c_str(), "%d,%d", &o.visitor, &o.home) != 2 || o.visitor < 1 || o.visitor > 30 ||
-          o.home < 1 || o.home > 30) {
-        Usage("--clubs wants two records 1..30, as 1,4");
+      const std::string v = value(i);
+      const std::size_t comma = v.find(',');
+      o.visitor = RecordOfClub(v.substr(0, comma));
+      o.home = comma == std::string::npos ? 0 : RecordOfClub(v.substr(comma + 1));
+      if (o.visitor == 0 || o.home == 0) {
+        Usage("--clubs wants two league numbers of the league screen (11..17, 21..27, 31..37, 41..47, 29, 49), as 46,36");
       }
     } else if (a == "--league") {
       o.league = true;
@@ -124,7 +134,8 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--matchups") {
       o.matchups = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--summary-from") {
-      o.summary_from = value(i);
+      o.summary_from.push_back(value(i));
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.summary_from.push_back(argv[++i]);
     } else if (a == "--figures") {
       o.figures = value(i);
     } else {
@@ -323,7 +334,8 @@ std::string Describe(const Options& o) {
                       : o.seasons == 1      ? "a season of the league"
                       : o.seasons           ? std::to_string(o.seasons) + " seasons of the league"
                       : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
-                      : o.visitor           ? "clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)
+                      : o.visitor           ? std::string("clubs ") + setup::ClubOfRecord(o.visitor).text + " at " +
+                                                setup::ClubOfRecord(o.home).text
                       : o.league            ? "league clubs from the seed"
                                             : "clubs from the seed";
   return clubs + (o.home_field || o.seasons || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
@@ -342,18 +354,15 @@ bool WriteFigures(const std::string& where, const batch::Summary& summary) {
 }
 
 int SummaryFrom(const Options& o) {
-  std::ifstream in(o.summary_from);
-  if (!in) {
-    std::fprintf(stderr, "fieldcall-batch: cannot read %s\n", o.summary_from.c_str());
-    return 2;
-  }
   batch::Summary summary;
   std::string error;
-  if (!batch::ReadRows(in, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
-    std::fprintf(stderr, "fieldcall-batch: %s: %s\n", o.summary_from.c_str(), error.c_str());
+  if (!batch::ReadRowFiles(o.summary_from, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
+    std::fprintf(stderr, "fieldcall-batch: %s\n", error.c_str());
     return 2;
   }
-  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + o.summary_from);
+  std::string files;
+  for (const std::string& f : o.summary_from) files += (files.empty() ? "" : ", ") + f;
+  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + files);
   return WriteFigures(o.figures, summary) ? 0 : 1;
 }
 

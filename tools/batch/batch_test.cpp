@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "tools/batch/league_play.h"
 #include "tools/batch/play_match.h"
+#include "tools/batch/table.h"
 
 namespace batch {
 namespace {
@@ -215,6 +217,40 @@ TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
+// The column dictionary of the README names every column of the header once, and no other;
+// `*_name` stands for the visitor's `v_name` and the home club's `h_name`.
+TEST(Rows, TheReadmeDictionaryNamesEveryColumn) {
+  std::stringstream readme(ReadBytes(FIELDCALL_BATCH_README));
+  std::vector<std::string> named;
+  bool in_table = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.find("<!-- columns:") == 0) in_table = true;
+    else if (in_table && line.empty()) break;
+    if (!in_table || line.compare(0, 3, "| `") != 0) continue;
+    const std::string name = line.substr(3, line.find('`', 3) - 3);
+    std::vector<std::string> cells;  // column, meaning, unit, sign
+    std::stringstream row(line.substr(1));
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 4u) << line;
+    EXPECT_NE(cells[1].find_first_not_of(' '), std::string::npos) << name << " has no meaning";
+    if (name.compare(0, 2, "*_") == 0) {
+      named.push_back("v_" + name.substr(2));
+      named.push_back("h_" + name.substr(2));
+    } else {
+      named.push_back(name);
+    }
+  }
+  std::vector<std::string> header = SplitCsv(CsvHeader().substr(0, CsvHeader().size() - 1));
+  std::sort(header.begin(), header.end());
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(std::adjacent_find(named.begin(), named.end()), named.end()) << "a column is named twice";
+  std::vector<std::string> missing, extra;
+  std::set_difference(header.begin(), header.end(), named.begin(), named.end(), std::back_inserter(missing));
+  std::set_difference(named.begin(), named.end(), header.begin(), header.end(), std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << "not in the README: " << missing.front();
+  EXPECT_TRUE(extra.empty()) << "not a column: " << extra.front();
+}
+
 // Runs over two seed ranges, concatenated, are the run over both; the summary of the rows is
 // the run's summary.
 TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
@@ -231,6 +267,21 @@ TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
   ASSERT_NE(whole.find("30 of 30 games without problems"), std::string::npos) << whole;
   EXPECT_EQ(body(RunBatch("--summary-from " + all)), body(whole));
   EXPECT_EQ(body(RunBatch("--summary-from " + j)), body(whole));
+  // Several files, and shards concatenated with their headers, give the same summary; a seed
+  // that comes twice is refused, naming it and its files.
+  EXPECT_EQ(body(RunBatch("--summary-from " + a + " " + b)), body(whole));
+  const std::string cat = (dir / "cat.csv").string();
+  WriteBytes(cat, ReadBytes(a) + ReadBytes(b));
+  EXPECT_EQ(body(RunBatch("--summary-from " + cat)), body(whole));
+  long long rows = 0;
+  std::string error;
+  EXPECT_TRUE(ReadRowFiles({b, a}, [&](const MatchRow&) { ++rows; }, &error)) << error;
+  EXPECT_EQ(rows, 30);
+  EXPECT_FALSE(ReadRowFiles({b, all}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 13 comes twice (in " + b + " and in " + all + ")"), std::string::npos) << error;
+  EXPECT_FALSE(ReadRowFiles({cat, a}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 1 comes twice"), std::string::npos) << error;
+  EXPECT_TRUE(RunBatch("--summary-from " + a + " " + all).empty());
   fs::remove_all(dir);
 }
 

@@ -81,8 +81,11 @@ TEST(Figures, ClubSeasonsTheirRecordsAndTheBestAttack) {
   s.Add(Finished(2, 2, 1, 10, 20));
   s.Add(Finished(2, 1, 2, 14, 7));
   s.Add(Finished(2, 1, 2, 3, 17));
-  // A match outside the seasons changes no season figure.
+  // A match outside the seasons, or in the playoffs, changes no season figure.
   s.Add(Finished(0, 2, 1, 0, 50));
+  MatchRow playoff = Finished(1, 3, 1, 0, 50);
+  playoff.round = 1;
+  s.Add(playoff);
   const std::vector<Figure> f = s.Compute();
   // Points a team-game of the five club-seasons: 17, 13.5, 14; 37/3, 34/3.
   const double points[] = {17, 13.5, 14, 37.0 / 3, 34.0 / 3};

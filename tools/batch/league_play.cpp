@@ -7,6 +7,8 @@
 
 namespace batch {
 
+using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
+
 const std::vector<LeagueClubRef>& LeagueClubList() {
   static const std::vector<LeagueClubRef> clubs = [] {
     std::vector<LeagueClubRef> out;
@@ -75,7 +77,7 @@ std::vector<Fixture> MatchupSchedule(int each) {
 void SeasonTable::Add(const MatchRow& row) {
   if (row.status != 0) return;
   for (int t = 0; t < 2; ++t) {
-    Club& c = clubs_[t == 0 ? row.visitor : row.home];
+    Club& c = clubs_[t == 0 ? row.visitor_record : row.home_record];
     const float own = row.total[t], other = row.total[1 - t];
     c.wins += own > other;
     c.losses += own < other;
@@ -83,12 +85,12 @@ void SeasonTable::Add(const MatchRow& row) {
     c.points_for += static_cast<double>(own);
     c.points_against += static_cast<double>(other);
     const int o = 1 - t;
-    c.rushing += static_cast<double>(row.stats[t][2]);
-    c.rushes += static_cast<double>(row.stats[t][1]);
-    c.passing += static_cast<double>(row.stats[t][8] + row.stats[t][7]);
-    c.allowed_yards += static_cast<double>(row.stats[o][2] + row.stats[o][8] + row.stats[o][7]);
-    c.takeaways += static_cast<double>(row.stats[o][5] + row.stats[o][15]);
-    c.sacks_made += static_cast<double>(row.stats[o][6]);
+    c.rushing += static_cast<double>(row.Stat(t + 1, kRushingYards));
+    c.rushes += static_cast<double>(row.Stat(t + 1, kRushes));
+    c.passing += static_cast<double>(row.Stat(t + 1, kPassingYards) + row.Stat(t + 1, kSackYards));
+    c.allowed_yards += static_cast<double>(row.Stat(o + 1, kRushingYards) + row.Stat(o + 1, kPassingYards) + row.Stat(o + 1, kSackYards));
+    c.takeaways += static_cast<double>(row.Stat(o + 1, kInterceptionsThrown) + row.Stat(o + 1, kFumblesLost));
+    c.sacks_made += static_cast<double>(row.Stat(o + 1, kTimesSacked));
   }
 }
 
@@ -143,7 +145,8 @@ void SeasonTable::Print(std::FILE* out) const {
 void MatchupTable::Add(const MatchRow& row) {
   if (row.status != 0) return;
   for (int t = 0; t < 2; ++t) {
-    const int club = t == 0 ? row.visitor : row.home, other = t == 0 ? row.home : row.visitor;
+    const int club = t == 0 ? row.visitor_record : row.home_record;
+    const int other = t == 0 ? row.home_record : row.visitor_record;
     Cell& c = cells_[club][other];
     const double margin = static_cast<double>(row.total[t] - row.total[1 - t]);
     c.games += 1;

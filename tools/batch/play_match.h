@@ -19,6 +19,7 @@ struct MatchPlan {
   int visitor = 1, home = 1;  // records 1..30 (for the row)
   std::string visitor_name, home_name;
   bool home_field = false;    // for the row
+  int round = 0;              // for the row: the playoff round
   std::string game_dat;       // the bytes of GAME.DAT
   std::string keys = ComputerGameKeys();
   bool draw = false;          // drawing on (virtual clock) or off

@@ -18,8 +18,10 @@ extern const char* const kStatNames[25];
 
 struct MatchRow {
   long long seed = 0;
-  int season = 0;                      // the season a match of --season/--seasons belongs to, else 0
-  int visitor = 0, home = 0;           // records 1..30
+  int season = 0;                      // the season of a season study (1, 2, ...), else 0
+  int round = 0;                       // playoff round (1 wild cards .. 4 the final), else 0
+  int visitor = 0, home = 0;           // league numbers as the screens show them (11..47, 29, 49)
+  int visitor_record = 0, home_record = 0;  // records 1..30 of the team-data files
   std::string visitor_name, home_name;  // three letters
   bool home_field = false;
   int status = 0;                      // exit status of the match (0: ended normally)
@@ -29,9 +31,15 @@ struct MatchRow {
   bool overtime = false;
   int periods = 0;                     // periods played (4, or more with overtime)
   float stats[2][25] = {};             // the final statistics, as the saved game holds them
-  // Counted from the actions.
-  int actions = 0, plays = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
-  int fg_tried[4] = {}, fg_made[4] = {};  // under 30, 30-39, 40-49, 50+ yards
+  // Counted from the actions, per team (0 visitor, 1 home).
+  int td_rushing[2] = {}, td_passing[2] = {}, td_returns[2] = {};
+  int fg_tried[2][4] = {}, fg_made[2][4] = {};  // under 30, 30-39, 40-49, 50+ yards
+  int pats[2] = {}, pats_good[2] = {};
+  int kickoffs[2] = {}, touchbacks[2] = {}, onside[2] = {};  // by the kicking team
+  // Returns by the returning team: the statistics' returns split by what was returned.
+  int returns_kickoff[2] = {}, returns_punt[2] = {}, returns_interception[2] = {}, returns_fumble[2] = {};
+  int third_downs[2] = {}, third_downs_made[2] = {};
+  int actions = 0, plays = 0;
   double program_s = 0;                // program time at the end
 
   float Stat(int team, int k) const { return stats[team - 1][k - 1]; }
@@ -52,6 +60,11 @@ bool ParseCsvLine(const std::string& line, const std::vector<std::string>& heade
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error);
 // Reads every row of a --csv or --jsonl output, calling each in turn; false with *error.
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error);
+// Reads the rows of several files in turn (each may be shards concatenated with their headers);
+// a seed that comes twice is refused. False with *error naming the file (and the line, or both
+// files of a repeated seed).
+bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
+                  std::string* error);
 
 // The league figures of many rows.
 class Summary {
