@@ -35,6 +35,15 @@ double Value(const std::vector<Figure>& figures, const std::string& key) {
   return std::nan("");
 }
 
+struct Want {
+  const char* key;
+  double value;
+};
+
+void ExpectFigures(const std::vector<Figure>& figures, std::initializer_list<Want> wants) {
+  for (const Want& w : wants) EXPECT_NEAR(Value(figures, w.key), w.value, 1e-9) << w.key;
+}
+
 TEST(Figures, MarginsCountTiesAsUndecidedAndLeaveOutUnfinishedMatches) {
   Summary s;
   // Home minus visitor: +3, -10, +24, 0, +7; the unfinished match does not count.
@@ -47,11 +56,7 @@ TEST(Figures, MarginsCountTiesAsUndecidedAndLeaveOutUnfinishedMatches) {
   crashed.status = 1;
   s.Add(crashed);
   const std::vector<Figure> f = s.Compute();
-  struct Case {
-    const char* key;
-    double want;
-  };
-  const Case cases[] = {
+  ExpectFigures(f, {
       {"matches", 5},
       {"winning_margin_mean", (3 + 10 + 24 + 7) / 4.0},
       {"winning_margin_median", 7},
@@ -60,8 +65,7 @@ TEST(Figures, MarginsCountTiesAsUndecidedAndLeaveOutUnfinishedMatches) {
       {"home_margin", 4.8},
       {"margin_sd", std::sqrt(618.8 / 5)},
       {"home_win_pct", 60},
-  };
-  for (const Case& c : cases) EXPECT_NEAR(Value(f, c.key), c.want, 1e-9) << c.key;
+  });
   // No season in the rows: the season figures are unknown, and null in the JSON.
   EXPECT_EQ(Value(f, "seasons"), 0);
   EXPECT_TRUE(std::isnan(Value(f, "wins_sd")));
@@ -86,17 +90,12 @@ TEST(Figures, ClubSeasonsTheirRecordsAndTheBestAttack) {
   MatchRow playoff = Finished(1, 3, 1, 0, 50);
   playoff.round = 1;
   s.Add(playoff);
-  const std::vector<Figure> f = s.Compute();
   // Points a team-game of the five club-seasons: 17, 13.5, 14; 37/3, 34/3.
   const double points[] = {17, 13.5, 14, 37.0 / 3, 34.0 / 3};
   double mean = 0, squares = 0;
   for (double p : points) mean += p / 5;
   for (double p : points) squares += (p - mean) * (p - mean);
-  struct Case {
-    const char* key;
-    double want;
-  };
-  const Case cases[] = {
+  ExpectFigures(s.Compute(), {
       {"seasons", 2},
       // Wins in 16 matches: 16, 0, 8; 32/3, 16/3 (mean 8).
       {"wins_sd", std::sqrt((64 + 64 + 0 + 2 * 64.0 / 9) / 5)},
@@ -105,8 +104,7 @@ TEST(Figures, ClubSeasonsTheirRecordsAndTheBestAttack) {
       {"best_points_low", 37.0 / 3},
       {"best_points_high", 17},
       {"points_sd", std::sqrt(squares / 5)},
-  };
-  for (const Case& c : cases) EXPECT_NEAR(Value(f, c.key), c.want, 1e-9) << c.key;
+  });
 }
 
 std::string ExitOf(const std::string& args) {
