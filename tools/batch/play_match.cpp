@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "match/driver/play_log.h"
 #include "match/driver/game.h"
@@ -15,9 +17,15 @@ namespace {
 
 // The figures of a capture group; the checks read the score of the snap and the end group and
 // the statistics of the end group only.
+// Every field of the list, each copy a plain load and store (the member pointers are constants).
+template <std::size_t... I>
+void CopyFields(Moment& g, const match::MatchState& m, std::index_sequence<I...>) {
+  ((g.*kMomentFields[I].moment = m.*kMomentFields[I].state), ...);
+}
+
 Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
   Moment g;
-  for (const MomentField& f : kMomentFields) g.*f.moment = m.*f.state;
+  CopyFields(g, m, std::make_index_sequence<std::size(kMomentFields)>());
   for (int t = 1; t <= 2; ++t) {
     if (score) {
       for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
