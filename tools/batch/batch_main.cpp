@@ -165,13 +165,7 @@ Options ParseArgs(batch::Args& args) {
   }
   if (o.jobs < 1) o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   if (o.bin.empty()) {
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-      self[n] = 0;
-      o.bin = batch::fs::path(self).parent_path();
-    }
-    o.bin = batch::BinDir(o.bin);
+    o.bin = batch::BuildBinDir();
     // Installed, the league lies in share/fieldcall and `game` in libexec/fieldcall beside bin.
     const batch::fs::path prefix = o.bin.parent_path();
     std::error_code ec;
