@@ -49,6 +49,8 @@ struct Options {
   bool processes = false;       // one `game` process a match (the reference)
   bool check = true;
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
+  std::string drives;           // --drives: a row a drive, to this file
+  bool drives_csv = true;       // CSV (.csv) or JSON lines (.jsonl)
   int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
   std::vector<std::string> summary_from;  // the row files to summarise
@@ -59,7 +61,7 @@ const char* const kUsage =
     "fieldcall-batch [--games N] [--seed S] [--jobs J] [--bin DIR]\n"
     "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
     "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
-    "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
+    "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-] [--drives FILE.csv|FILE.jsonl]\n"
     "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
     "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n"
     "       fieldcall-batch --help\n";
@@ -139,6 +141,15 @@ Options ParseArgs(batch::Args& args) {
       o.csv = args.Value();
     } else if (a == "--jsonl") {
       o.jsonl = args.Value();
+    } else if (a == "--drives") {
+      o.drives = args.Value();
+      auto ends = [&](const std::string& tail) {
+        return o.drives.size() > tail.size() && o.drives.compare(o.drives.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      if (!ends(".csv") && !ends(".jsonl")) {
+        args.Refuse("--drives wants a file ending in .csv or .jsonl, not \"" + o.drives + "\"");
+      }
+      o.drives_csv = ends(".csv");
     } else if (a == "--season") {
       o.seasons = 1;
     } else if (a == "--seasons") {
@@ -204,9 +215,11 @@ std::string KeysFor(const Options& o) {
 // Where rows go: a file, standard output, or nowhere.
 // Fix: rows are gathered and written a block of whole rows at a time (stdio cut them at 4 KiB),
 // so a run stopped at any moment leaves only whole rows, and a failed write says why.
+template <typename Row>
 class RowSink {
  public:
-  RowSink(const std::string& where, bool csv) : where_(where), csv_(csv) {
+  RowSink(const std::string& where, bool csv, const batch::Table<Row>& table)
+      : where_(where), csv_(csv), table_(table) {
     if (where.empty()) return;
     if (where == "-") {
       fd_ = 1;
@@ -218,15 +231,15 @@ class RowSink {
       }
       owned_ = true;
     }
-    if (csv_) buffer_ = batch::CsvHeader();
+    if (csv_) buffer_ = table_.CsvHeader();
   }
   ~RowSink() {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
   bool on_stdout() const { return fd_ == 1; }
-  void Write(const batch::MatchRow& row) {
+  void Write(const Row& row) {
     if (fd_ < 0) return;
-    buffer_ += csv_ ? batch::CsvLine(row) : batch::JsonLine(row);
+    buffer_ += csv_ ? table_.CsvLine(row) : table_.JsonLine(row);
     if (buffer_.size() >= 64 * 1024) Flush();
   }
   // Writes what is left and closes; false after one line naming the file and the cause.
@@ -255,6 +268,7 @@ class RowSink {
 
   std::string where_;
   bool csv_;
+  const batch::Table<Row>& table_;
   int fd_ = -1;
   bool owned_ = false;
   std::string buffer_;
@@ -341,10 +355,17 @@ Root MakeRoot(const Options& o) {
 // How a run ended: every match played, stopped by a signal, or stopped by a failure of the
 // batch's own (a file or directory it could not make, a thread it could not start).
 struct RunEnd {
+  long long count = 0;  // matches to play
   long long taken = 0;  // outcomes handed over, in index order
   int signal = 0;
   std::string failure;
+  bool Whole() const { return taken == count && signal == 0 && failure.empty(); }
 };
+
+void RemoveRoot(const Root& root) {
+  std::error_code ec;
+  if (root.made) batch::fs::remove_all(root.path, ec);
+}
 
 // Plays matches 0..count-1 on o.jobs threads; each outcome is handed to `take` in index order
 // (so rows come out in seed order whatever the threads do).
@@ -439,11 +460,8 @@ RunEnd PlayAll(const Options& o, const Root& root, long long count,
   }
   for (auto& t : threads) t.join();
   progress.Done();
-  if (root.made) {
-    std::error_code ec;
-    batch::fs::remove_all(root.path, ec);
-  }
   RunEnd end;
+  end.count = count;
   end.taken = next_out;
   end.signal = g_stop_signal;
   end.failure = failure;
@@ -528,25 +546,17 @@ int main(int argc, char** argv) {
   const bool home_field = o.home_field || o.seasons || o.matchups;
   const std::string keys = KeysFor(o);
 
-  auto plan_of = [&](long long i) {
+  // The plan of a match of the seed's clubs (records), or of the clubs the options give.
+  auto plan_for = [&](long long seed, int visitor, int home, bool with_home_field) {
     batch::MatchPlan s;
-    s.seed = o.seed + i;
+    s.seed = seed;
     s.keys = keys;
     s.draw = o.draw;
     s.check = o.check;
-    s.home_field = home_field;
-    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
-    if (!fixtures.empty()) {
-      s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
-      s.home = fixtures[static_cast<std::size_t>(i)].home;
-    } else if (o.visitor) {
-      s.visitor = o.visitor;
-      s.home = o.home;
-    } else if (o.league) {
-      batch::LeagueClubsForSeed(s.seed, &s.visitor, &s.home);
-    } else {
-      batch::ClubsForSeed(s.seed, &s.visitor, &s.home);
-    }
+    s.drives = !o.drives.empty();
+    s.home_field = with_home_field;
+    s.visitor = visitor;
+    s.home = home;
     if (o.random_ratings) {
       s.game_dat = RandomGameDat(s.seed);
       s.visitor_name = "RND";
@@ -554,52 +564,101 @@ int main(int argc, char** argv) {
     } else if (!o.game_dat.empty()) {
       s.game_dat = o.game_dat;
     } else {
-      s.game_dat = league.GameDat(s.visitor, s.home, home_field);
+      s.game_dat = league.GameDat(s.visitor, s.home, with_home_field);
       s.visitor_name = league.Name(s.visitor);
       s.home_name = league.Name(s.home);
     }
     return s;
   };
+  auto plan_of = [&](long long i) {
+    const long long seed = o.seed + i;
+    int visitor = o.visitor, home = o.home;
+    if (!fixtures.empty()) {
+      visitor = fixtures[static_cast<std::size_t>(i)].visitor;
+      home = fixtures[static_cast<std::size_t>(i)].home;
+    } else if (!o.visitor && o.league) {
+      batch::LeagueClubsForSeed(seed, &visitor, &home);
+    } else if (!o.visitor) {
+      batch::ClubsForSeed(seed, &visitor, &home);
+    }
+    batch::MatchPlan s = plan_for(seed, visitor, home, home_field);
+    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
+    return s;
+  };
 
-  RowSink csv(o.csv, true), jsonl(o.jsonl, false);
+  RowSink<batch::MatchRow> csv(o.csv, true, batch::RowTable()), jsonl(o.jsonl, false, batch::RowTable());
+  RowSink<batch::DriveRow> drives(o.drives, o.drives_csv, batch::DriveTable());
   const Root root = MakeRoot(o);
   std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
-  batch::SeasonTable season;
+  std::vector<batch::SeasonTable> seasons(static_cast<std::size_t>(o.seasons));
+  std::vector<batch::Playoffs> playoffs;
+  playoffs.reserve(seasons.size());
   batch::MatchupTable matchups;
   std::vector<std::string> problems;
-  long long problem_lines = 0;
+  long long problem_lines = 0, played = 0;
   double match_wall = 0;
   const auto start = std::chrono::steady_clock::now();
   StopOnSignals();
-  const RunEnd end = PlayAll(o, root, count, plan_of, [&](const batch::MatchOutcome& out) {
-    csv.Write(out.row);
-    jsonl.Write(out.row);
-    summary.Add(out.row);
-    if (o.seasons == 1) season.Add(out.row);
-    if (o.matchups) matchups.Add(out.row);
+  auto take = [&](const batch::MatchOutcome& out) {
+    const batch::MatchRow& row = out.row;
+    ++played;
+    csv.Write(row);
+    jsonl.Write(row);
+    for (const batch::DriveRow& d : out.drives) drives.Write(d);
+    summary.Add(row);
+    if (row.season > 0 && row.round == 0) seasons[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (row.round > 0) playoffs[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (o.matchups) matchups.Add(row);
     match_wall += out.wall_s;
     for (const std::string& p : out.problems) {
       // The first few hundred are kept: a run of a million matches stays small.
       if (++problem_lines > 500) break;
-      problems.push_back("  seed " + std::to_string(out.row.seed) + " (clubs " + std::to_string(out.row.visitor) +
-                         " at " + std::to_string(out.row.home) + "): " + p);
+      problems.push_back("  seed " + std::to_string(row.seed) + " (clubs " + std::to_string(row.visitor) + " at " +
+                         std::to_string(row.home) + "): " + p);
     }
-  });
+  };
+  RunEnd end = PlayAll(o, root, count, plan_of, take);
+  // The playoffs of every season, round by round, on the seeds after the regular seasons'.
+  for (const batch::SeasonTable& table : seasons) playoffs.emplace_back(table);
+  long long next_seed = o.seed + count;
+  for (int r = 1; r <= batch::Playoffs::kRounds && o.seasons && end.Whole(); ++r) {
+    std::vector<std::pair<int, batch::Playoffs::Match>> round;  // season, match
+    for (std::size_t k = 0; k < playoffs.size(); ++k) {
+      for (const batch::Playoffs::Match& m : playoffs[k].Round(r)) round.emplace_back(static_cast<int>(k) + 1, m);
+    }
+    end = PlayAll(o, root, static_cast<long long>(round.size()), [&](long long i) {
+      const auto& [season, m] = round[static_cast<std::size_t>(i)];
+      batch::MatchPlan plan = plan_for(next_seed + i, m.visitor, m.home, m.home_field);
+      plan.season = season;
+      plan.round = r;
+      return plan;
+    }, take);
+    next_seed += static_cast<long long>(round.size());
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close();
   const bool jsonl_ok = jsonl.Close();
+  const bool drives_ok = drives.Close();
+  RemoveRoot(root);
   if (!end.failure.empty()) {
     std::fprintf(stderr, "fieldcall-batch: %s\n", end.failure.c_str());
     return 2;
   }
-  bool ok = csv_ok && jsonl_ok && WriteFigures(o.figures, summary);
+  bool ok = csv_ok && jsonl_ok && drives_ok && WriteFigures(o.figures, summary);
 
   summary.Print(report, Describe(o));
   if (o.seasons == 1 && !end.signal) {
     std::fprintf(report, "\n");
-    season.Print(report);
+    seasons.front().Print(report);
+    std::fprintf(report, "\n");
+    playoffs.front().Print(report);
+  } else if (o.seasons > 1 && !end.signal) {
+    batch::SeasonsTable all;
+    for (std::size_t k = 0; k < seasons.size(); ++k) all.AddSeason(seasons[k], playoffs[k]);
+    std::fprintf(report, "\n");
+    all.Print(report);
   }
   if (o.matchups && !end.signal) matchups.Print(report);
   if (!problems.empty()) {
@@ -608,13 +667,13 @@ int main(int argc, char** argv) {
     if (problem_lines > 500) std::fprintf(report, "  ... and %lld more\n", problem_lines - 500);
   }
   if (end.signal) {
-    std::fprintf(report, "\nstopped by %s after %lld of %lld matches: the summary and rows hold those %lld\n",
-                 end.signal == SIGINT ? "SIGINT" : "SIGTERM", end.taken, count, end.taken);
+    std::fprintf(report, "\nstopped by %s after %lld matches: the summary and rows hold those\n",
+                 end.signal == SIGINT ? "SIGINT" : "SIGTERM", played);
   }
   ok = ReportWritten(report) && ok;
-  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n",
-               end.taken, wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process",
-               static_cast<double>(end.taken) / wall, 1000 * match_wall / static_cast<double>(std::max(1LL, end.taken)));
+  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", played,
+               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process",
+               static_cast<double>(played) / wall, 1000 * match_wall / static_cast<double>(std::max(1LL, played)));
   if (end.signal) return 128 + end.signal;
   ok = ok && summary.matches() == summary.finished() && problem_lines == 0;
   return ok ? 0 : 1;

@@ -75,7 +75,7 @@ void MarginTally::Fill(std::vector<Figure>& out) const {
 // ---------------------------------------------------------------- seasons
 
 void SeasonTally::Add(const MatchRow& row) {
-  if (row.season <= 0) return;
+  if (row.season <= 0 || row.round > 0) return;  // the regular season only
   const float margin = row.total[1] - row.total[0];
   matches_[row.season].push_back({row.visitor, row.home, margin});
   for (int t = 0; t < 2; ++t) {

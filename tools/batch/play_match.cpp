@@ -74,6 +74,15 @@ void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& 
   }
   FillRow(row, saved, records);
   row.problems = static_cast<int>(out.problems.size());
+  if (plan.drives) {
+    out.drives = Drives(records);
+    for (DriveRow& d : out.drives) {
+      d.seed = row.seed;
+      d.season = row.season;
+      d.round = row.round;
+      d.club = d.team == 1 ? row.visitor : row.home;
+    }
+  }
 }
 
 }  // namespace

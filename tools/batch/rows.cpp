@@ -91,8 +91,9 @@ void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
         [at](MatchRow& r, const std::string& v) { at(r) = v; });
 }
 
-// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
-const Table<MatchRow>& Rows() {
+}  // namespace
+
+const Table<MatchRow>& RowTable() {
   static const Table<MatchRow> table = [] {
     using Kind = Table<MatchRow>::Kind;
     Table<MatchRow> t;
@@ -165,8 +166,6 @@ const Table<MatchRow>& Rows() {
   }();
   return table;
 }
-
-}  // namespace
 
 int Band(float distance) {
   if (distance < 30) return 0;
@@ -264,16 +263,16 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
   }
 }
 
-std::string CsvHeader() { return Rows().CsvHeader(); }
-std::string CsvLine(const MatchRow& row) { return Rows().CsvLine(row); }
-std::string JsonLine(const MatchRow& row) { return Rows().JsonLine(row); }
+std::string CsvHeader() { return RowTable().CsvHeader(); }
+std::string CsvLine(const MatchRow& row) { return RowTable().CsvLine(row); }
+std::string JsonLine(const MatchRow& row) { return RowTable().JsonLine(row); }
 
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
-  return Rows().ReadCsv(line, Rows().Columns(header), row, error);
+  return RowTable().ReadCsv(line, RowTable().Columns(header), row, error);
 }
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
-  return Rows().ReadJson(line, row, error);
+  return RowTable().ReadJson(line, row, error);
 }
 
 namespace {
@@ -299,8 +298,8 @@ bool ReadRowsFrom(const std::function<long(char*, std::size_t)>& read,
       ok = ParseJsonLine(line, &row, &why);
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
-      columns = Rows().Columns(SplitCsv(line));
-      const std::string lacks = Rows().Lacks(columns);
+      columns = RowTable().Columns(SplitCsv(line));
+      const std::string lacks = RowTable().Lacks(columns);
       if (lacks.empty()) return true;
       ok = false;
       why = "the header lacks the column " + lacks + " or has it twice";
@@ -308,7 +307,7 @@ bool ReadRowsFrom(const std::function<long(char*, std::size_t)>& read,
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = Rows().ReadCsv(line, columns, &row, &why);
+      ok = RowTable().ReadCsv(line, columns, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
@@ -403,6 +402,12 @@ void Summary::Add(const MatchRow& row) {
   broken_ += row.problems > 0;
   if (row.status != 0 || row.periods < 4) return;
   ++finished_;
+  // The league figures are the regular season's: playoff matches (a neutral final among them)
+  // are counted as matches, not measured.
+  if (row.round > 0) {
+    ++playoffs_;
+    return;
+  }
   periods_ += row.periods;
   overtime_ += row.overtime;
   points_ += static_cast<double>(row.total[0] + row.total[1]);
@@ -432,7 +437,7 @@ double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
 std::vector<Figure> Summary::Compute() const {
-  const double n = static_cast<double>(finished_);
+  const double n = static_cast<double>(finished_ - playoffs_);
   auto s = [&](int k) { return stats_[k - 1]; };
   auto per_team_game = [&](double total) { return Ratio(total, 2 * n); };
   auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
@@ -463,7 +468,7 @@ std::vector<Figure> Summary::Compute() const {
 }
 
 void Summary::Print(std::FILE* out, const std::string& what) const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+  const double n = static_cast<double>(std::max<long long>(1, finished_ - playoffs_));
   const double team_games = 2 * n;
   auto s = [&](int k) { return stats_[k - 1]; };
   std::fprintf(out, "FIELDCALL batch: %lld games, seeds %lld..%lld, %s\n", matches_, first_seed_, last_seed_,
@@ -475,7 +480,12 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
     if (code < 0) std::fprintf(out, "  signal %d: %lld", -code, count);
     else std::fprintf(out, "  %d: %lld", code, count);
   }
-  std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  if (playoffs_ > 0) {
+    std::fprintf(out, "\n\nper team and game (%lld finished games of the regular season; %lld playoff matches left out)\n",
+                 finished_ - playoffs_, playoffs_);
+  } else {
+    std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  }
   std::fprintf(out, "  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points_ / team_games,
                points_ / n, margin_ / n, 100 * static_cast<double>(home_wins_) / n);
   std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(kFirstDowns) / team_games,
