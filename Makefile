@@ -75,12 +75,15 @@ bench: deps
 	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
 	$(BUILD)/bench/fieldcall_screen_bench
 
-# data/CALIBRATION.md from 10 000 league matches with home field (tools/calibration.py).
+# data/CALIBRATION.md from 100 seasons of the league (22 400 matches, home field): the batch
+# computes the figures (--figures, JSON), tools/calibration.py sets them beside the real ones.
+CALIBRATION_SEASONS ?= 100
 calibration: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target fieldcall-batch
-	$(BUILD)/bin/fieldcall-batch --games 10000 --league --home-field --csv $(BUILD)/calibration.csv > /dev/null
-	python3 tools/calibration.py $(BUILD)/calibration.csv > data/CALIBRATION.md
+	$(BUILD)/bin/fieldcall-batch --seasons $(CALIBRATION_SEASONS) --seed 1 --jobs $(JOBS) \
+	  --csv $(BUILD)/calibration.csv --figures $(BUILD)/calibration.json > /dev/null
+	python3 tools/calibration.py $(BUILD)/calibration.json > data/CALIBRATION.md
 
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz

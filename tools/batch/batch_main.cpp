@@ -146,9 +146,7 @@ Options ParseArgs(batch::Args& args) {
       auto ends = [&](const std::string& tail) {
         return o.drives.size() > tail.size() && o.drives.compare(o.drives.size() - tail.size(), tail.size(), tail) == 0;
       };
-      if (!ends(".csv") && !ends(".jsonl")) {
-        args.Refuse("--drives wants a file ending in .csv or .jsonl, not \"" + o.drives + "\"");
-      }
+      if (!ends(".csv") && !ends(".jsonl")) args.Refuse("--drives wants a file ending in .csv or .jsonl, not \"" + o.drives + "\"");
       o.drives_csv = ends(".csv");
     } else if (a == "--season") {
       o.seasons = 1;
@@ -218,8 +216,7 @@ std::string KeysFor(const Options& o) {
 template <typename Row>
 class RowSink {
  public:
-  RowSink(const std::string& where, bool csv, const batch::Table<Row>& table)
-      : where_(where), csv_(csv), table_(table) {
+  RowSink(const std::string& where, bool csv, const batch::Table<Row>& table) : where_(where), csv_(csv), table_(table) {
     if (where.empty()) return;
     if (where == "-") {
       fd_ = 1;
@@ -355,17 +352,10 @@ Root MakeRoot(const Options& o) {
 // How a run ended: every match played, stopped by a signal, or stopped by a failure of the
 // batch's own (a file or directory it could not make, a thread it could not start).
 struct RunEnd {
-  long long count = 0;  // matches to play
   long long taken = 0;  // outcomes handed over, in index order
   int signal = 0;
   std::string failure;
-  bool Whole() const { return taken == count && signal == 0 && failure.empty(); }
 };
-
-void RemoveRoot(const Root& root) {
-  std::error_code ec;
-  if (root.made) batch::fs::remove_all(root.path, ec);
-}
 
 // Plays matches 0..count-1 on o.jobs threads; each outcome is handed to `take` in index order
 // (so rows come out in seed order whatever the threads do).
@@ -461,7 +451,6 @@ RunEnd PlayAll(const Options& o, const Root& root, long long count,
   for (auto& t : threads) t.join();
   progress.Done();
   RunEnd end;
-  end.count = count;
   end.taken = next_out;
   end.signal = g_stop_signal;
   end.failure = failure;
@@ -596,13 +585,12 @@ int main(int argc, char** argv) {
   playoffs.reserve(seasons.size());
   batch::MatchupTable matchups;
   std::vector<std::string> problems;
-  long long problem_lines = 0, played = 0;
+  long long problem_lines = 0;
+  const long long planned = count + static_cast<long long>(o.seasons) * batch::Playoffs::kMatches;
   double match_wall = 0;
   const auto start = std::chrono::steady_clock::now();
-  StopOnSignals();
   auto take = [&](const batch::MatchOutcome& out) {
     const batch::MatchRow& row = out.row;
-    ++played;
     csv.Write(row);
     jsonl.Write(row);
     for (const batch::DriveRow& d : out.drives) drives.Write(d);
@@ -618,22 +606,26 @@ int main(int argc, char** argv) {
                          std::to_string(row.home) + "): " + p);
     }
   };
+  StopOnSignals();
   RunEnd end = PlayAll(o, root, count, plan_of, take);
   // The playoffs of every season, round by round, on the seeds after the regular seasons'.
   for (const batch::SeasonTable& table : seasons) playoffs.emplace_back(table);
   long long next_seed = o.seed + count;
-  for (int r = 1; r <= batch::Playoffs::kRounds && o.seasons && end.Whole(); ++r) {
+  for (int r = 1; r <= batch::Playoffs::kRounds && o.seasons && !end.signal && end.failure.empty(); ++r) {
     std::vector<std::pair<int, batch::Playoffs::Match>> round;  // season, match
     for (std::size_t k = 0; k < playoffs.size(); ++k) {
       for (const batch::Playoffs::Match& m : playoffs[k].Round(r)) round.emplace_back(static_cast<int>(k) + 1, m);
     }
-    end = PlayAll(o, root, static_cast<long long>(round.size()), [&](long long i) {
+    const RunEnd round_end = PlayAll(o, root, static_cast<long long>(round.size()), [&](long long i) {
       const auto& [season, m] = round[static_cast<std::size_t>(i)];
       batch::MatchPlan plan = plan_for(next_seed + i, m.visitor, m.home, m.home_field);
       plan.season = season;
       plan.round = r;
       return plan;
     }, take);
+    end.taken += round_end.taken;
+    end.signal = round_end.signal;
+    end.failure = round_end.failure;
     next_seed += static_cast<long long>(round.size());
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -641,7 +633,11 @@ int main(int argc, char** argv) {
   const bool csv_ok = csv.Close();
   const bool jsonl_ok = jsonl.Close();
   const bool drives_ok = drives.Close();
-  RemoveRoot(root);
+  // The root serves every round of the run; it goes when the last one is done.
+  if (root.made) {
+    std::error_code ec;
+    batch::fs::remove_all(root.path, ec);
+  }
   if (!end.failure.empty()) {
     std::fprintf(stderr, "fieldcall-batch: %s\n", end.failure.c_str());
     return 2;
@@ -667,13 +663,13 @@ int main(int argc, char** argv) {
     if (problem_lines > 500) std::fprintf(report, "  ... and %lld more\n", problem_lines - 500);
   }
   if (end.signal) {
-    std::fprintf(report, "\nstopped by %s after %lld matches: the summary and rows hold those\n",
-                 end.signal == SIGINT ? "SIGINT" : "SIGTERM", played);
+    std::fprintf(report, "\nstopped by %s after %lld of %lld matches: the summary and rows hold those %lld\n",
+                 end.signal == SIGINT ? "SIGINT" : "SIGTERM", end.taken, planned, end.taken);
   }
   ok = ReportWritten(report) && ok;
-  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", played,
-               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process",
-               static_cast<double>(played) / wall, 1000 * match_wall / static_cast<double>(std::max(1LL, played)));
+  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n",
+               end.taken, wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process",
+               static_cast<double>(end.taken) / wall, 1000 * match_wall / static_cast<double>(std::max(1LL, end.taken)));
   if (end.signal) return 128 + end.signal;
   ok = ok && summary.matches() == summary.finished() && problem_lines == 0;
   return ok ? 0 : 1;

@@ -413,7 +413,10 @@ void Summary::Add(const MatchRow& row) {
   points_ += static_cast<double>(row.total[0] + row.total[1]);
   home_wins_ += row.total[1] > row.total[0];
   margin_ += std::fabs(static_cast<double>(row.total[1] - row.total[0]));
-  margins_.Add(static_cast<int>(std::lround(row.total[1] - row.total[0])));
+  // Scores read back from rows are whole numbers; one that is not a number is left out of the
+  // margins rather than turned into an integer.
+  const float margin = row.total[1] - row.total[0];
+  if (std::isfinite(margin) && std::fabs(margin) < 1e6f) margins_.Add(static_cast<int>(std::lround(margin)));
   seasons_.Add(row);
   for (int k = 0; k < 25; ++k) stats_[k] += static_cast<double>(row.stats[0][k]) + static_cast<double>(row.stats[1][k]);
   actions_ += row.actions;
@@ -443,6 +446,8 @@ std::vector<Figure> Summary::Compute() const {
   auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
   std::vector<Figure> f = {
       {"matches", "finished matches", n},
+      {"first_seed", "the lowest seed of the rows", static_cast<double>(first_seed_)},
+      {"last_seed", "the highest seed of the rows", static_cast<double>(last_seed_)},
       {"points", "points a team-game", per_team_game(points_)},
       {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(kRushingYards) + s(kPassingYards) + s(kSackYards))},
       {"first_downs", "first downs a team-game", per_team_game(s(kFirstDowns))},
