@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "match/state/geometry.h"
+
 #include "tools/batch/table.h"
 
 namespace batch {
@@ -225,7 +227,12 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       const bool short_kick = a.result.KickDistance < 30;
       row.onside[side] += short_kick;
       const float x = a.end.BallNewX;
-      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == 199 || x == 439)) ++row.touchbacks[side];
+      // A touchback puts the ball on the receiver's 20.
+      constexpr float kTouchbackLeft = match::kLeftGoalLine + 20 * match::kPixelsPerYard;
+      constexpr float kTouchbackRight = match::kRightGoalLine - 20 * match::kPixelsPerYard;
+      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == kTouchbackLeft || x == kTouchbackRight)) {
+        ++row.touchbacks[side];
+      }
     }
     if (a.kind == ActionKind::PlaceKick) {
       // As the statistics count them: a kick a foul has played again is no try (nor is a

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "match/state/geometry.h"
 #include "screen/program.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
@@ -121,8 +122,7 @@ struct Outcome {
 // kick-off's (which has no spot yet) and after every scrimmage play (a place kick's ball ends
 // where its flight does, beyond the posts), and a down of 1 to 4 at punts and field goals.
 void CheckField(const std::vector<batch::Action>& log, std::vector<std::string>& problems) {
-  // The end lines are 10 yards (40 pixels) behind the goal lines at 119 and 519.
-  auto on_field = [](float x) { return x >= 79 && x <= 559; };
+  auto on_field = [](float x) { return x >= match::kLeftEndLine && x <= match::kRightEndLine; };
   for (const batch::Action& a : log) {
     const std::string at = "play log line " + std::to_string(a.line) + ": ";
     if (a.kind != "kick-off" && !on_field(a.snap.F("BallX"))) {
