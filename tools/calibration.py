@@ -74,7 +74,7 @@ cost of passes.
 
 **Home margin** (real +2.9). Home field is one rule: the visitor's IncompletionFactor times 1.03
 and its RushAverage divided by 1.03, the home club's the other way. It gives the home club about
-55 % of the matches and about 1.9 points, whatever the spread of the clubs.
+55 % of the matches and about 2 points, whatever the spread of the clubs.
 
 **Margins against wins.** A match between two equal clubs ends with a home-minus-visitor margin
 of SD about 12 points (11.5 to 12.3 for the clubs tried: the draws of the rules); the real
@@ -87,28 +87,30 @@ with records further apart than the real ones (SD of wins above 3.2, the better 
 ## What the tuning changed
 
 **The shape of the league.** Clubs were too alike: the strengths of the clubs on offence are
-twice as far apart as before, on defence half again, and a club's defence no longer follows its
-offence (good attacks were also good defences, so records spread more than statistics). With the
-medians of completions, interceptions, sacks and yards a completion moved to the real league's,
+twice as far apart as before (the run offence two and a half times, and RushAverage moves 0.42
+yards a unit of strength instead of 0.36), on defence half again, and a club's defence no longer
+follows its offence (good attacks were also good defences, so records spread more than
+statistics). With the medians of completions, interceptions, sacks and yards a completion moved
+to the real league's,
 the figures of 100 seasons went (real, before, after):
 
 | figure | real | before | after |
 |---|---|---|---|
-| mean winning margin (median) | 11.6 (9) | 9.9 (7) | 10.9 (8) |
-| SD of home-minus-visitor margin | 14.5 | 12.6 | 13.9 |
-| decided by 7 or fewer | 46.3 % | 52.9 % | 49.2 % |
-| decided by 22 or more | 14.5 % | 9.2 % | 12.2 % |
-| home margin | +2.9 | +1.8 | +1.9 |
-| wins in 16 games, SD across clubs | 2.95 | 2.68 | 3.03 |
-| the club with the better record wins | 73 % | 70.4 % | 73.3 % |
-| best club's points a game in a season | 26-32 | 24.7 | 27.8 |
+| mean winning margin (median) | 11.6 (9) | 9.9 (7) | 11.0 (8) |
+| SD of home-minus-visitor margin | 14.5 | 12.6 | 14.0 |
+| decided by 7 or fewer | 46.3 % | 52.9 % | 48.6 % |
+| decided by 22 or more | 14.5 % | 9.2 % | 12.3 % |
+| home margin | +2.9 | +1.8 | +2.0 |
+| wins in 16 games, SD across clubs | 2.95 | 2.68 | 3.02 |
+| the club with the better record wins | 73 % | 70.4 % | 73.2 % |
+| best club's points a game in a season | 26-32 | 24.7 (21.3-29.6) | 27.5 (24.9-32.1) |
 | plays a team-game | 62.7 | 58.2 | 58.7 |
 | SD across club-seasons: points | 3.9 | 2.9 | 4.1 |
 | total yards | 35.5 | 23.1 | 35.7 |
-| rushing yards | 20.6 | 13.3 | 18.7 |
-| yards a carry | 0.41 | 0.30 | 0.39 |
+| rushing yards | 20.6 | 13.3 | 19.9 |
+| yards a carry | 0.41 | 0.30 | 0.42 |
 | completion % | 4.2 | 2.8 | 3.9 |
-| net passing yards | 34.0 | 21.9 | 35.1 |
+| net passing yards | 34.0 | 21.9 | 35.2 |
 
 **Rushing attempts.** The median PassShare went from 0.53 to 0.48 in an earlier tuning (rushes
 from 25.2 to 26.8, passes from 31.7 to 29.3), and the median FieldGoalRate from 0.76 to 0.77.
