@@ -126,17 +126,22 @@ TEST(Figures, OfARunEqualThoseOfItsRows) {
   EXPECT_EQ(j.at("seasons").get<double>(), 2);
   EXPECT_EQ(j.at("matches").get<double>(), 448);
   EXPECT_EQ(j.at("first_seed").get<double>(), 3);
-  EXPECT_EQ(j.at("last_seed").get<double>(), 450);
+  EXPECT_EQ(j.at("last_seed").get<double>(), 3 + 2 * (224 + 11) - 1);  // the playoffs after the seasons
   for (const char* key : {"wins_sd", "better_record_wins_pct", "points_sd", "margin_sd"}) {
     EXPECT_TRUE(j.at(key).is_number()) << key;
   }
-  int per_season[3] = {};
+  int per_season[3] = {}, playoffs[3] = {};
   std::stringstream in(ReadBytes(rows));
   std::string error;
-  ASSERT_TRUE(ReadRows(in, [&](const MatchRow& r) { ++per_season[std::clamp(r.season, 0, 2)]; }, &error)) << error;
+  ASSERT_TRUE(ReadRows(in, [&](const MatchRow& r) {
+    const std::size_t season = r.season >= 1 && r.season <= 2 ? static_cast<std::size_t>(r.season) : 0;
+    ++(r.round > 0 ? playoffs[season] : per_season[season]);
+  }, &error)) << error;
   EXPECT_EQ(per_season[0], 0);
   EXPECT_EQ(per_season[1], 224);
   EXPECT_EQ(per_season[2], 224);
+  EXPECT_EQ(playoffs[1], 11);
+  EXPECT_EQ(playoffs[2], 11);
   // Two outputs on standard output would mix: refused before any match is played.
   EXPECT_EQ(ExitOf("--games 1 --csv - --figures -"), "2");
   fs::remove_all(dir);

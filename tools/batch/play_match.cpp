@@ -74,6 +74,15 @@ void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& 
   }
   FillRow(row, saved, records);
   row.problems = static_cast<int>(out.problems.size());
+  if (plan.drives) {
+    out.drives = Drives(records);
+    for (DriveRow& d : out.drives) {
+      d.seed = row.seed;
+      d.season = row.season;
+      d.round = row.round;
+      d.club = d.team == 1 ? row.visitor : row.home;
+    }
+  }
 }
 
 }  // namespace
@@ -111,8 +120,12 @@ MatchOutcome PlayInProcess(const MatchPlan& plan) {
 
 MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir) {
   MatchOutcome out;
-  fs::create_directories(dir);
-  WriteBytes(dir / "GAME.DAT", plan.game_dat);
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
+    out.failure = dir.empty() ? "no directory to play in" : "cannot make " + dir.string() + ": " + ec.message();
+    return out;
+  }
+  if (!WriteBytes(dir / "GAME.DAT", plan.game_dat, &out.failure)) return out;
   RunOptions run;
   run.bin = bin;
   run.dir = dir;

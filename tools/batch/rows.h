@@ -10,6 +10,7 @@
 
 #include "tools/batch/figures.h"
 #include "tools/batch/game_check.h"
+#include "tools/batch/table.h"
 
 namespace batch {
 
@@ -52,6 +53,8 @@ int Band(float distance);
 // field are set by the caller).
 void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionRecord>& actions);
 
+// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
+const Table<MatchRow>& RowTable();
 std::string CsvHeader();
 std::string CsvLine(const MatchRow& row);
 std::string JsonLine(const MatchRow& row);
@@ -79,6 +82,7 @@ class Summary {
 
  private:
   long long matches_ = 0, finished_ = 0, overtime_ = 0, home_wins_ = 0, broken_ = 0;
+  long long playoffs_ = 0;  // finished playoff matches: not in the figures
   long long first_seed_ = 0, last_seed_ = 0;
   std::vector<std::pair<int, long long>> status_;  // exit status, count
   double points_ = 0, margin_ = 0, periods_ = 0, program_s_ = 0;
