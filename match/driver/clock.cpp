@@ -103,11 +103,7 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
     m.HuddleClockPhase = 2;
   }
 
-  SetColor(15);
-  PrintClockTime(m, clock, 2, 39, 41);
-  SetColor(14);
-  PrintDriveTime(m);
-  SetColor(15);
+  ShowClock(m, clock);
 }
 
 Step HuddleClock(MatchState& m) {

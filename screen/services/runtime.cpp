@@ -210,6 +210,11 @@ void PresentIfChanged() {
 
 void WaitServing(double until_s) {
   Runtime& r = R();
+  // Nothing to show and no key to serve on the way: on the virtual clock the time passes at once.
+  if (BlindAndCalm(r) && r.settings.virtual_clock) {
+    r.host->WaitUntil(until_s, false);
+    return;
+  }
   for (;;) {
     CheckPoint();
     double now = Now();
@@ -313,8 +318,13 @@ bool DrawingEnabled() {
 }
 
 bool ScreenUnseen() {
-  detail::CheckPoint();
-  return R().blind;
+  detail::Runtime& r = R();
+  if (detail::BlindAndCalm(r)) return true;
+  detail::CheckPointServing(r);
+  // True only when the skipped calls' check points would have had nothing more to serve: a
+  // second function key due at once would have been served by the routine's next call.
+  return r.blind && !(r.maybe_pending && !r.in_handler) && r.live_functions.empty() &&
+         !(detail::ScriptFunctionNext(r) && detail::Now() >= r.hold_until);
 }
 
 void RoundFault(float value, const char* what) {

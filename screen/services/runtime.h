@@ -113,12 +113,17 @@ bool ScriptPending();
 // Every service call starts here: serves trapped function keys that have arrived. Inline for
 // the usual case of a blind run with no function key due.
 void CheckPointServing(Runtime& r);
+inline bool ScriptFunctionNext(const Runtime& r) {
+  return r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function;
+}
+// A blind run with no trapped key pending and no function key next in the script: no check
+// point has anything to serve until the script moves on.
+inline bool BlindAndCalm(const Runtime& r) {
+  return r.blind && !r.maybe_pending && r.live_functions.empty() && !ScriptFunctionNext(r);
+}
 inline void CheckPoint() {
   Runtime& r = R();
-  if (r.blind && !r.maybe_pending && r.live_functions.empty() &&
-      (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function)) {
-    return;
-  }
+  if (BlindAndCalm(r)) return;
   CheckPointServing(r);
 }
 // Presents the surface when it changed since the last present.
