@@ -46,6 +46,29 @@ class Random {
   std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
+// The end times of the queued tones, oldest first: the generator holds at most 32.
+class ToneQueue {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+  bool empty() const { return count_ == 0; }
+  bool full() const { return count_ == kCapacity; }
+  double front() const { return ends_[head_]; }
+  double back() const { return ends_[(head_ + count_ - 1) % kCapacity]; }
+  void pop_front() {
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+  }
+  void push_back(double end) {
+    ends_[(head_ + count_) % kCapacity] = end;
+    ++count_;
+  }
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<double, kCapacity> ends_{};
+  std::size_t head_ = 0, count_ = 0;
+};
+
 struct Runtime {
   Host* host = nullptr;
   Surface* surface = nullptr;
@@ -76,7 +99,7 @@ struct Runtime {
   std::deque<int> live_functions;
 
   // Sound: end times of the queued tones.
-  std::deque<double> tone_ends;
+  ToneQueue tone_ends;
 
   // Random numbers.
   Random random;

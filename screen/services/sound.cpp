@@ -10,7 +10,6 @@
 namespace screen {
 namespace {
 
-constexpr std::size_t kToneQueue = 32;
 constexpr double kTicksPerSecond = 18.2;
 
 std::string TraceNumber(double v) {
@@ -39,7 +38,7 @@ void Sound(float frequency_hz, float duration_ticks) {
     while (!r.tone_ends.empty() && r.tone_ends.front() <= now) r.tone_ends.pop_front();
   };
   expire();
-  while (r.tone_ends.size() >= kToneQueue) {
+  while (r.tone_ends.full()) {
     detail::WaitServing(r.tone_ends.front());
     now = detail::Now();
     expire();
