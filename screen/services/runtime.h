@@ -112,6 +112,9 @@ struct Runtime {
   // Nobody sees the screen: headless, drawing off, no trace and no screenshot. Text, lines and
   // image puts then skip their pixels (the cursor and pen still move, every check still runs).
   bool blind = false;
+  // Blind, with no trapped key pending and no function key next in the script: no check point
+  // has anything to serve until the script moves on. Kept by UpdateCalm.
+  bool calm = false;
 };
 
 // The current runtime. Outside a program or a test session the services still work on a
@@ -139,14 +142,13 @@ void CheckPointServing(Runtime& r);
 inline bool ScriptFunctionNext(const Runtime& r) {
   return r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function;
 }
-// A blind run with no trapped key pending and no function key next in the script: no check
-// point has anything to serve until the script moves on.
-inline bool BlindAndCalm(const Runtime& r) {
-  return r.blind && !r.maybe_pending && r.live_functions.empty() && !ScriptFunctionNext(r);
+// Sets calm after the script, the pending traps or the live keys changed.
+inline void UpdateCalm(Runtime& r) {
+  r.calm = r.blind && !r.maybe_pending && r.live_functions.empty() && !ScriptFunctionNext(r);
 }
 inline void CheckPoint() {
   Runtime& r = R();
-  if (BlindAndCalm(r)) return;
+  if (r.calm) return;
   CheckPointServing(r);
 }
 // Presents the surface when it changed since the last present.
