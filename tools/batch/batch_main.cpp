@@ -31,7 +31,7 @@ struct Options {
   long long seed = 1;
   int jobs = 0;
   batch::fs::path bin;
-  int visitor = 0, home = 0;
+  int visitor = 0, home = 0;   // --clubs: records
   bool league = false;          // clubs from the seed among the 28 league clubs
   bool home_field = false;
   bool draw = false;
@@ -42,9 +42,10 @@ struct Options {
   bool processes = false;       // one `game` process a match (the reference)
   bool check = true;
   std::string csv, jsonl;       // row outputs: a path, or - for standard output
-  bool season = false;
+  int seasons = 0;              // --season (1) or --seasons N
   int matchups = 0;             // matches a pairing
-  std::string summary_from;
+  std::vector<std::string> summary_from;  // the row files to summarise
+  std::string figures;          // --figures: the league figures as JSON, a path or - for standard output
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -54,8 +55,8 @@ struct Options {
                "                       [--clubs V,H | --league] [--home-field] [--draw] [--f9 S]\n"
                "                       [--game-dat FILE | --random-ratings] [--keep DIR] [--processes]\n"
                "                       [--no-check] [--csv FILE|-] [--jsonl FILE|-]\n"
-               "                       [--season | --matchups N]\n"
-               "       fieldcall-batch --summary-from FILE\n",
+               "                       [--season | --seasons N | --matchups N] [--figures FILE|-]\n"
+               "       fieldcall-batch --summary-from FILE... [--figures FILE|-]\n",
                why.c_str());
   std::exit(2);
 }
@@ -68,6 +69,14 @@ long long Whole(const std::string& option, const std::string& text, long long lo
     Usage(option + " wants a whole number of at least " + std::to_string(low) + ", not \"" + text + "\"");
   }
   return v;
+}
+
+// The record of the club with league number `text` (as the league screen lists it), 0 for none.
+int RecordOfClub(const std::string& text) {
+  for (const setup::LeagueClub& c : setup::LeagueClubs()) {
+    if (text == std::to_string(c.league_number)) return c.record;
+  }
+  return 0;
 }
 
 Options ParseArgs(int argc, char** argv) {
@@ -87,10 +96,12 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--bin") {
       o.bin = value(i);
     } else if (a == "--clubs") {
-      std::string v = value(i);
-      if (std::sscanf(v.c_str(), "%d,%d", &o.visitor, &o.home) != 2 || o.visitor < 1 || o.visitor > 30 ||
-          o.home < 1 || o.home > 30) {
-        Usage("--clubs wants two records 1..30, as 1,4");
+      const std::string v = value(i);
+      const std::size_t comma = v.find(',');
+      o.visitor = RecordOfClub(v.substr(0, comma));
+      o.home = comma == std::string::npos ? 0 : RecordOfClub(v.substr(comma + 1));
+      if (o.visitor == 0 || o.home == 0) {
+        Usage("--clubs wants two league numbers of the league screen (11..17, 21..27, 31..37, 41..47, 29, 49), as 46,36");
       }
     } else if (a == "--league") {
       o.league = true;
@@ -117,20 +128,27 @@ Options ParseArgs(int argc, char** argv) {
     } else if (a == "--jsonl") {
       o.jsonl = value(i);
     } else if (a == "--season") {
-      o.season = true;
+      o.seasons = 1;
+    } else if (a == "--seasons") {
+      o.seasons = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--matchups") {
       o.matchups = static_cast<int>(Whole(a, value(i), 1));
     } else if (a == "--summary-from") {
-      o.summary_from = value(i);
+      o.summary_from.push_back(value(i));
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.summary_from.push_back(argv[++i]);
+    } else if (a == "--figures") {
+      o.figures = value(i);
     } else {
       Usage("unknown argument " + a);
     }
   }
-  if (o.season && o.matchups) Usage("--season and --matchups are separate studies: use one");
-  if ((o.season || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
+  if (o.seasons && o.matchups) Usage("--season and --matchups are separate studies: use one");
+  if ((o.seasons || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
     Usage("--season and --matchups choose their own clubs");
   }
-  if (o.csv == "-" && o.jsonl == "-") Usage("--csv - and --jsonl - would mix on standard output: give one a file");
+  if ((o.csv == "-") + (o.jsonl == "-") + (o.figures == "-") > 1) {
+    Usage("--csv -, --jsonl - and --figures - would mix on standard output: give all but one a file");
+  }
   if (o.jobs < 1) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (o.bin.empty()) {
     char self[4096];
@@ -313,28 +331,39 @@ void PlayAll(const Options& o, long long count, const std::function<batch::Match
 std::string Describe(const Options& o) {
   std::string clubs = o.random_ratings      ? "ratings drawn from the seed"
                       : !o.game_dat.empty() ? "the GAME.DAT given"
-                      : o.season            ? "a season of the league"
+                      : o.seasons == 1      ? "a season of the league"
+                      : o.seasons           ? std::to_string(o.seasons) + " seasons of the league"
                       : o.matchups          ? "every pairing of the league, " + std::to_string(o.matchups) + " each"
-                      : o.visitor           ? "clubs " + std::to_string(o.visitor) + " at " + std::to_string(o.home)
+                      : o.visitor           ? std::string("clubs ") + setup::ClubOfRecord(o.visitor).text + " at " +
+                                                setup::ClubOfRecord(o.home).text
                       : o.league            ? "league clubs from the seed"
                                             : "clubs from the seed";
-  return clubs + (o.home_field || o.season || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+  return clubs + (o.home_field || o.seasons || o.matchups ? ", home field" : "") + (o.draw ? ", drawing on" : ", drawing off");
+}
+
+// The league figures as JSON, to a file or standard output; false (with the reason) when the
+// file cannot be written.
+bool WriteFigures(const std::string& where, const batch::Summary& summary) {
+  if (where.empty()) return true;
+  const std::string json = batch::FiguresJson(summary.Compute());
+  std::FILE* out = where == "-" ? stdout : std::fopen(where.c_str(), "w");
+  bool ok = out && std::fwrite(json.data(), 1, json.size(), out) == json.size() && std::fflush(out) == 0;
+  if (out && out != stdout) ok = std::fclose(out) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "fieldcall-batch: writing %s failed: %s\n", where.c_str(), std::strerror(errno));
+  return ok;
 }
 
 int SummaryFrom(const Options& o) {
-  std::ifstream in(o.summary_from);
-  if (!in) {
-    std::fprintf(stderr, "fieldcall-batch: cannot read %s\n", o.summary_from.c_str());
-    return 2;
-  }
   batch::Summary summary;
   std::string error;
-  if (!batch::ReadRows(in, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
-    std::fprintf(stderr, "fieldcall-batch: %s: %s\n", o.summary_from.c_str(), error.c_str());
+  if (!batch::ReadRowFiles(o.summary_from, [&](const batch::MatchRow& row) { summary.Add(row); }, &error)) {
+    std::fprintf(stderr, "fieldcall-batch: %s\n", error.c_str());
     return 2;
   }
-  summary.Print(stdout, "rows of " + o.summary_from);
-  return 0;
+  std::string files;
+  for (const std::string& f : o.summary_from) files += (files.empty() ? "" : ", ") + f;
+  summary.Print(o.figures == "-" ? stderr : stdout, "rows of " + files);
+  return WriteFigures(o.figures, summary) ? 0 : 1;
 }
 
 }  // namespace
@@ -349,30 +378,27 @@ int main(int argc, char** argv) {
   if (need_league && !league.Load(o.bin, &error)) Usage(error + " (use --bin)");
 
   std::vector<batch::Fixture> fixtures;
-  if (o.season) fixtures = batch::SeasonSchedule();
+  // Seasons one after another, each with the seeds that follow the last one's.
+  for (int k = 0; k < o.seasons; ++k) {
+    const std::vector<batch::Fixture> season = batch::SeasonSchedule();
+    fixtures.insert(fixtures.end(), season.begin(), season.end());
+  }
+  const long long season_length = static_cast<long long>(batch::SeasonSchedule().size());
   if (o.matchups) fixtures = batch::MatchupSchedule(o.matchups);
   const long long count = fixtures.empty() ? o.games : static_cast<long long>(fixtures.size());
-  const bool home_field = o.home_field || o.season || o.matchups;
+  const bool home_field = o.home_field || o.seasons || o.matchups;
   const std::string keys = KeysFor(o);
 
-  auto plan_of = [&](long long i) {
+  // The plan of a match of the seed's clubs (records), or of the clubs the options give.
+  auto plan_for = [&](long long seed, int visitor, int home, bool with_home_field) {
     batch::MatchPlan s;
-    s.seed = o.seed + i;
+    s.seed = seed;
     s.keys = keys;
     s.draw = o.draw;
     s.check = o.check;
-    s.home_field = home_field;
-    if (!fixtures.empty()) {
-      s.visitor = fixtures[static_cast<std::size_t>(i)].visitor;
-      s.home = fixtures[static_cast<std::size_t>(i)].home;
-    } else if (o.visitor) {
-      s.visitor = o.visitor;
-      s.home = o.home;
-    } else if (o.league) {
-      batch::LeagueClubsForSeed(s.seed, &s.visitor, &s.home);
-    } else {
-      batch::ClubsForSeed(s.seed, &s.visitor, &s.home);
-    }
+    s.home_field = with_home_field;
+    s.visitor = visitor;
+    s.home = home;
     if (o.random_ratings) {
       s.game_dat = RandomGameDat(s.seed);
       s.visitor_name = "RND";
@@ -380,46 +406,91 @@ int main(int argc, char** argv) {
     } else if (!o.game_dat.empty()) {
       s.game_dat = o.game_dat;
     } else {
-      s.game_dat = league.GameDat(s.visitor, s.home, home_field);
+      s.game_dat = league.GameDat(s.visitor, s.home, with_home_field);
       s.visitor_name = league.Name(s.visitor);
       s.home_name = league.Name(s.home);
     }
     return s;
   };
+  auto plan_of = [&](long long i) {
+    const long long seed = o.seed + i;
+    int visitor = o.visitor, home = o.home;
+    if (!fixtures.empty()) {
+      visitor = fixtures[static_cast<std::size_t>(i)].visitor;
+      home = fixtures[static_cast<std::size_t>(i)].home;
+    } else if (!o.visitor && o.league) {
+      batch::LeagueClubsForSeed(seed, &visitor, &home);
+    } else if (!o.visitor) {
+      batch::ClubsForSeed(seed, &visitor, &home);
+    }
+    batch::MatchPlan s = plan_for(seed, visitor, home, home_field);
+    if (o.seasons) s.season = static_cast<int>(i / season_length) + 1;
+    return s;
+  };
 
   RowSink csv(o.csv, true), jsonl(o.jsonl, false);
-  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() ? stderr : stdout;
+  std::FILE* report = csv.on_stdout() || jsonl.on_stdout() || o.figures == "-" ? stderr : stdout;
   batch::Summary summary;
-  batch::SeasonTable season;
+  std::vector<batch::SeasonTable> seasons(static_cast<std::size_t>(o.seasons));
+  std::vector<batch::Playoffs> playoffs;
+  playoffs.reserve(seasons.size());
   batch::MatchupTable matchups;
   std::vector<std::string> problems;
-  long long problem_lines = 0;
+  long long problem_lines = 0, played = 0;
   double match_wall = 0;
   const auto start = std::chrono::steady_clock::now();
-  PlayAll(o, count, plan_of, [&](const batch::MatchOutcome& out) {
-    csv.Write(out.row);
-    jsonl.Write(out.row);
-    summary.Add(out.row);
-    if (o.season) season.Add(out.row);
-    if (o.matchups) matchups.Add(out.row);
+  auto take = [&](const batch::MatchOutcome& out) {
+    const batch::MatchRow& row = out.row;
+    ++played;
+    csv.Write(row);
+    jsonl.Write(row);
+    summary.Add(row);
+    if (row.season > 0 && row.round == 0) seasons[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (row.round > 0) playoffs[static_cast<std::size_t>(row.season - 1)].Add(row);
+    if (o.matchups) matchups.Add(row);
     match_wall += out.wall_s;
     for (const std::string& p : out.problems) {
       // The first few hundred are kept: a run of a million matches stays small.
       if (++problem_lines > 500) break;
-      problems.push_back("  seed " + std::to_string(out.row.seed) + " (clubs " + std::to_string(out.row.visitor) +
-                         " at " + std::to_string(out.row.home) + "): " + p);
+      problems.push_back("  seed " + std::to_string(row.seed) + " (clubs " + std::to_string(row.visitor) + " at " +
+                         std::to_string(row.home) + "): " + p);
     }
-  });
+  };
+  PlayAll(o, count, plan_of, take);
+  // The playoffs of every season, round by round, on the seeds after the regular seasons'.
+  for (const batch::SeasonTable& table : seasons) playoffs.emplace_back(table);
+  long long next_seed = o.seed + count;
+  for (int r = 1; r <= batch::Playoffs::kRounds && o.seasons; ++r) {
+    std::vector<std::pair<int, batch::Playoffs::Match>> round;  // season, match
+    for (std::size_t k = 0; k < playoffs.size(); ++k) {
+      for (const batch::Playoffs::Match& m : playoffs[k].Round(r)) round.emplace_back(static_cast<int>(k) + 1, m);
+    }
+    PlayAll(o, static_cast<long long>(round.size()), [&](long long i) {
+      const auto& [season, m] = round[static_cast<std::size_t>(i)];
+      batch::MatchPlan plan = plan_for(next_seed + i, m.visitor, m.home, m.home_field);
+      plan.season = season;
+      plan.round = r;
+      return plan;
+    }, take);
+    next_seed += static_cast<long long>(round.size());
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Both files are closed, whichever fails.
   const bool csv_ok = csv.Close(o.csv);
   const bool jsonl_ok = jsonl.Close(o.jsonl);
-  bool ok = csv_ok && jsonl_ok;
+  bool ok = csv_ok && jsonl_ok && WriteFigures(o.figures, summary);
 
   summary.Print(report, Describe(o));
-  if (o.season) {
+  if (o.seasons == 1) {
     std::fprintf(report, "\n");
-    season.Print(report);
+    seasons.front().Print(report);
+    std::fprintf(report, "\n");
+    playoffs.front().Print(report);
+  } else if (o.seasons > 1) {
+    batch::SeasonsTable all;
+    for (std::size_t k = 0; k < seasons.size(); ++k) all.AddSeason(seasons[k], playoffs[k]);
+    std::fprintf(report, "\n");
+    all.Print(report);
   }
   if (o.matchups) matchups.Print(report);
   if (!problems.empty()) {
@@ -427,9 +498,9 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) std::fprintf(report, "%s\n", p.c_str());
     if (problem_lines > 500) std::fprintf(report, "  ... and %lld more\n", problem_lines - 500);
   }
-  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", count,
-               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process", count / wall,
-               1000 * match_wall / static_cast<double>(count));
+  std::fprintf(stderr, "%lld matches in %.2f s on %d thread%s (%s): %.0f matches a second, %.2f ms a match\n", played,
+               wall, o.jobs, o.jobs == 1 ? "" : "s", o.processes ? "a process each" : "in-process", played / wall,
+               1000 * match_wall / static_cast<double>(played));
   ok = ok && summary.matches() == summary.finished() && problem_lines == 0;
   return ok ? 0 : 1;
 }

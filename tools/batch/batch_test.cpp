@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "tools/batch/league_play.h"
 #include "tools/batch/play_match.h"
+#include "tools/batch/table.h"
 
 namespace batch {
 namespace {
@@ -215,6 +218,40 @@ TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
+// The column dictionary of the README names every column of the header once, and no other;
+// `*_name` stands for the visitor's `v_name` and the home club's `h_name`.
+TEST(Rows, TheReadmeDictionaryNamesEveryColumn) {
+  std::stringstream readme(ReadBytes(FIELDCALL_BATCH_README));
+  std::vector<std::string> named;
+  bool in_table = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.find("<!-- columns:") == 0) in_table = true;
+    else if (in_table && line.empty()) break;
+    if (!in_table || line.compare(0, 3, "| `") != 0) continue;
+    const std::string name = line.substr(3, line.find('`', 3) - 3);
+    std::vector<std::string> cells;  // column, meaning, unit, sign
+    std::stringstream row(line.substr(1));
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 4u) << line;
+    EXPECT_NE(cells[1].find_first_not_of(' '), std::string::npos) << name << " has no meaning";
+    if (name.compare(0, 2, "*_") == 0) {
+      named.push_back("v_" + name.substr(2));
+      named.push_back("h_" + name.substr(2));
+    } else {
+      named.push_back(name);
+    }
+  }
+  std::vector<std::string> header = SplitCsv(CsvHeader().substr(0, CsvHeader().size() - 1));
+  std::sort(header.begin(), header.end());
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(std::adjacent_find(named.begin(), named.end()), named.end()) << "a column is named twice";
+  std::vector<std::string> missing, extra;
+  std::set_difference(header.begin(), header.end(), named.begin(), named.end(), std::back_inserter(missing));
+  std::set_difference(named.begin(), named.end(), header.begin(), header.end(), std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << "not in the README: " << missing.front();
+  EXPECT_TRUE(extra.empty()) << "not a column: " << extra.front();
+}
+
 // Runs over two seed ranges, concatenated, are the run over both; the summary of the rows is
 // the run's summary.
 TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
@@ -231,6 +268,21 @@ TEST(Rows, ShardsConcatenateAndTheSummaryComesBackFromRows) {
   ASSERT_NE(whole.find("30 of 30 games without problems"), std::string::npos) << whole;
   EXPECT_EQ(body(RunBatch("--summary-from " + all)), body(whole));
   EXPECT_EQ(body(RunBatch("--summary-from " + j)), body(whole));
+  // Several files, and shards concatenated with their headers, give the same summary; a seed
+  // that comes twice is refused, naming it and its files.
+  EXPECT_EQ(body(RunBatch("--summary-from " + a + " " + b)), body(whole));
+  const std::string cat = (dir / "cat.csv").string();
+  WriteBytes(cat, ReadBytes(a) + ReadBytes(b));
+  EXPECT_EQ(body(RunBatch("--summary-from " + cat)), body(whole));
+  long long rows = 0;
+  std::string error;
+  EXPECT_TRUE(ReadRowFiles({b, a}, [&](const MatchRow&) { ++rows; }, &error)) << error;
+  EXPECT_EQ(rows, 30);
+  EXPECT_FALSE(ReadRowFiles({b, all}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 13 comes twice (in " + b + " and in " + all + ")"), std::string::npos) << error;
+  EXPECT_FALSE(ReadRowFiles({cat, a}, [](const MatchRow&) {}, &error));
+  EXPECT_NE(error.find("seed 1 comes twice"), std::string::npos) << error;
+  EXPECT_TRUE(RunBatch("--summary-from " + a + " " + all).empty());
   fs::remove_all(dir);
 }
 
@@ -270,12 +322,214 @@ TEST(League, SeasonScheduleGivesEveryClubSixteenMatchesAsDescribed) {
   EXPECT_EQ(distinct.size(), 28u * 27);
 }
 
+// The playoff field and the standings' rule on a made-up season in which the club with the
+// lower league number always wins 20-10: group winners 11 and 21 (16-0 both: level on record,
+// net points and points for, so the lower league number is seed 1), then 12 and 22, 13 and 23.
+TEST(League, PlayoffFieldFollowsTheStatedRule) {
+  SeasonTable table;
+  auto number = [](int record) { return setup::ClubOfRecord(record).league_number; };
+  auto record = [](int club) {
+    for (const setup::LeagueClub& c : setup::LeagueClubs()) {
+      if (c.league_number == club) return c.record;
+    }
+    return 0;
+  };
+  for (const Fixture& f : SeasonSchedule()) {
+    MatchRow row;
+    row.visitor_record = f.visitor;
+    row.home_record = f.home;
+    const bool home_wins = number(f.home) < number(f.visitor);
+    row.total[0] = home_wins ? 10 : 20;
+    row.total[1] = home_wins ? 20 : 10;
+    table.Add(row);
+  }
+  Playoffs playoffs(table);
+  const int red[6] = {11, 21, 12, 22, 13, 23};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(playoffs.Seed(record(red[i])), i + 1) << red[i];
+  auto clubs = [&](const std::vector<Playoffs::Match>& round) {
+    std::vector<std::pair<int, int>> out;  // (visitor, home) by league number
+    for (const Playoffs::Match& m : round) out.emplace_back(number(m.visitor), number(m.home));
+    return out;
+  };
+  using Pairs = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(clubs(playoffs.Round(1)), (Pairs{{23, 12}, {13, 22}, {43, 32}, {33, 42}}));
+  EXPECT_TRUE(playoffs.Round(2).empty());
+  // 23 at 12 did not end normally: the better seed goes through. 13 wins at 22.
+  auto result = [&](int round, int visitor, int home, float v, float h, int status) {
+    MatchRow row;
+    row.round = round;
+    row.visitor_record = record(visitor);
+    row.home_record = record(home);
+    row.total[0] = v;
+    row.total[1] = h;
+    row.status = status;
+    playoffs.Add(row);
+  };
+  result(1, 23, 12, 30, 0, 3);
+  result(1, 13, 22, 17, 14, 0);
+  result(1, 43, 32, 0, 7, 0);
+  result(1, 33, 42, 7, 0, 0);
+  // Seed 1 meets the lowest seed left (5: 13), seed 2 the other (3: 12).
+  EXPECT_EQ(clubs(playoffs.Round(2)), (Pairs{{13, 11}, {12, 21}, {33, 31}, {32, 41}}));
+  result(2, 13, 11, 3, 10, 0);
+  result(2, 12, 21, 21, 20, 0);
+  result(2, 33, 31, 3, 10, 0);
+  result(2, 32, 41, 6, 3, 0);
+  EXPECT_EQ(clubs(playoffs.Round(3)), (Pairs{{12, 11}, {32, 31}}));
+  result(3, 12, 11, 3, 10, 0);
+  result(3, 32, 31, 28, 27, 0);
+  // The final: no home field; the club ranked higher over the season (11, 16-0) is team 2.
+  const std::vector<Playoffs::Match> final = playoffs.Round(4);
+  ASSERT_EQ(clubs(final), (Pairs{{32, 11}}));
+  EXPECT_FALSE(final.front().home_field);
+  EXPECT_EQ(playoffs.Champion(), 0);
+  result(4, 32, 11, 24, 23, 0);
+  EXPECT_EQ(number(playoffs.Champion()), 32);
+}
+
+// A season's rows: 224 of the regular season, then the playoffs on the seeds after them, with
+// the bracket's invariants: the group winners rest the first round, wild cards are the best of
+// the rest, only winners go on, the final (round 4) has one club of each conference and no home
+// field; the printed champion is its winner.
+TEST(League, SeasonRowsHoldThePlayoffs) {
+  const fs::path dir = MakeTempDir("fieldcall-batch-test");
+  const std::string rows_path = (dir / "season.csv").string();
+  const std::string report = RunBatch("--season --seed 40 --jobs 6 --csv " + rows_path);
+  std::vector<MatchRow> rows;
+  std::string error;
+  ASSERT_TRUE(ReadRowFiles({rows_path}, [&](const MatchRow& r) { rows.push_back(r); }, &error)) << error;
+  fs::remove_all(dir);
+  ASSERT_EQ(rows.size(), 224u + 11u);
+  std::map<int, int> conference, group, wins;  // by record
+  for (const LeagueClubRef& c : LeagueClubList()) {
+    group[c.record] = c.group;
+    conference[c.record] = (c.group - 1) / 2;
+  }
+  std::map<int, std::vector<const MatchRow*>> by_round;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MatchRow& r = rows[i];
+    EXPECT_EQ(r.seed, 40 + static_cast<long long>(i));
+    EXPECT_EQ(r.season, 1);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.round == 0, i < 224) << r.seed;
+    by_round[r.round].push_back(&r);
+    if (r.round == 0) {
+      EXPECT_NE(r.total[0], r.total[1]) << "seed " << r.seed << " ended level";
+      ++wins[r.total[0] > r.total[1] ? r.visitor_record : r.home_record];
+    }
+  }
+  ASSERT_EQ(by_round[1].size(), 4u);
+  ASSERT_EQ(by_round[2].size(), 4u);
+  ASSERT_EQ(by_round[3].size(), 2u);
+  ASSERT_EQ(by_round[4].size(), 1u);
+  auto winner = [](const MatchRow* r) { return r->total[0] > r->total[1] ? r->visitor_record : r->home_record; };
+  std::set<int> first_round, resting, alive;
+  for (const MatchRow* r : by_round[1]) {
+    EXPECT_TRUE(r->home_field);
+    EXPECT_EQ(conference[r->visitor_record], conference[r->home_record]);
+    first_round.insert({r->visitor_record, r->home_record});
+    alive.insert(winner(r));
+  }
+  for (const MatchRow* r : by_round[2]) {
+    const int rested = first_round.count(r->home_record) ? r->visitor_record : r->home_record;
+    EXPECT_FALSE(first_round.count(rested)) << rested;
+    EXPECT_TRUE(alive.count(r->visitor_record + r->home_record - rested)) << "a loser of round 1 plays on";
+    resting.insert(rested);
+  }
+  ASSERT_EQ(resting.size(), 4u);
+  for (int rested : resting) {
+    // A group winner: no club of its group won more.
+    for (const auto& [club, g] : group) {
+      if (g == group[rested]) {
+        EXPECT_LE(wins[club], wins[rested]) << club << " beats group winner " << rested;
+      }
+    }
+  }
+  for (int wild : first_round) {
+    // A wild card: no club of its conference left out of the playoffs won more.
+    for (const auto& [club, c] : conference) {
+      if (c == conference[wild] && !first_round.count(club) && !resting.count(club)) {
+        EXPECT_LE(wins[club], wins[wild]) << club << " left out, wild card " << wild;
+      }
+    }
+  }
+  for (int r = 2; r <= 4; ++r) {
+    std::set<int> next;
+    for (const MatchRow* m : by_round[r]) {
+      for (int club : {m->visitor_record, m->home_record}) {
+        const bool went_on = r == 2 ? alive.count(club) || resting.count(club) : alive.count(club);
+        EXPECT_TRUE(went_on) << "round " << r << ": " << club;
+      }
+      next.insert(winner(m));
+    }
+    alive = next;
+  }
+  const MatchRow& final = *by_round[4].front();
+  EXPECT_FALSE(final.home_field);
+  EXPECT_NE(conference[final.visitor_record], conference[final.home_record]);
+  EXPECT_NE(report.find("champion: " + std::string(setup::ClubOfRecord(winner(&final)).text)), std::string::npos)
+      << report.substr(report.find("playoffs"));
+}
+
+// --seasons N: N seasons one after another, each with its playoffs; each club's line gives its
+// regular-season wins (mean and SD over the seasons), titles and finals as the rows have them.
+TEST(League, ManySeasonsCountWinsAndTitles) {
+  const int n = 3;
+  const fs::path dir = MakeTempDir("fieldcall-batch-test");
+  const std::string rows_path = (dir / "seasons.jsonl").string();
+  const std::string report = RunBatch("--seasons 3 --seed 900 --jobs 6 --jsonl " + rows_path);
+  std::map<int, std::vector<double>> wins;  // league number -> wins a season
+  std::map<int, int> titles, finals;
+  std::string error;
+  long long rows = 0;
+  ASSERT_TRUE(ReadRowFiles({rows_path}, [&](const MatchRow& r) {
+    ++rows;
+    const int winner = r.total[0] > r.total[1] ? r.visitor : r.home;
+    if (r.round == 0) {
+      for (int club : {r.visitor, r.home}) wins[club].resize(n);
+      wins[winner][static_cast<std::size_t>(r.season - 1)] += 1;
+    }
+    if (r.round == 4) {
+      ++titles[winner];
+      ++finals[r.visitor];
+      ++finals[r.home];
+    }
+  }, &error)) << error;
+  fs::remove_all(dir);
+  EXPECT_EQ(rows, n * 235);
+  const std::size_t table = report.find("clubs over 3 seasons");
+  ASSERT_NE(table, std::string::npos) << report;
+  EXPECT_NE(report.find("season   3: "), std::string::npos);
+  std::stringstream lines(report.substr(table));
+  int clubs = 0;
+  for (std::string line; std::getline(lines, line);) {
+    // "  13-CINCINATT1          7.50  1.29       0       0": the club's number, the last four figures.
+    std::vector<std::string> words;
+    std::stringstream split(line);
+    for (std::string w; split >> w;) words.push_back(w);
+    if (words.size() < 5 || words[0].find('-') != 2) continue;
+    const int club = std::atoi(words[0].c_str());
+    const double mean = std::atof(words[words.size() - 4].c_str()), sd = std::atof(words[words.size() - 3].c_str());
+    const int title = std::atoi(words[words.size() - 2].c_str()), final = std::atoi(words.back().c_str());
+    ++clubs;
+    const std::vector<double>& w = wins[club];
+    ASSERT_EQ(w.size(), static_cast<std::size_t>(n)) << club;
+    const double m = (w[0] + w[1] + w[2]) / n;
+    const double s = std::sqrt(((w[0] - m) * (w[0] - m) + (w[1] - m) * (w[1] - m) + (w[2] - m) * (w[2] - m)) / (n - 1));
+    EXPECT_NEAR(mean, m, 0.005) << line;
+    EXPECT_NEAR(sd, s, 0.005) << line;
+    EXPECT_EQ(title, titles[club]) << line;
+    EXPECT_EQ(final, finals[club]) << line;
+  }
+  EXPECT_EQ(clubs, 28);
+}
+
 TEST(League, SeasonOutputRepeatsForTheSameSeed) {
   const std::string first = RunBatch("--season --seed 5 --jobs 4");
   const std::string again = RunBatch("--season --seed 5 --jobs 7");
   EXPECT_EQ(first, again);
   for (const char* part : {"RED - EAST", "BLUE - WEST", "11-BUFFALO", "rushing", "passing", "defence",
-                           "224 of 224 games without problems"}) {
+                           "235 of 235 games without problems"}) {
     EXPECT_NE(first.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(first.find("29-RED ALL STAR"), std::string::npos);

@@ -17,24 +17,7 @@ namespace {
 // the statistics of the end group only.
 Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
   Moment g;
-  g.Quarter = m.Quarter;
-  g.ClockMinutes = m.ClockMinutes;
-  g.Possession = m.Possession;
-  g.Defense = m.Defense;
-  g.Down = m.Down;
-  g.YardsToGoal = m.YardsToGoal;
-  g.BallX = m.BallX;
-  g.BallY = m.BallY;
-  g.BallNewX = m.BallNewX;
-  g.TimeOuts1 = m.TimeOuts1;
-  g.TimeOuts2 = m.TimeOuts2;
-  g.Team1Computer = m.Team1Computer;
-  g.Team2Computer = m.Team2Computer;
-  g.DefensePlay = m.DefensePlay;
-  g.PatTry = m.PatTry;
-  g.KickDistance = m.KickDistance;
-  g.KickoffReturnYards = m.KickoffReturnYards;
-  g.KickGood = m.KickGood;
+  for (const MomentField& f : kMomentFields) g.*f.moment = m.*f.state;
   for (int t = 1; t <= 2; ++t) {
     if (score) {
       for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
@@ -44,15 +27,6 @@ Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
     }
   }
   return g;
-}
-
-ActionKind KindOf(const char* action) {
-  const std::string_view a(action);
-  if (a == "scrimmage") return ActionKind::Scrimmage;
-  if (a == "punt") return ActionKind::Punt;
-  if (a == "place kick") return ActionKind::PlaceKick;
-  if (a == "kick-off") return ActionKind::KickOff;
-  return ActionKind::Other;
 }
 
 // The actions as the play log would hold them, read from the match state at the same points.
@@ -76,11 +50,18 @@ class RecordWatcher final : public match::PlayWatcher {
   ActionRecord pending_;
 };
 
+// The league number the screens show for a record (0 for none).
+int ClubNumber(int record) { return record >= 1 && record <= setup::kClubs ? setup::ClubOfRecord(record).league_number : 0; }
+
 void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
   MatchRow& row = out.row;
   row.seed = plan.seed;
-  row.visitor = plan.visitor;
-  row.home = plan.home;
+  row.visitor_record = plan.visitor;
+  row.home_record = plan.home;
+  row.visitor = ClubNumber(plan.visitor);
+  row.home = ClubNumber(plan.home);
+  row.season = plan.season;
+  row.round = plan.round;
   row.home_field = plan.home_field;
   row.status = status;
   const SavedFile saved = ParseSavedFile(out.saved_game);

@@ -15,9 +15,11 @@ namespace batch {
 // One match to play: its seed, clubs, GAME.DAT and keys, and what to write and check.
 struct MatchPlan {
   long long seed = 1;
+  int season = 0;             // for the row
   int visitor = 1, home = 1;  // records 1..30 (for the row)
   std::string visitor_name, home_name;
   bool home_field = false;    // for the row
+  int round = 0;              // for the row: the playoff round
   std::string game_dat;       // the bytes of GAME.DAT
   std::string keys = ComputerGameKeys();
   bool draw = false;          // drawing on (virtual clock) or off
