@@ -211,7 +211,7 @@ void PreSnapMotion(Squad& q, float offense, Stage* stage) {
       q.Offset(1, 1, -shade, -shade);
     }
   };
-  CountTo(70, 2, [&](float d) {
+  Frames(70, 2, stage, [&](float d) {
     place(d, d / 8);
     if (stage) stage->FrameWait(q, Look().Put(1, 3, motion_pose).Put(2, 3, motion_pose), 0.05f);
   });
@@ -262,7 +262,7 @@ void RunDownAndTackle(Squad& q, const RunDown& r, Stage* stage) {
     tackler_x = r.end_x > kRightGoalLine ? r.end_x - 10 : r.end_x - 2;
   }
   const float tackler_y = r.end_y + 2;
-  CountTo(r.steps, 4, [&](float c) {
+  Frames(r.steps, 4, stage, [&](float c) {
     q.Lerp(carrier_team, carrier_slot, r.end_x, r.end_y, c, r.steps);
     q.Lerp(tackler_team, tackler_slot, tackler_x, tackler_y, c, r.steps);
     float cx = q.X(carrier_team, carrier_slot), cy = q.Y(carrier_team, carrier_slot);
