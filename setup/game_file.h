@@ -22,6 +22,15 @@ struct GameDat {
   float rating[2][kRatings] = {};  // rating[team - 1][k - 1]
 };
 
+// The scale of rating k (1..18) in a team-data record: from lo (above it when lo_open) to hi.
+struct RatingScale {
+  const char* name;  // "SackRate" ... "PassAverage"
+  float lo;
+  bool lo_open;
+  float hi;
+  const char* text;  // "0 to 1", "above 0 to 1", "0 to 100", "9 to 100"
+};
+const RatingScale& ScaleOf(int k);
 // Name of rating k (1..18): "SackRate" ... "PassAverage".
 const char* RatingName(int k);
 // Whether v is on the scale of rating k in a team-data record: rates and factors 0..1
@@ -32,6 +41,10 @@ bool RatingOnScale(int k, float v);
 const char* RatingScaleText(int k);
 // The factor of the home-field adjustment (IncompletionFactor and RushAverage).
 inline constexpr float kHomeField = 1.03f;
+// IncompletionFactor and RushAverage, the two ratings the home-field answer scales.
+bool HomeFieldRating(int k);
+// The top of rating k's scale in GAME.DAT: the record's, or kHomeField times it for the two.
+float GameRatingTop(int k);
 // The scale of rating k in GAME.DAT: the record's scale, except that IncompletionFactor and
 // RushAverage reach kHomeField times the top of theirs, so every pair of records the loader
 // accepts gives a file, with or without the home-field adjustment.

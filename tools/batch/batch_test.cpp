@@ -218,6 +218,109 @@ TEST(Rows, CsvAndJsonLinesReadBackTheSameRow) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
+// Drives, in-process and from a `game` process's play log alike: their plays add up to the
+// match's scrimmage plays, their yards to each club's total yards, and their ends agree with
+// the scores (touchdowns on the offence's own plays, field goals made, safeties given up).
+TEST(Drives, AddUpToTheMatch) {
+  const int n = 40;
+  const fs::path root = MakeTempDir("fieldcall-batch-test");
+  std::vector<MatchOutcome> fast(n), slow(n);
+  OnThreads(n, 4, [&](int i) {
+    MatchPlan plan = LeaguePlan(2000 + i);
+    plan.drives = true;
+    fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
+    slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
+  });
+  fs::remove_all(root);
+  std::map<std::string, int> ends;
+  for (int i = 0; i < n; ++i) {
+    const MatchOutcome &f = fast[static_cast<std::size_t>(i)], &s = slow[static_cast<std::size_t>(i)];
+    const MatchRow& row = f.row;
+    ASSERT_EQ(f.drives.size(), s.drives.size()) << "seed " << row.seed;
+    int plays = 0;
+    float minutes = 0;
+    for (std::size_t d = 0; d < f.drives.size(); ++d) {
+      EXPECT_EQ(DriveTable().CsvLine(f.drives[d]), DriveTable().CsvLine(s.drives[d])) << "seed " << row.seed;
+      plays += f.drives[d].plays;
+      minutes += f.drives[d].minutes;
+      EXPECT_GE(f.drives[d].minutes, 0) << "seed " << row.seed;
+      EXPECT_EQ(f.drives[d].club, f.drives[d].team == 1 ? row.visitor : row.home);
+      ++ends[f.drives[d].end];
+    }
+    EXPECT_EQ(plays, row.plays) << "seed " << row.seed;
+    EXPECT_LE(minutes, 15.0f * static_cast<float>(row.periods) + 0.01f) << "seed " << row.seed;
+    for (int t = 1; t <= 2; ++t) {
+      float yards = 0;
+      std::map<std::string, int> team_ends;
+      for (const DriveRow& d : f.drives) {
+        if (d.team != t) continue;
+        yards += d.yards;
+        ++team_ends[d.end];
+      }
+      // The saved game holds each statistic rounded to a whole number.
+      const float total = row.Stat(t, match::kRushingYards) + row.Stat(t, match::kPassingYards) + row.Stat(t, match::kSackYards);
+      EXPECT_NEAR(yards, total, 1.5f) << "seed " << row.seed << " team " << t;
+      EXPECT_EQ(team_ends["touchdown"], row.td_rushing[t - 1] + row.td_passing[t - 1]) << "seed " << row.seed;
+      EXPECT_EQ(team_ends["field goal"], row.Stat(t, match::kFieldGoalsMade)) << "seed " << row.seed;
+      EXPECT_EQ(team_ends["safety"], row.Stat(3 - t, match::kSafeties)) << "seed " << row.seed;
+    }
+  }
+  for (const auto& [end, count] : ends) {
+    EXPECT_NE(std::find(std::begin(kDriveEnds), std::end(kDriveEnds), end), std::end(kDriveEnds)) << end;
+  }
+  for (const char* common : {"touchdown", "field goal", "punt", "interception", "fumble", "end of half", "end of match"}) {
+    EXPECT_GT(ends[common], 0) << common;
+  }
+}
+
+// --drives FILE writes CSV or JSON lines by the file's ending, the same drives either way; any
+// other ending is refused.
+TEST(Drives, FileByItsEnding) {
+  const fs::path dir = MakeTempDir("fieldcall-batch-test");
+  const std::string csv = (dir / "d.csv").string(), jsonl = (dir / "d.jsonl").string();
+  RunBatch("--games 3 --league --jobs 2 --drives " + csv);
+  RunBatch("--games 3 --league --jobs 3 --drives " + jsonl);
+  std::stringstream c(ReadBytes(csv)), j(ReadBytes(jsonl));
+  std::string line, error;
+  ASSERT_TRUE(std::getline(c, line));
+  EXPECT_EQ(line + "\n", DriveTable().CsvHeader());
+  const std::vector<int> columns = DriveTable().Columns(SplitCsv(line));
+  int drives = 0;
+  for (std::string from_json; std::getline(j, from_json); ++drives) {
+    ASSERT_TRUE(std::getline(c, line));
+    DriveRow a, b;
+    ASSERT_TRUE(DriveTable().ReadCsv(line, columns, &a, &error)) << error;
+    ASSERT_TRUE(DriveTable().ReadJson(from_json, &b, &error)) << error;
+    EXPECT_EQ(DriveTable().CsvLine(a), DriveTable().CsvLine(b));
+    EXPECT_EQ(DriveTable().CsvLine(a), line + "\n");
+  }
+  EXPECT_GT(drives, 3 * 15);
+  EXPECT_FALSE(std::getline(c, line));
+  EXPECT_EQ(RunBatch("--games 1 --drives " + (dir / "d.txt").string()), "");
+  EXPECT_FALSE(fs::exists(dir / "d.txt"));
+  fs::remove_all(dir);
+}
+
+// Clubs go by the league numbers the screens show, in --clubs and in the rows; the record is a
+// column of its own. A number that is not on the league screen is refused.
+TEST(Rows, ClubsByLeagueNumber) {
+  std::stringstream out(RunBatch("--games 2 --clubs 46,36 --csv -"));
+  std::vector<MatchRow> rows;
+  std::string error;
+  ASSERT_TRUE(ReadRows(out, [&](const MatchRow& r) { rows.push_back(r); }, &error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  for (const MatchRow& r : rows) {
+    EXPECT_EQ(r.visitor, 46);
+    EXPECT_EQ(r.home, 36);
+    EXPECT_EQ(setup::ClubOfRecord(r.visitor_record).league_number, 46);
+    EXPECT_EQ(setup::ClubOfRecord(r.home_record).league_number, 36);
+    EXPECT_EQ(r.visitor_name, League().Name(r.visitor_record));
+  }
+  for (const char* bad : {"1,4", "46", "46,", "18,36", "46,36x", "29,50"}) {
+    EXPECT_EQ(RunBatch(std::string("--games 1 --clubs ") + bad + " --csv -"), "") << bad;
+  }
+}
+
 // The column dictionary of the README names every column of the header once, and no other;
 // `*_name` stands for the visitor's `v_name` and the home club's `h_name`.
 TEST(Rows, TheReadmeDictionaryNamesEveryColumn) {

@@ -84,11 +84,11 @@ void SeasonTally::Add(const MatchRow& row) {
     c.games += 1;
     c.wins += own > other ? 1.0 : own == other ? 0.5 : 0.0;
     c.points += static_cast<double>(own);
-    c.rushing_yards += static_cast<double>(row.Stat(t + 1, 3));
-    c.rushes += static_cast<double>(row.Stat(t + 1, 2));
-    c.net_passing_yards += static_cast<double>(row.Stat(t + 1, 9) + row.Stat(t + 1, 8));
-    c.completions += static_cast<double>(row.Stat(t + 1, 4));
-    c.pass_attempts += static_cast<double>(row.Stat(t + 1, 5));
+    c.rushing_yards += static_cast<double>(row.Stat(t + 1, match::kRushingYards));
+    c.rushes += static_cast<double>(row.Stat(t + 1, match::kRushes));
+    c.net_passing_yards += static_cast<double>(row.Stat(t + 1, match::kPassingYards) + row.Stat(t + 1, match::kSackYards));
+    c.completions += static_cast<double>(row.Stat(t + 1, match::kCompletions));
+    c.pass_attempts += static_cast<double>(row.Stat(t + 1, match::kPassAttempts));
   }
 }
 

@@ -30,8 +30,8 @@ class MarginTally {
   std::map<int, long long> count_;  // margin -> matches
 };
 
-// The clubs of each season (rows with a season number): their records and their statistics a
-// team-game, and which club of a match had the better record.
+// The clubs of each regular season (rows with a season number, playoff rounds left out): their
+// records and their statistics a team-game, and which club of a match had the better record.
 class SeasonTally {
  public:
   void Add(const MatchRow& row);

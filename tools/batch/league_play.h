@@ -68,6 +68,7 @@ class Playoffs {
  public:
   explicit Playoffs(const SeasonTable& season);
   static constexpr int kRounds = 4;
+  static constexpr int kMatches = 11;  // 4 + 4 + 2 + 1
   struct Match {
     int round;
     int visitor, home;  // records

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "match/driver/play_log.h"
 #include "match/driver/game.h"
@@ -14,12 +16,16 @@
 namespace batch {
 namespace {
 
+// Every field of the list, each copy a plain load and store (the member pointers are constants).
+template <std::size_t... I>
+void CopyFields(Moment& g, const match::MatchState& m, std::index_sequence<I...>) {
+  ((g.*kMomentFields[I].moment = m.*kMomentFields[I].state), ...);
+}
+
 // Writes the figures of a capture group into g; the checks read the score of the snap and the
 // end group and the statistics of the end group only (the others are never written: zeros).
 void Capture(Moment& g, const match::MatchState& m, bool score, bool stats) {
-  // Unrolled, each field is one load and one store.
-#pragma GCC unroll 32
-  for (const MomentField& f : kMomentFields) g.*f.moment = m.*f.state;
+  CopyFields(g, m, std::make_index_sequence<std::size(kMomentFields)>());
   // The tables are [team][k] as the match holds them, (1, 1), (1, 2) ...
   static_assert(sizeof g.score == sizeof m.TeamScore.cells() && sizeof g.stats == sizeof m.TeamStats.cells());
   if (score) std::memcpy(g.score, m.TeamScore.cells().data(), sizeof g.score);
@@ -71,6 +77,15 @@ void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& 
   }
   FillRow(row, saved, records);
   row.problems = static_cast<int>(out.problems.size());
+  if (plan.drives) {
+    out.drives = Drives(records);
+    for (DriveRow& d : out.drives) {
+      d.seed = row.seed;
+      d.season = row.season;
+      d.round = row.round;
+      d.club = d.team == 1 ? row.visitor : row.home;
+    }
+  }
 }
 
 }  // namespace
@@ -108,8 +123,12 @@ MatchOutcome PlayInProcess(const MatchPlan& plan) {
 
 MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir) {
   MatchOutcome out;
-  fs::create_directories(dir);
-  WriteBytes(dir / "GAME.DAT", plan.game_dat);
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
+    out.failure = dir.empty() ? "no directory to play in" : "cannot make " + dir.string() + ": " + ec.message();
+    return out;
+  }
+  if (!WriteBytes(dir / "GAME.DAT", plan.game_dat, &out.failure)) return out;
   RunOptions run;
   run.bin = bin;
   run.dir = dir;

@@ -1,11 +1,19 @@
 #include "tools/batch/rows.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "tools/batch/table.h"
 
@@ -37,25 +45,43 @@ std::string Seconds(double s) {
   return buf;
 }
 
-float ToFloat(const std::string& text) {
-  float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc() ? v : std::nanf("");
+// Fix: a value is read whole as its kind or the row is refused ("abc" counted as 0, "nan" was
+// summed, a seed past 2^63 was clamped, and a JSON 1e300 in a count was undefined behaviour).
+template <typename T>
+T Whole(const std::string& text) {
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  constexpr bool flag = std::is_same_v<T, bool>;
+  constexpr long long lo = flag ? 0 : static_cast<long long>(std::numeric_limits<T>::min());
+  constexpr long long hi = flag ? 1 : static_cast<long long>(std::numeric_limits<T>::max());
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi)};
+  }
+  return static_cast<T>(v);
+}
+
+template <typename T>
+T Finite(const std::string& text) {
+  T v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a finite number"};
+  }
+  return v;
 }
 
 // Writing and reading a field of a row; `at` gives the field of a row, const or not.
 template <typename At>
 void Number(Table<MatchRow>& t, std::string name, std::string path, At at) {
   t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kNumber, [at](const MatchRow& r) { return F(at(r)); },
-        [at](MatchRow& r, const std::string& v) { at(r) = ToFloat(v); });
+        [at](MatchRow& r, const std::string& v) { at(r) = Finite<float>(v); });
 }
 template <typename At>
 void Count(Table<MatchRow>& t, std::string name, std::string path, At at,
            Table<MatchRow>::Kind kind = Table<MatchRow>::Kind::kNumber) {
   t.Add(std::move(name), std::move(path), kind, [at](const MatchRow& r) { return std::to_string(at(r)); },
-        [at](MatchRow& r, const std::string& v) {
-          at(r) = static_cast<std::remove_reference_t<decltype(at(r))>>(std::atoll(v.c_str()));
-        });
+        [at](MatchRow& r, const std::string& v) { at(r) = Whole<std::remove_reference_t<decltype(at(r))>>(v); });
 }
 template <typename At>
 void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
@@ -63,8 +89,9 @@ void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
         [at](MatchRow& r, const std::string& v) { at(r) = v; });
 }
 
-// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
-const Table<MatchRow>& Rows() {
+}  // namespace
+
+const Table<MatchRow>& RowTable() {
   static const Table<MatchRow> table = [] {
     using Kind = Table<MatchRow>::Kind;
     Table<MatchRow> t;
@@ -132,13 +159,11 @@ const Table<MatchRow>& Rows() {
     Count(t, "actions", "actions", [](auto& r) -> auto& { return r.actions; });
     Count(t, "plays", "plays", [](auto& r) -> auto& { return r.plays; });
     t.Add("program_s", "program_s", Kind::kNumber, [](const MatchRow& r) { return Seconds(r.program_s); },
-          [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); });
+          [](MatchRow& r, const std::string& v) { r.program_s = Finite<double>(v); });
     return t;
   }();
   return table;
 }
-
-}  // namespace
 
 int Band(float distance) {
   if (distance < 30) return 0;
@@ -231,26 +256,34 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
   }
 }
 
-std::string CsvHeader() { return Rows().CsvHeader(); }
-std::string CsvLine(const MatchRow& row) { return Rows().CsvLine(row); }
-std::string JsonLine(const MatchRow& row) { return Rows().JsonLine(row); }
+std::string CsvHeader() { return RowTable().CsvHeader(); }
+std::string CsvLine(const MatchRow& row) { return RowTable().CsvLine(row); }
+std::string JsonLine(const MatchRow& row) { return RowTable().JsonLine(row); }
 
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
-  return Rows().ReadCsv(line, Rows().Columns(header), row, error);
+  return RowTable().ReadCsv(line, RowTable().Columns(header), row, error);
 }
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
-  return Rows().ReadJson(line, row, error);
+  return RowTable().ReadJson(line, row, error);
 }
 
-bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
-  std::string line;
+namespace {
+
+constexpr std::size_t kMostLineBytes = 1 << 20;
+
+// Reads rows from the chunks `read` fills (0 at the end, -1 on a read error), a line at a time.
+// Fix: a line is bounded (/dev/zero was one endless line) and a CSV header must hold every
+// column (a missing one counted as 0).
+bool ReadRowsFrom(const std::function<long(char*, std::size_t)>& read,
+                  const std::function<void(const MatchRow&)>& each, std::string* error) {
   std::vector<int> columns;
+  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  auto take = [&]() -> bool {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.empty()) return true;
     MatchRow row;
     std::string why;
     bool ok;
@@ -258,34 +291,81 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
       ok = ParseJsonLine(line, &row, &why);
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
-      columns = Rows().Columns(SplitCsv(line));
-      continue;
+      columns = RowTable().Columns(SplitCsv(line));
+      const std::string lacks = RowTable().Lacks(columns);
+      if (lacks.empty()) return true;
+      ok = false;
+      why = "the header lacks the column " + lacks + " or has it twice";
     } else if (columns.empty()) {
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = Rows().ReadCsv(line, columns, &row, &why);
+      ok = RowTable().ReadCsv(line, columns, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
       return false;
     }
     each(row);
+    return true;
+  };
+  std::vector<char> chunk(64 * 1024);
+  for (long n; (n = read(chunk.data(), chunk.size())) != 0;) {
+    if (n < 0) {
+      *error = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    for (std::string_view rest(chunk.data(), static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      line.append(rest.substr(0, end));
+      if (line.size() > kMostLineBytes) {
+        *error = "line " + std::to_string(number + 1) + ": longer than 1 MiB, not a row";
+        return false;
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      if (!take()) return false;
+      line.clear();
+    }
   }
-  return true;
+  return line.empty() || take();
+}
+
+}  // namespace
+
+bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
+  return ReadRowsFrom(
+      [&](char* buf, std::size_t size) -> long {
+        in.read(buf, static_cast<std::streamsize>(size));
+        if (in.bad()) return errno = EIO, -1;
+        return static_cast<long>(in.gcount());
+      },
+      each, error);
 }
 
 bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
                   std::string* error) {
   std::vector<std::pair<long long, std::size_t>> seeds;  // seed, file
   for (std::size_t f = 0; f < paths.size(); ++f) {
-    std::ifstream in(paths[f]);
-    if (!in) {
-      *error = "cannot read " + paths[f];
+    // Fix: opened without blocking and held to a regular file (a directory read as 0 games).
+    const int fd = ::open(paths[f].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      *error = paths[f] + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+      if (fd >= 0) ::close(fd);
       return false;
     }
     std::string why;
-    if (!ReadRows(in, [&](const MatchRow& row) { seeds.emplace_back(row.seed, f), each(row); }, &why)) {
+    const bool ok = ReadRowsFrom(
+        [&](char* buf, std::size_t size) -> long {
+          for (;;) {
+            const ssize_t n = ::read(fd, buf, size);
+            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+          }
+        },
+        [&](const MatchRow& row) { seeds.emplace_back(row.seed, f), each(row); }, &why);
+    ::close(fd);
+    if (!ok) {
       *error = paths[f] + ": " + why;
       return false;
     }
@@ -326,7 +406,10 @@ void Summary::Add(const MatchRow& row) {
   points_ += static_cast<double>(row.total[0] + row.total[1]);
   home_wins_ += row.total[1] > row.total[0];
   margin_ += std::fabs(static_cast<double>(row.total[1] - row.total[0]));
-  margins_.Add(static_cast<int>(std::lround(row.total[1] - row.total[0])));
+  // Scores read back from rows are whole numbers; one that is not a number is left out of the
+  // margins rather than turned into an integer.
+  const float margin = row.total[1] - row.total[0];
+  if (std::isfinite(margin) && std::fabs(margin) < 1e6f) margins_.Add(static_cast<int>(std::lround(margin)));
   seasons_.Add(row);
   for (int k = 0; k < 25; ++k) stats_[k] += static_cast<double>(row.stats[0][k]) + static_cast<double>(row.stats[1][k]);
   actions_ += row.actions;
@@ -356,6 +439,8 @@ std::vector<Figure> Summary::Compute() const {
   auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
   std::vector<Figure> f = {
       {"matches", "finished matches", n},
+      {"first_seed", "the lowest seed of the rows", static_cast<double>(first_seed_)},
+      {"last_seed", "the highest seed of the rows", static_cast<double>(last_seed_)},
       {"points", "points a team-game", per_team_game(points_)},
       {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(kRushingYards) + s(kPassingYards) + s(kSackYards))},
       {"first_downs", "first downs a team-game", per_team_game(s(kFirstDowns))},

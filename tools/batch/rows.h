@@ -10,6 +10,7 @@
 
 #include "tools/batch/figures.h"
 #include "tools/batch/game_check.h"
+#include "tools/batch/table.h"
 
 namespace batch {
 
@@ -52,6 +53,8 @@ int Band(float distance);
 // field are set by the caller).
 void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionRecord>& actions);
 
+// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
+const Table<MatchRow>& RowTable();
 std::string CsvHeader();
 std::string CsvLine(const MatchRow& row);
 std::string JsonLine(const MatchRow& row);

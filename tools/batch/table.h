@@ -10,6 +10,12 @@
 
 namespace batch {
 
+// What a field's reader throws for a value that is not whole as its kind ("abc" or "1.5" for
+// a count, "nan" for a figure): the row is refused, never read as 0.
+struct FieldRefused {
+  std::string why;
+};
+
 template <typename Row>
 class Table {
  public:
@@ -37,7 +43,11 @@ class Table {
   // Where each column of a CSV header goes: the field index, -1 for a column this table does
   // not know (it is skipped).
   std::vector<int> Columns(const std::vector<std::string>& header) const;
-  // A CSV line (after its header) or a JSON line into *row; false with *error.
+  // The first field a CSV header lacks or holds twice ("" when each is there once): a row read
+  // without one of its columns would count that field as 0.
+  std::string Lacks(const std::vector<int>& columns) const;
+  // A CSV line (after its header) or a JSON line into *row; false with *error, which names
+  // the column or the JSON path of a value its field refuses.
   bool ReadCsv(const std::string& line, const std::vector<int>& columns, Row* row, std::string* error) const;
   bool ReadJson(const std::string& line, Row* row, std::string* error) const;
 

@@ -137,9 +137,24 @@ bool Table<Row>::ReadCsv(const std::string& line, const std::vector<int>& column
   }
   *row = Row{};
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (columns[i] >= 0) fields_[static_cast<std::size_t>(columns[i])].set(*row, items[i]);
+    if (columns[i] < 0) continue;
+    const Field& f = fields_[static_cast<std::size_t>(columns[i])];
+    try {
+      f.set(*row, items[i]);
+    } catch (const FieldRefused& refused) {
+      *error = "column " + f.name + ": " + refused.why;
+      return false;
+    }
   }
   return true;
+}
+
+template <typename Row>
+std::string Table<Row>::Lacks(const std::vector<int>& columns) const {
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    if (std::count(columns.begin(), columns.end(), static_cast<int>(f)) != 1) return fields_[f].name;
+  }
+  return "";
 }
 
 template <typename Row>
@@ -167,7 +182,12 @@ bool Table<Row>::ReadJson(const std::string& line, Row* row, std::string* error)
       *error = (at == nullptr ? "no " : "the wrong kind of value at ") + f.path;
       return false;
     }
-    f.set(r, f.kind == Kind::kText ? at->get<std::string>() : f.kind == Kind::kFlag ? (at->get<bool>() ? "1" : "0") : at->dump());
+    try {
+      f.set(r, f.kind == Kind::kText ? at->get<std::string>() : f.kind == Kind::kFlag ? (at->get<bool>() ? "1" : "0") : at->dump());
+    } catch (const FieldRefused& refused) {
+      *error = "item " + f.path + ": " + refused.why;
+      return false;
+    }
   }
   *row = std::move(r);
   return true;

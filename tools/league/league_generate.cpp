@@ -14,7 +14,8 @@
 
 namespace {
 
-// Strengths on a scale of about -1.5 .. 1.5 (0 is a median club), all-star teams near 2.
+// Strengths (0 is a median club): offence about -3 .. 3, defence about -2 .. 2, special teams
+// under 1; the all-star teams above every club. A club's defence does not follow its offence.
 struct Club {
   int record;
   const char* name;
