@@ -234,6 +234,14 @@ ActionKind KindOf(std::string_view name) {
   return ActionKind::Other;
 }
 
+namespace {
+
+// A finite float is a whole number: every magnitude from 2^23 on is one; below, the cast to int
+// is exact (floor would be a library call, made 50 times an action).
+bool Whole(float v) { return std::fabs(v) >= 8388608.0f || static_cast<float>(static_cast<int>(v)) == v; }
+
+}  // namespace
+
 std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const SavedFile* saved, bool new_game,
                                    GameFacts* facts_out) {
   std::vector<std::string> bad;
@@ -346,7 +354,7 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") is not a number");
           continue;
         }
-        if (kCount[kk] && (v < 0 || std::floor(v) != v)) {
+        if (kCount[kk] && (v < 0 || !Whole(v))) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") = " + Num(v) + " is not a count");
         }
         if (prev && kOneAtATime[kk] && v > prev->end.Stat(t, k) + 1) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -15,40 +16,34 @@
 namespace batch {
 namespace {
 
-// The figures of a capture group; the checks read the score of the snap and the end group and
-// the statistics of the end group only.
 // Every field of the list, each copy a plain load and store (the member pointers are constants).
 template <std::size_t... I>
 void CopyFields(Moment& g, const match::MatchState& m, std::index_sequence<I...>) {
   ((g.*kMomentFields[I].moment = m.*kMomentFields[I].state), ...);
 }
 
-Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
-  Moment g;
+// Writes the figures of a capture group into g; the checks read the score of the snap and the
+// end group and the statistics of the end group only (the others are never written: zeros).
+void Capture(Moment& g, const match::MatchState& m, bool score, bool stats) {
   CopyFields(g, m, std::make_index_sequence<std::size(kMomentFields)>());
-  for (int t = 1; t <= 2; ++t) {
-    if (score) {
-      for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
-    }
-    if (stats) {
-      for (int k = 1; k <= 25; ++k) g.stats[t - 1][k - 1] = m.TeamStats(t, k);
-    }
-  }
-  return g;
+  // The tables are [team][k] as the match holds them, (1, 1), (1, 2) ...
+  static_assert(sizeof g.score == sizeof m.TeamScore.cells() && sizeof g.stats == sizeof m.TeamStats.cells());
+  if (score) std::memcpy(g.score, m.TeamScore.cells().data(), sizeof g.score);
+  if (stats) std::memcpy(g.stats, m.TeamStats.cells().data(), sizeof g.stats);
 }
 
 // The actions as the play log would hold them, read from the match state at the same points.
+// Every action writes the same figures of the record it fills, so the record is filled in place.
 class RecordWatcher final : public match::PlayWatcher {
  public:
   explicit RecordWatcher(std::vector<ActionRecord>& into) : records(into) { records.clear(); }
   void Snap(const match::MatchState& m, const char* action) override {
-    pending_ = ActionRecord{};
     pending_.kind = KindOf(action);
-    pending_.snap = MomentOf(m, true, false);
+    Capture(pending_.snap, m, true, false);
   }
-  void Result(const match::MatchState& m, float) override { pending_.result = MomentOf(m, false, false); }
+  void Result(const match::MatchState& m, float) override { Capture(pending_.result, m, false, false); }
   void End(const match::MatchState& m) override {
-    pending_.end = MomentOf(m, true, true);
+    Capture(pending_.end, m, true, true);
     pending_.line = static_cast<int>(records.size()) + 1;
     records.push_back(pending_);
   }
