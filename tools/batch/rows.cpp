@@ -187,14 +187,14 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       row.overtime_points[t - 1] = row.total[t - 1] - sum;
       for (int k = 1; k <= 25; ++k) row.stats[t - 1][k - 1] = saved.Stat(t, k);
     }
-    row.periods = static_cast<int>(saved.Quarter()) - 1;
+    row.periods = WholeOf(saved.Quarter()) - 1;
     row.overtime = row.periods > 4;
   }
   const Moment* before = nullptr;  // the end of the action before
   for (const ActionRecord& a : actions) {
     ++row.actions;
     row.plays += a.kind == ActionKind::Scrimmage;
-    const int side = static_cast<int>(a.snap.Possession) - 1;  // the team with the ball at the snap
+    const int side = WholeOf(a.snap.Possession) - 1;  // the team with the ball at the snap
     if (side != 0 && side != 1) {
       before = &a.end;
       continue;
@@ -214,7 +214,7 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       // Returns: the statistics' count, by what the action returned (a blocked kick is a fumble).
       const float returned = a.end.Stat(t + 1, kReturns) - (before ? before->Stat(t + 1, kReturns) : 0.0f);
       if (returned > 0) {
-        const int n = static_cast<int>(returned);
+        const int n = WholeOf(returned);
         if (a.kind == ActionKind::KickOff) row.returns_kickoff[t] += n;
         else if (a.kind == ActionKind::Punt && a.result.KickBlocked != 1) row.returns_punt[t] += n;
         else if (a.kind == ActionKind::Scrimmage && a.result.Intercepted == 1) row.returns_interception[t] += n;
