@@ -95,14 +95,14 @@ std::map<std::string, std::string> ParseGolden(const std::string& bytes, std::st
 
 }  // namespace
 
-namespace {
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+namespace {
 
 // A line as the failure shows it: long ones (a play of the play log) cut.
 std::string Shown(const std::string& line) {

@@ -72,6 +72,9 @@ fs::path SourceDir();
 // The bytes of a file ("" when it cannot be read).
 std::string ReadFile(const fs::path& p);
 
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // FNV-1a, 64 bits, over bytes.
 std::uint64_t Hash(std::string_view bytes);
 

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include "match/driver/play_calls.h"
 #include "match/driver/startup.h"
@@ -16,13 +15,6 @@
 
 namespace match {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The text after the "Refused" label.
 std::string RefusedLine(const std::vector<std::string>& lines) {
@@ -57,7 +49,7 @@ TEST(PlayCard, EveryAcceptedCodeWithTheMatchsName) {
 }
 
 TEST(PlayCard, RefusedCodesMarkedAndNeverListedAsPlays) {
-  const std::vector<std::string> lines = Lines(PlainText(PlayCardLines()));
+  const std::vector<std::string> lines = testing_support::SplitLines(PlainText(PlayCardLines()));
   const std::string refused = RefusedLine(lines);
   ASSERT_FALSE(refused.empty());
   EXPECT_NE(refused.find("39 40 41 46-51 56-59"), std::string::npos) << refused;
