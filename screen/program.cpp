@@ -111,7 +111,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       case detail::ProgramStop::Why::Fatal: status = kStatusFatal; message = name + ": " + stop.message; break;
       case detail::ProgramStop::Why::Exhausted: status = kStatusExhausted; message = stop.message; break;
       case detail::ProgramStop::Why::Quit: status = kStatusClosed; break;
-      case detail::ProgramStop::Why::Signal: signal = stop.signal; break;
+      case detail::ProgramStop::Why::Signal: status = kStatusClosed; signal = stop.signal; break;
     }
   } catch (const std::bad_alloc&) {
     status = kStatusFatal;

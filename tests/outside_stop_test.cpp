@@ -189,6 +189,7 @@ TEST_F(OutsideStop, ALostDisplayEndsAWaitingWindowInOneLine) {
 
 TEST_F(OutsideStop, StopSignalsEndAWaitingProgramBySignal) {
   const bool window = HaveXvfb();
+  const fs::path shot = scratch_ / "shot.png";
   for (const int sig : {SIGTERM, SIGINT}) {
     for (const Case& c : kCases) {
       for (const bool in_window : {true, false}) {
@@ -199,7 +200,8 @@ TEST_F(OutsideStop, StopSignalsEndAWaitingProgramBySignal) {
         std::optional<Display> display;
         std::unique_ptr<Child> program;
         if (in_window) {
-          program = StartInWindow(c.program, {std::string("FIELDCALL_KEYS=") + c.keys}, display);
+          program = StartInWindow(c.program, {std::string("FIELDCALL_KEYS=") + c.keys, "FIELDCALL_SCREENSHOT=" + shot.string()},
+                                  display);
         } else {
           // Headless on the real clock, held at the first key by a long wait.
           program = Start(c.program, {"FIELDCALL_VIDEO=headless", "FIELDCALL_CLOCK=real",
@@ -214,8 +216,14 @@ TEST_F(OutsideStop, StopSignalsEndAWaitingProgramBySignal) {
         EXPECT_LT(Clock::now() - sent, 1s);
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
         EXPECT_EQ(testing_support::ReadFile(err_), "");
-        // Nothing saved: a quit saves only at a period end or on F9.
+        // Nothing saved: a quit saves only at a period end or on F9, and writes no screenshot
+        // (the title, also the launcher's, has ended when it waits: its final picture is written
+        // before the wait).
         EXPECT_FALSE(fs::exists(dir_ / "GAM17.STS"));
+        if (c.program != std::string("title") && c.program != std::string("fieldcall")) {
+          EXPECT_FALSE(fs::exists(shot));
+        }
+        fs::remove(shot);
         if (in_window) {
           // The window host ends the program as a quit does: its trace is closed with the status.
           EXPECT_NE(testing_support::ReadFile(trace_).find("\tEND\t" + std::to_string(128 + sig) + "\n"), std::string::npos);
