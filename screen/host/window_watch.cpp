@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-// Xlib last: its macros (None, Bool, Status) would clash with names above.
+// Xlib's types last (its macros None, Bool, Status would clash with names above).
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
@@ -102,10 +103,21 @@ void WatchDisplay(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  const char* name = XDisplayString(info.info.x11.display);
-  g_display_name = name ? name : "";
-  XSetIOErrorHandler(OnIoError);
-  XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+  // Xlib is the one SDL has loaded: taken from it rather than linked, so a program without a
+  // window never loads it. An Xlib older than 1.7 has no exit handler: nothing is watched.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+  auto set_handler = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  auto set_exit_handler = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
+  if (set_handler && set_exit_handler) {
+    const char* name = SDL_getenv("DISPLAY");
+    g_display_name = name ? name : "";
+    set_handler(OnIoError);
+    set_exit_handler(info.info.x11.display, OnIoErrorExit, nullptr);
+  }
+  dlclose(xlib);  // the reference NOLOAD took; SDL keeps its own
 #else
   (void)window;
 #endif
