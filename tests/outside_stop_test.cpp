@@ -147,6 +147,11 @@ class OutsideStop : public ::testing::Test {
       if (Waiting()) return child;
       if (testing_support::ReadFile(err_).find("cannot open a window") == std::string::npos) return nullptr;
       child->Wait(1s);
+      // What the failed start left (its trace, the picture of its fatal end) goes with it.
+      fs::remove(trace_);
+      for (const std::string& s : settings) {
+        if (s.rfind("FIELDCALL_SCREENSHOT=", 0) == 0) fs::remove(s.substr(s.find('=') + 1));
+      }
     }
     return nullptr;
   }
