@@ -279,8 +279,10 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
   pending_ = asked_ = Ask::None;
   typed_.clear();
   if (from == Step::SnapCheck && save_due_ && m.SaveKey == 0) {
-    screen::CoachSays("Saved in GAM17.STS: " + PeriodName(m.Quarter) + " " + ClockText(m.ClockMinutes) + ", " +
-                      Ordinal(m.Down) + " and " + Whole(std::ceil(m.YardsToGo)) + " at " + SpotName(m, m.BallNewX) + ".");
+    // A series won on the last play is saved before its first down is set up.
+    const std::string down = m.YardsToGo <= 0 ? "1st and 10" : Ordinal(m.Down) + " and " + Whole(std::ceil(m.YardsToGo));
+    screen::CoachSays("Saved in GAM17.STS: " + PeriodName(m.Quarter) + " " + ClockText(m.ClockMinutes) + ", " + down +
+                      " at " + SpotName(m, m.BallNewX) + ".");
   }
   save_due_ = to == Step::SnapCheck && m.SaveKey == 1;
   if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd) {
@@ -397,7 +399,10 @@ std::string Coach::PlayAccount(const MatchState& m) const {
       const long long yards = std::lround(o.gain);
       add(kind + (yards > 0 ? "gain of " + Yards(o.gain) : yards < 0 ? "loss of " + Yards(o.gain) : "no gain"));
     }
-    if (o.fumble_lost == 1) add("fumble lost: " + def + " has the ball");
+  }
+  if (o.fumble_lost == 1) {
+    // On a kick the receiver fumbles and the kicking team recovers.
+    add(b.action == "scrimmage" ? "fumble lost: " + def + " recovers" : "fumble lost: " + off + " recovers");
   }
   if (!o.penalty_text.empty() && (o.offence_foul == 1 || o.defence_foul == 1) && o.offsetting != 1) {
     const float charged = o.defence_foul == 1 ? defence : offence;
