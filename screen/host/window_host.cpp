@@ -365,12 +365,17 @@ void WindowHost::ToggleFullScreen() {
 
 void WindowHost::Screenshot() {
   std::string name = ScreenshotName();
+  std::error_code ec;
+  const std::string where = (std::filesystem::current_path(ec) / name).string();
   if (WritePng(*shown_, name.c_str())) {
     std::printf("screenshot written: %s\n", name.c_str());
+    aside_.Note("F12: the picture is saved in " + where + ".");
   } else {
     std::fprintf(stderr, "screenshot %s could not be written\n", name.c_str());
+    aside_.Note("F12: the picture could not be saved in " + where + ".");
   }
   std::fflush(stdout);
+  Redraw();
 }
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
