@@ -312,6 +312,10 @@ void Coach::Snap(const MatchState& m, const char* action) {
   before_.quarter = m.Quarter;
   before_.score[1] = m.TeamScore(1, 7);
   before_.score[2] = m.TeamScore(2, 7);
+  for (int t = 1; t <= 2; ++t) {
+    before_.penalties[t] = m.TeamStats(t, kPenalties);
+    before_.penalty_yards[t] = m.TeamStats(t, kPenaltyYards);
+  }
   before_.field_goal_try = m.FieldGoalTry;
   before_.quick_kick = m.QuickKick;
   before_.pat = m.PatTry;
@@ -409,6 +413,15 @@ std::string Coach::PlayAccount(const MatchState& m) const {
     const float decides = 3 - charged;
     add("foul on " + Name(m, charged) + " (" + o.penalty_text + ", " + Yards(o.penalty_yards) + "): " +
         Name(m, decides) + (o.penalty_choice == "R" ? " refused it" : " accepted it"));
+  }
+  if (b.action == "kick-off" || b.action == "punt") {
+    // A foul on the return shows only in the fouls booked.
+    for (int t = 1; t <= 2; ++t) {
+      if (m.TeamStats(t, kPenalties) > b.penalties[t]) {
+        add("foul on the return by " + Name(m, static_cast<float>(t)) + ", " +
+            Yards(m.TeamStats(t, kPenaltyYards) - b.penalty_yards[t]));
+      }
+    }
   }
   if (scored_off >= 6 || scored_def >= 6) {
     add("TOUCHDOWN " + (scored_off >= 6 ? off : def));

@@ -109,7 +109,7 @@ void WindowAside::DrawCoach(const WindowLayout& layout) {
   const AsideRect& area = layout.coach;
   if (area.width <= 0 || area.height <= 0) return;
   // Text at twice the font's size where the panel is wide enough for 30 columns of it.
-  const int factor = layout.beside && area.width >= 2 * kCoachMinWidth + 4 * kCellWidth ? 2 : 1;
+  const int factor = CoachFactor(layout);
   const int columns = area.width / (kCellWidth * factor) - 2;
   const int rows = area.height / (kCellHeight * factor) - 1;
   if (coach_stale_ || coach_for_.width != area.width || coach_for_.height != area.height) {
