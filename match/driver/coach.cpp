@@ -285,7 +285,8 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
                       " at " + SpotName(m, m.BallNewX) + ".");
   }
   save_due_ = to == Step::SnapCheck && m.SaveKey == 1;
-  if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd) {
+  const bool person_called = !IsComputer(m, m.Possession) || !IsComputer(m, m.Defense);
+  if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd && person_called) {
     screen::CoachSays("The period ran out in the huddle: the play called was not run.");
   }
   in_huddle_ = to == Step::Huddle;
@@ -437,6 +438,7 @@ std::string Coach::PlayAccount(const MatchState& m) const {
   if (scrimmage_goes_on && m.Down == 1 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
     if (m.Down == 1 && b.down != 0) add("first down");
   }
+  if (b.action == "place kick") return text + ".";
   text += ". Ball at " + spot;
   if (m.Possession >= 1 && m.Possession <= 2 && m.Down >= 1 && m.Down <= 4 && scored_off == 0 && scored_def == 0) {
     text += ", " + Name(m, m.Possession) + " " + Ordinal(m.Down) + " and " + Whole(std::ceil(m.YardsToGo));
