@@ -298,7 +298,7 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
     screen::CoachSays("End of the " + PeriodName(m.Quarter) + ": " + Name(m, 1) + " " + Whole(m.TeamScore(1, 7)) +
                       ", " + Name(m, 2) + " " + Whole(m.TeamScore(2, 7)) + ".");
   }
-  if (to == Step::DefenseCall || to == Step::OffenseCall || to == Step::Huddle || to == Step::Resolve) return;
+  // The next question is asked when its keys are read.
   screen::CoachAsksNothing();
 }
 
