@@ -213,9 +213,14 @@ std::vector<std::uint32_t> ComposeWindow(const Surface& surface, const CoachView
   std::vector<AsideLine> lines =
       CoachText(coach, w.coach.width / (kCellWidth * factor) - 2, w.coach.height / (kCellHeight * factor) - 1, w.beside);
   if (w.beside) lines.insert(lines.begin(), {{{10, "COACH"}}, {}});
+  if (w.beside) {
+    for (int y = w.coach.y; y < std::min(height, w.coach.y + w.coach.height); ++y) {
+      out[static_cast<std::size_t>(y * width + w.coach.x)] = ColourRgb(8);
+    }
+  }
   if (!lines.empty()) {
     AsidePicture text = PaintAside(lines, 0, 255, -1);
-    Blit(out, width, height, text, w.coach.x, w.coach.y, text.width * factor, text.height * factor);
+    Blit(out, width, height, text, w.coach.x + (w.beside ? 2 : 0), w.coach.y, text.width * factor, text.height * factor);
   }
   if (card != nullptr && !card->empty()) {
     AsidePicture block = PaintAside(*card, 1, 255, 11);
