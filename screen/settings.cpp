@@ -122,6 +122,7 @@ Settings ReadSettings() {
     }
   }
   if (auto v = Get(Setting("FIELDCALL_PLAYLOG"))) s.playlog_path = *v;
+  if (auto v = Get(Setting("FIELDCALL_COACH"))) s.coach_path = *v;
   if (auto v = Get(Setting("FIELDCALL_SCRATCH"))) {
     if (*v == "on") {
       s.scratch = true;

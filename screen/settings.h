@@ -39,6 +39,8 @@ inline constexpr SettingInfo kSettings[] = {
     {"FIELDCALL_DRAW", SettingKind::kWord, "on (default), off",
      "off, headless only: animations skip their drawing and waiting (same results)"},
     {"FIELDCALL_PLAYLOG", SettingKind::kFilePath, "a file path", "game: the play-by-play log (JSON lines)"},
+    {"FIELDCALL_COACH", SettingKind::kFilePath, "a file path",
+     "every line of the coach (the words beside the picture on what is asked and what happened): program time, a tab, the text"},
     {"FIELDCALL_SCRATCH", SettingKind::kWord, "on, off (default)",
      "game: a throw-away run (the batch); saved games are written but not synced to disk"},
 };

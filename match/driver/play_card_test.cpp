@@ -70,7 +70,7 @@ TEST(PlayCard, RefusedCodesMarkedAndNeverListedAsPlays) {
 // opponent's yard line, or the player's own line beyond which F5 is a quick kick).
 TEST(PlayCard, TheF5LimitIsTheOneTheKeyUses) {
   const std::string card = PlainText(PlayCardLines());
-  EXPECT_NE(card.find("field goal (inside the " + std::to_string(kF5FieldGoalYards) + ")"), std::string::npos) << card;
+  EXPECT_NE(card.find("field goal beyond your own " + std::to_string(100 - kF5FieldGoalYards)), std::string::npos) << card;
   const std::string readme = testing_support::ReadFile(testing_support::SourceDir() / "README.md");
   std::smatch said;
   const std::regex opponents(R"(\*\*F5\*\*[^|]*?opponent's (\d+))"), own(R"(\*\*F5\*\*[^|]*?own (\d+))");
