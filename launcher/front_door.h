@@ -13,6 +13,7 @@ struct Options {
   bool version = false;
   bool headless = false;
   std::optional<std::string> data_dir;  // --data DIR
+  std::optional<std::string> replay;    // --replay FILE
   std::string error;                    // not empty: a bad command line (exit 2)
 };
 

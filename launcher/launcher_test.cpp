@@ -265,4 +265,42 @@ TEST_F(Launcher, UnusableDataDirectoryEndsWithOneLine) {
   EXPECT_EQ(err_, "fieldcall: cannot use the data directory " + (scratch_ / "plain").string() + ": Not a directory\n");
 }
 
+// A recorded run (a saved game continued, function keys inside waits, the seed chosen by the
+// recorder) replays with --replay to the same trace, play log, saved game and exit status.
+TEST_F(Launcher, ARecordedRunReplaysToTheSameTraceLogAndSave) {
+  ASSERT_EQ(Run(kNewComputerMatch), 3);  // a saved game to start from: the first period's end
+  const fs::path data = scratch_ / "xdg" / "fieldcall";
+  const std::string started_from = ReadFile(data / "GAM17.STS");
+  const fs::path recording = scratch_ / "match.rec";
+  const std::string keys = "11{Enter}31{Enter}YNCY{wait 40}{F10}{wait 200}{F6}{F8}x{wait 9}{F6}xxxN";
+  const int recorded = Run(keys, {}, {{"FIELDCALL_SEED", ""}, {"FIELDCALL_RECORD", recording.string()},
+                                      {"FIELDCALL_PLAYLOG", (scratch_ / "log1").string()}});
+  ASSERT_TRUE(recorded == 0 || recorded == 3) << err_;
+  const std::string trace = ReadFile(trace_), save = ReadFile(data / "GAM17.STS");
+  const std::string rec = ReadFile(recording);
+  EXPECT_NE(rec.find("GAM17.STS " + std::to_string(started_from.size()) + "\n" + started_from), std::string::npos);
+  EXPECT_NE(rec.find("{F10}"), std::string::npos);
+
+  const fs::path replay_dir = scratch_ / "replay";
+  EXPECT_EQ(Run("", {"--replay", recording.string(), "--data", replay_dir.string()},
+                {{"FIELDCALL_KEYS", ""}, {"FIELDCALL_SEED", ""}, {"FIELDCALL_PLAYLOG", (scratch_ / "log2").string()}}),
+            recorded)
+      << err_;
+  EXPECT_EQ(ReadFile(trace_), trace);
+  EXPECT_EQ(ReadFile(scratch_ / "log2"), ReadFile(scratch_ / "log1"));
+  EXPECT_FALSE(ReadFile(scratch_ / "log1").empty());
+  EXPECT_EQ(ReadFile(replay_dir / "GAM17.STS"), save);
+}
+
+// A file that is not a recording, and keys set beside one: one line each, nothing played.
+TEST_F(Launcher, ReplayRefusesABadRecordingWithOneLine) {
+  std::ofstream(scratch_ / "bad.rec") << "FIELDCALL RECORDING 1\nseed 7\nGAME.DAT 900\nshort\n";
+  EXPECT_EQ(Run("", {"--replay", (scratch_ / "bad.rec").string()}, {{"FIELDCALL_KEYS", ""}}), 1);
+  EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "bad.rec").string() + ": not a recording: GAME.DAT is cut short\n");
+  std::ofstream(scratch_ / "good.rec") << "FIELDCALL RECORDING 1\nseed 7\nGAME.DAT none\nGAM17.STS none\nkeys\n";
+  EXPECT_EQ(Run("x", {"--replay", (scratch_ / "good.rec").string()}), 1);
+  EXPECT_EQ(err_, "fieldcall: --replay plays the recording's seed and keys: unset FIELDCALL_KEYS\n");
+  EXPECT_FALSE(fs::exists(trace_));
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 
 #include "screen/aside.h"
 #include "screen/host/host.h"
@@ -24,6 +26,8 @@ struct Process {
   Surface surface;
   Trace trace;
   std::string last_trace_path;  // a later program appends to the same file
+  Recorder recorder;            // one recording for all the programs of the process
+  bool paced = false;           // a window plays a replay at its own pace
   detail::Runtime runtime;
   // Help beside the screen, handed to every host made.
   std::vector<AsideLine> play_card;
@@ -34,6 +38,15 @@ struct Process {
 Process& TheProcess() {
   static std::unique_ptr<Process> p = std::make_unique<Process>();
   return *p;
+}
+
+// The bytes of a file of the working directory, or nothing when there is none.
+std::optional<std::string> FileIfAny(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void Start(Process& p) {
@@ -53,6 +66,7 @@ void Start(Process& p) {
       std::string error;
       p.host = MakeWindowHost(s.virtual_clock, error);
       if (!p.host) Fatal(error + " (FIELDCALL_VIDEO=headless runs without a window)");
+      if (p.paced) p.host = MakePacedHost(std::move(p.host));
     }
     p.headless = s.headless;
     p.virtual_clock = s.virtual_clock;
@@ -71,6 +85,16 @@ void Start(Process& p) {
     p.last_trace_path = s.trace_path;
     if (!p.trace.Open(s.trace_path, append, error)) Fatal("FIELDCALL_TRACE: " + error);
   }
+  if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
+    Recording start;
+    start.seed = s.seed.value_or(0);
+    start.game_dat = s.game_dat ? s.game_dat : FileIfAny("GAME.DAT");
+    start.saved_game = FileIfAny("GAM17.STS");
+    std::string error;
+    if (!p.recorder.Open(s.record_path, start, error)) Fatal("FIELDCALL_RECORD: " + error);
+    r.record_base = r.program_number;
+  }
+  r.recorder = s.record_path.empty() || !p.recorder.is_open() ? nullptr : &p.recorder;
   detail::ResetProgramState(r, s.keys);
   if (r.lock_keys) {
     r.lock_keys = false;
@@ -146,6 +170,12 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
     }
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
+    if (p.recorder.failed() && r.recorder != nullptr) {
+      std::fprintf(stderr, "%s: FIELDCALL_RECORD: %s\n", name.c_str(), p.recorder.failure().c_str());
+      std::fflush(stderr);
+      r.recorder = nullptr;
+      if (status == kStatusOk) status = kStatusFatal;
+    }
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
     if (p.trace.failed()) {
@@ -213,6 +243,8 @@ void SetPlayCard(std::vector<AsideLine> lines) {
   p.play_card = std::move(lines);
   if (p.host) p.host->SetPlayCard(p.play_card);
 }
+
+void PaceReplay() { TheProcess().paced = true; }
 
 void ShowHint(const std::string& text) {
   Process& p = TheProcess();

@@ -19,6 +19,7 @@ struct Settings {
   std::string playlog_path;              // FIELDCALL_PLAYLOG (game only)
   bool scratch = false;                  // FIELDCALL_SCRATCH=on (game only): a throw-away run;
                                          // saved games are not synced to disk
+  std::string record_path;               // FIELDCALL_RECORD: the recording of the run's keys
   // In-process runs (game only; never from the environment): GAME.DAT's bytes instead of the
   // file, and a sink that takes every saved game instead of GAM17.STS.
   std::optional<std::string> game_dat;
@@ -26,6 +27,8 @@ struct Settings {
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.
+// A recorded run without FIELDCALL_SEED gets a seed of its own, the same for every program of
+// the process, so the recording can name it.
 Settings ReadSettings();
 // The settings of the running program.
 const Settings& CurrentSettings();
@@ -49,6 +52,10 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // programs). The trace file stays open and collects every program's lines.
 // A status other than kStatusOk means the launcher must stop.
 int RunProgram(const std::string& name, const std::function<void()>& entry);
+
+// The window made from now on shows a replay at its own pace: space pauses and goes on, F6
+// doubles the speed and back; the other live keys wait until the recorded keys are used up.
+void PaceReplay();
 
 // Runs one program on the calling thread with these settings (headless and on the virtual
 // clock whatever they say; the environment is not read), with a screen, host and trace of its

@@ -50,7 +50,8 @@ constexpr std::size_t kMaxTypeahead = 64;
 // True while script keys remain, or a trailing {wait} has not yet passed.
 bool ScriptActive(Runtime& r) { return r.script_pos < r.script.size() || Now() < r.hold_until; }
 
-// Folds the waits at the head of the script into the time the next key arrives.
+// Folds the waits at the head of the script into the time the next key arrives; a placed key
+// is held until its own time (a function key placed at a call's entry by its call alone).
 void AbsorbWaits(Runtime& r) {
   double total = 0.0;
   while (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Wait) {
@@ -58,6 +59,20 @@ void AbsorbWaits(Runtime& r) {
     ++r.script_pos;
   }
   if (total > 0.0) r.hold_until = Now() + total;
+  if (r.script_pos < r.script.size()) {
+    const ScriptKey& key = r.script[r.script_pos];
+    if (key.program != 0 && (key.kind == ScriptKey::Kind::Char || key.in_wait)) r.hold_until = key.at;
+  }
+}
+
+// A placed function key at the head acts at the check point where it acted when recorded (or at
+// once, when the run is past that point).
+bool PlacedDue(const Runtime& r, const ScriptKey& key, Runtime::Check check) {
+  const long program = r.program_number - r.script_base;
+  if (key.program != program) return key.program < program;
+  if (key.call != r.calls) return key.call < r.calls;
+  if (!key.in_wait) return true;
+  return check == Runtime::Check::WaitEnding || (check == Runtime::Check::Wait && Now() >= key.at);
 }
 
 void Advance(Runtime& r) {
@@ -65,8 +80,11 @@ void Advance(Runtime& r) {
   AbsorbWaits(r);
 }
 
+// A key read: to the trace and the recorder.
 void TraceKey(const std::string& name) {
-  if (R().trace->active()) R().trace->Write(Now(), "KEY", {Trace::Utf8(name)});
+  Runtime& r = R();
+  if (r.trace->active()) r.trace->Write(Now(), "KEY", {Trace::Utf8(name)});
+  if (r.recorder != nullptr) r.recorder->Key(Now(), r.program_number - r.record_base, r.calls, r.check != Runtime::Check::Entry, name);
 }
 
 void RunHandler(Runtime& r, int n) {
@@ -156,6 +174,9 @@ double Now() {
 void TraceLine(const std::string& line) { R().trace->Write(Now(), line, {}); }
 
 void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
+  ++r.program_number;
+  r.calls = 0;
+  r.check = Runtime::Check::Entry;
   for (Trap& t : r.traps) t = Trap{};
   r.in_handler = false;
   if (keys != r.script_text || r.script_text == std::nullopt) {
@@ -166,6 +187,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
       if (!ParseKeyScript(*keys, r.script, error)) Fatal("key script: " + error);
     }
     r.script_pos = 0;
+    r.script_base = r.program_number - 1;
     r.hold_until = 0.0;
     AbsorbWaits(r);
   }
@@ -180,15 +202,25 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
-void CheckPointServing(Runtime& r) {
+void CheckPointServing(Runtime& r, Runtime::Check check) {
+  struct Kind {
+    Runtime& r;
+    Runtime::Check was;
+    ~Kind() { r.check = was; }
+  } kind{r, r.check};
+  r.check = check;
   // A blind run is on the headless host, which has no keyboard to poll.
   if (!r.blind) PollLive(r);
-  // One script key at a time: a function key at the head is taken at this check.
-  if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
-      Now() >= r.hold_until) {
-    int n = r.script[r.script_pos].function;
+  // One script key at a time: a function key at the head is taken at this check. Placed keys
+  // that acted at one check point when recorded all act at it again.
+  while (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function) {
+    const ScriptKey& key = r.script[r.script_pos];
+    bool placed = key.program != 0;
+    if (placed ? !PlacedDue(r, key, check) : Now() < r.hold_until) break;
+    int n = key.function;
     Advance(r);
     DeliverFunction(r, n);
+    if (!placed) break;
   }
   while (!r.live_functions.empty()) {
     int n = r.live_functions.front();
@@ -211,7 +243,7 @@ void PresentIfChanged() {
 void WaitServing(double until_s) {
   Runtime& r = R();
   for (;;) {
-    CheckPoint();
+    WaitCheckPoint(r, Now() >= until_s);
     double now = Now();
     if (now >= until_s) return;
     PresentIfChanged();
@@ -230,7 +262,7 @@ void WaitServing(double until_s) {
 char NextChar() {
   Runtime& r = R();
   for (;;) {
-    CheckPoint();
+    WaitCheckPoint(r, false);
     double now = Now();
     if (r.script_pos < r.script.size()) {
       if (now >= r.hold_until) {
@@ -240,6 +272,12 @@ char NextChar() {
           Advance(r);
           TraceKey(KeyName(c));
           return c;
+        }
+        // A placed function key still to come before this key is read: the run went another
+        // way than the recording (waiting for it would wait for ever).
+        if (key.program != 0 && !PlacedDue(r, key, Runtime::Check::WaitEnding)) {
+          Fatal("replay: the match went another way than the recording (a key was read before " +
+                FunctionKeyName(key.function) + ")");
         }
         continue;  // a function key: the next check point serves it
       }

@@ -16,6 +16,7 @@
 #include "screen/host/host.h"
 #include "screen/numeric.h"
 #include "screen/host/key_script.h"
+#include "screen/host/record.h"
 #include "screen/host/trace.h"
 #include "screen/program.h"
 #include "screen/surface/surface.h"
@@ -72,6 +73,16 @@ struct Runtime {
   std::optional<std::string> script_text;  // the text the script was parsed from
   std::size_t script_pos = 0;
   double hold_until = 0.0;     // the next script key arrives at this program time
+  // Where the run stands, for the recorder and for placed script keys: the number of the
+  // program in this runtime (from 1) and the service calls it has made. The check points inside
+  // waits are not counted, so the count is the same however long the waits take.
+  long program_number = 0;
+  unsigned long long calls = 0;
+  enum class Check { Entry, Wait, WaitEnding };
+  Check check = Check::Entry;  // the kind of check point being served
+  Recorder* recorder = nullptr;  // the keys read go here too when it is open
+  long record_base = 0;          // programs before the recording's first
+  long script_base = 0;          // programs before the one that loaded the script
   std::deque<char> typeahead;  // live characters not yet read
   std::deque<int> live_functions;
 
@@ -112,14 +123,21 @@ bool ScriptPending();
 
 // Every service call starts here: serves trapped function keys that have arrived. Inline for
 // the usual case of a blind run with no function key due.
-void CheckPointServing(Runtime& r);
+void CheckPointServing(Runtime& r, Runtime::Check check);
+inline bool NothingDue(const Runtime& r) {
+  return r.blind && !r.maybe_pending && r.live_functions.empty() &&
+         (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function);
+}
 inline void CheckPoint() {
   Runtime& r = R();
-  if (r.blind && !r.maybe_pending && r.live_functions.empty() &&
-      (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function)) {
-    return;
-  }
-  CheckPointServing(r);
+  ++r.calls;
+  if (NothingDue(r)) return;
+  CheckPointServing(r, Runtime::Check::Entry);
+}
+// The check points inside a wait (not counted as calls); ending: the wait is over after it.
+inline void WaitCheckPoint(Runtime& r, bool ending) {
+  if (NothingDue(r)) return;
+  CheckPointServing(r, ending ? Runtime::Check::WaitEnding : Runtime::Check::Wait);
 }
 // Presents the surface when it changed since the last present.
 void PresentIfChanged();
