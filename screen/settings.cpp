@@ -18,6 +18,9 @@
 // FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
 //                                                   drawing and waiting (same results)
 // FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
+// FIELDCALL_COACH       a file path                 every line of the coach (the words beside
+//                                                   the picture on what is asked and what
+//                                                   happened): program time, a tab, the text
 // FIELDCALL_SCRATCH     on, off (default)           game: a throw-away run (the batch); saved
 //                                                   games are written but not synced to disk
 // FIELDCALL_RECORD      a file path                 a recording of the run (host/record.h):
@@ -136,6 +139,7 @@ Settings ReadSettings() {
       s.seed = seed;
     }
   }
+  if (auto v = Get("FIELDCALL_COACH")) s.coach_path = *v;
   if (auto v = Get("FIELDCALL_SCRATCH")) {
     if (*v == "on") {
       s.scratch = true;

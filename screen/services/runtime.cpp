@@ -97,6 +97,14 @@ void RunHandler(Runtime& r, int n) {
     ~Release() { r.in_handler = false; }
   } release{r};
   handler();
+  Tell([n](DialogueWatcher& w) { w.FunctionKeyServed(n); });
+}
+
+// A character handed to the program.
+char Delivered(char c) {
+  TraceKey(KeyName(c));
+  Tell([c](DialogueWatcher& w) { w.KeyRead(c); });
+  return c;
 }
 
 // A function key has arrived: its handler runs now, or after the running handler returns;
@@ -199,6 +207,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.scripted_pos = 0;
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
+  r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
@@ -270,8 +279,7 @@ char NextChar() {
         if (key.kind == ScriptKey::Kind::Char) {
           char c = key.ch;
           Advance(r);
-          TraceKey(KeyName(c));
-          return c;
+          return Delivered(c);
         }
         // A placed function key still to come before this key is read: the run went another
         // way than the recording (waiting for it would wait for ever).
@@ -293,8 +301,7 @@ char NextChar() {
     if (!r.typeahead.empty()) {
       char c = r.typeahead.front();
       r.typeahead.pop_front();
-      TraceKey(KeyName(c));
-      return c;
+      return Delivered(c);
     }
     if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
     PresentIfChanged();
