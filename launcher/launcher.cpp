@@ -100,13 +100,18 @@ std::string PrepareReplay(const fs::path& dir, const screen::Recording& recordin
 
 }  // namespace
 
-int RunAll() {
+int RunAll(bool headless) {
   int result = screen::kStatusOk;
   if (Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
   for (;;) {
     if (Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
     screen::ShowHint("F11: play card");
-    if (Stop(screen::RunProgram("game", match::RunGame), result)) return result;
+    // The play-again question comes over the farewell at once.
+    if (Stop(screen::RunProgram("game", match::RunGame, false), result)) return result;
+    if (headless && !match::LastFinalScore().empty()) {
+      std::printf("final score: %s\n", match::LastFinalScore().c_str());
+      std::fflush(stdout);
+    }
     std::optional<char> again = screen::AskAside("fieldcall", "Play another match? (Y/N)", "YN");
     if (!again || (*again != 'Y' && *again != 'y')) return screen::kStatusOk;
   }
@@ -175,7 +180,8 @@ int Main(const std::vector<std::string>& args) {
     screen::ShowHint("replay: space pauses, F6 faster");
   }
   screen::SetPlayCard(match::PlayCardLines());
-  return RunAll();
+  const std::optional<std::string> video = Env("FIELDCALL_VIDEO");
+  return RunAll(options.headless || video == "headless");
 }
 
 }  // namespace launcher

@@ -228,16 +228,22 @@ bool WindowHost::Open(std::string& error) {
                                 : std::string("cannot open a window: DISPLAY is not set");
     return false;
   }
-  // A default size that is 4:3 and fits the desktop with room to spare.
-  int w = 960, h = 720;
+  // A default size that fits the desktop with room to spare: a 4:3 picture with the coach's
+  // panel beside it where the desktop is wide enough, else with the coach's strip under it.
+  int w = 1280, h = 720 + kHintStripHeight;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    static const int kSizes[][2] = {{1600, 1200}, {1440, 1080}, {1280, 960}, {1024, 768},
-                                    {960, 720},   {800, 600},   {640, 480}};
-    for (const auto& s : kSizes) {
-      w = s[0];
-      h = s[1] + kHintStripHeight;
-      if (w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10) break;
+    static const int kHeights[] = {1200, 1080, 960, 768, 720, 600, 480};
+    bool found = false;
+    for (bool wide : {true, false}) {
+      for (int picture_h : kHeights) {
+        const int picture_w = picture_h * 4 / 3;
+        w = wide ? picture_w + std::max(kCoachMinWidth, picture_w / 3) : picture_w;
+        h = picture_h + kHintStripHeight + (wide ? 0 : kCoachStripHeight);
+        found = w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10;
+        if (found) break;
+      }
+      if (found) break;
     }
   }
   window_ = SDL_CreateWindow("FIELDCALL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
