@@ -20,29 +20,10 @@ std::string Sha256Hex(const std::string& bytes) {
   return out;
 }
 
-bool IsHex(const std::string& s, std::size_t size) {
-  return s.size() == size && s.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
 }  // namespace
 
 Side Other(Side s) { return s == Side::Visitor ? Side::Home : Side::Visitor; }
 const char* SideName(Side s) { return s == Side::Visitor ? "visitor" : "home"; }
-
-Side Owner(const Asked& a) {
-  switch (a.question) {
-    case Question::Clubs:
-    case Question::GoOn: return a.creator;
-    case Question::CoinTossCall: return Side::Visitor;
-    case Question::KickOffChoice:
-    case Question::PenaltyDecision:
-    case Question::TimeOutMenu: return a.decider;
-    case Question::DefenceCall: return Other(a.offence);
-    case Question::OffenceCall:
-    case Question::FourthDown: return a.offence;
-  }
-  return a.creator;
-}
 
 Reach ReachOf(int function_key) { return function_key == 6 || function_key == 7 ? Reach::Local : Reach::Both; }
 
@@ -69,45 +50,19 @@ std::string FreshSecret() {
   return out;
 }
 
-std::string CallExchange::SealMine(const std::string& call) {
-  if (!mine_seal_.empty()) return "";
-  mine_call_ = call;
-  mine_secret_ = FreshSecret();
-  mine_seal_ = Seal(call, mine_secret_);
-  return mine_seal_;
-}
-
-bool CallExchange::PeerSealed(const std::string& seal) {
-  if (!peer_seal_.empty() || !IsHex(seal, 64)) return false;
-  peer_seal_ = seal;
-  return true;
-}
-
-std::optional<std::pair<std::string, std::string>> CallExchange::Opening() const {
-  if (!BothIn()) return std::nullopt;
-  return std::pair{mine_call_, mine_secret_};
-}
-
-std::optional<std::string> CallExchange::PeerOpened(const std::string& call, const std::string& secret) {
-  if (peer_seal_.empty() || Seal(call, secret) != peer_seal_) return std::nullopt;
-  return call;
-}
-
-std::optional<std::string> SnapHashes::Add(std::uint32_t snap, const std::string& hash,
+std::optional<std::string> SnapHashes::Add(std::uint32_t question, const std::string& hash,
                                            std::map<std::uint32_t, std::string>& own,
                                            std::map<std::uint32_t, std::string>& other) {
-  auto there = other.find(snap);
+  auto there = other.find(question);
   if (there != other.end()) {
     bool same = there->second == hash;
     other.erase(there);
-    if (!same) return "the two machines' matches differ at snap " + std::to_string(snap) + " (desync): both stop";
+    if (!same) return "the two machines' matches differ at question " + std::to_string(question) + " (desync)";
     return std::nullopt;
   }
-  if (!own.emplace(snap, hash).second) return "snap " + std::to_string(snap) + " was hashed twice";
-  if (own.size() > kAhead) return "the other machine sent no state for " + std::to_string(kAhead) + " snaps";
+  if (!own.emplace(question, hash).second) return "question " + std::to_string(question) + " was told twice";
+  if (own.size() > kAhead) return "the other machine sent no state for " + std::to_string(kAhead) + " questions";
   return std::nullopt;
 }
-
-std::string StateHash(const std::string& saved_game_bytes) { return Sha256Hex(saved_game_bytes); }
 
 }  // namespace net

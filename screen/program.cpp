@@ -11,6 +11,7 @@
 
 #include "screen/aside.h"
 #include "screen/coach.h"
+#include "screen/key_feed.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
@@ -29,6 +30,7 @@ struct Process {
   std::string last_trace_path;  // a later program appends to the same file
   Recorder recorder;            // one recording for all the programs of the process
   bool paced = false;           // a window plays a replay at its own pace
+  KeyFeed* feed = nullptr;      // a match on two machines: its keys
   detail::Runtime runtime;
   // Help beside the screen, handed to every host made.
   std::vector<AsideLine> play_card;
@@ -67,6 +69,22 @@ std::optional<std::string> FileIfAny(const char* name) {
   return bytes.str();
 }
 
+// The recording of the run, from its first program on (FIELDCALL_RECORD).
+void OpenRecorder(Process& p) {
+  detail::Runtime& r = p.runtime;
+  const Settings& s = r.settings;
+  if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
+    Recording start;
+    start.seed = s.seed.value_or(0);
+    start.game_dat = s.game_dat ? s.game_dat : FileIfAny("GAME.DAT");
+    start.saved_game = FileIfAny("GAM17.STS");
+    std::string error;
+    if (!p.recorder.Open(s.record_path, start, error)) Fatal("FIELDCALL_RECORD: " + error);
+    r.record_base = r.program_number;
+  }
+  r.recorder = s.record_path.empty() || !p.recorder.is_open() ? nullptr : &p.recorder;
+}
+
 void Start(Process& p) {
   detail::Runtime& r = p.runtime;
   // Fix: a file-size limit (ulimit -f) makes a write fail with EFBIG, which the writers report
@@ -103,17 +121,10 @@ void Start(Process& p) {
     p.last_trace_path = s.trace_path;
     if (!p.trace.Open(s.trace_path, append, error)) Fatal("FIELDCALL_TRACE: " + error);
   }
-  if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
-    Recording start;
-    start.seed = s.seed.value_or(0);
-    start.game_dat = s.game_dat ? s.game_dat : FileIfAny("GAME.DAT");
-    start.saved_game = FileIfAny("GAM17.STS");
-    std::string error;
-    if (!p.recorder.Open(s.record_path, start, error)) Fatal("FIELDCALL_RECORD: " + error);
-    r.record_base = r.program_number;
-  }
-  r.recorder = s.record_path.empty() || !p.recorder.is_open() ? nullptr : &p.recorder;
+  OpenRecorder(p);
   OpenCoachFile(p, s.coach_path);
+  if (r.feed != p.feed) r.feed_base = r.program_number;
+  r.feed = p.feed;
   detail::ResetProgramState(r, s.keys);
   if (r.lock_keys) {
     r.lock_keys = false;
@@ -241,6 +252,7 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   Process* p = kept.get();
   p->host.reset();
   p->trace.Close();
+  p->recorder.Close();
   p->last_trace_path.clear();
   p->coach_file.Close();
   p->last_coach_path.clear();
@@ -267,6 +279,8 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
     }
     q.coach = CoachView{};
     OpenCoachFile(q, r.settings.coach_path);
+    r.feed = r.settings.feed;
+    OpenRecorder(q);
     detail::ResetProgramState(r, r.settings.keys);
   }, true);
   p->coach_file.Close();
@@ -286,6 +300,8 @@ void SetPlayCard(std::vector<AsideLine> lines) {
 
 void PaceReplay() { TheProcess().paced = true; }
 
+void UseKeyFeed(KeyFeed* feed) { TheProcess().feed = feed; }
+
 void ShowHint(const std::string& text) {
   Process& p = TheProcess();
   if (p.host) {
@@ -303,7 +319,8 @@ void SetCoach(CoachView view) {
 
 bool CoachWanted() {
   detail::Runtime& r = detail::R();
-  return (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open());
+  // A match on two machines learns from the coach whose question each is.
+  return r.feed != nullptr || (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open());
 }
 
 void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }

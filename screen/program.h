@@ -7,6 +7,8 @@
 
 namespace screen {
 
+class KeyFeed;
+
 // The FIELDCALL_* settings, read once at start-up (see settings.cpp for the table).
 struct Settings {
   bool headless = false;                 // FIELDCALL_VIDEO=headless
@@ -25,6 +27,8 @@ struct Settings {
   // file, and a sink that takes every saved game instead of GAM17.STS.
   std::optional<std::string> game_dat;
   std::function<void(const std::string& bytes)> save_sink;
+  // A match on two machines: the feed of agreed keys (in-process runs; see UseKeyFeed).
+  KeyFeed* feed = nullptr;
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.

@@ -55,13 +55,15 @@ void Recorder::Fail(int err) {
 }
 
 void Recorder::Close() {
-  if (file_ == nullptr) return;
-  errno = 0;
-  if (std::fclose(file_) != 0) {
+  if (file_ != nullptr) {
+    errno = 0;
+    if (std::fclose(file_) != 0) {
+      file_ = nullptr;
+      Fail(errno);
+    }
     file_ = nullptr;
-    Fail(errno);
   }
-  file_ = nullptr;
+  path_.clear();
 }
 
 void Recorder::Key(double at, long program, unsigned long long call, bool in_wait, const std::string& name) {

@@ -33,7 +33,7 @@ class Recorder {
 
   // Writes the head of the recording to path (replacing the file); false with error on failure.
   bool Open(const std::string& path, const Recording& start, std::string& error);
-  void Close();
+  void Close();  // and forgets the path
   bool is_open() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
   // One key read: its placement and its script name ("a", "{Enter}", "{F3}"). Written at once,

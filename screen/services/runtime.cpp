@@ -80,11 +80,11 @@ void Advance(Runtime& r) {
   AbsorbWaits(r);
 }
 
-// A key read: to the trace and the recorder.
+// A key read: to the trace and the recorder (which keeps only keys that act on both machines).
 void TraceKey(const std::string& name) {
   Runtime& r = R();
   if (r.trace->active()) r.trace->Write(Now(), "KEY", {Trace::Utf8(name)});
-  if (r.recorder != nullptr) r.recorder->Key(Now(), r.program_number - r.record_base, r.calls, r.check != Runtime::Check::Entry, name);
+  if (r.recorder != nullptr && !r.unrecorded) r.recorder->Key(Now(), r.program_number - r.record_base, r.calls, r.check != Runtime::Check::Entry, name);
 }
 
 void RunHandler(Runtime& r, int n) {
@@ -208,8 +208,127 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
   r.watcher = nullptr;
-  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
+  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
+            r.feed == nullptr;
 }
+
+namespace {
+
+RunPoint PointOf(const Runtime& r) { return RunPoint{r.program_number - r.feed_base, r.calls}; }
+
+// While the run waits on the other machine: the picture kept current, the window's events taken,
+// and an idle wait for news (a real wait; the virtual clock does not move).
+void IdleForFeed(Runtime& r) {
+  std::string stop = r.feed->Stopped();
+  if (!stop.empty()) Fatal(stop);
+  PresentIfChanged();
+  if (r.host->HasLiveKeyboard() && !r.settings.virtual_clock) r.host->WaitUntil(Now() + 0.01, true);
+  r.feed->Wait(0.02);
+}
+
+// This player's function key: told to the feed, and served at once when it acts here only. Such
+// a key leaves the count of calls as it found it, so the two machines' points stay the same.
+void LocalFunction(Runtime& r, int n) {
+  if (!r.feed->LocalFunction(n, PointOf(r)) || r.in_handler) return;
+  const unsigned long long calls = r.calls;
+  r.unrecorded = true;
+  struct Restore {
+    Runtime& r;
+    unsigned long long calls;
+    ~Restore() {
+      r.calls = calls;
+      r.unrecorded = false;
+    }
+  } restore{r, calls};
+  DeliverFunction(r, n);
+}
+
+// A check point of a match on two machines: this player's function keys go to the feed, the
+// agreed ones due here are served, and the run stays here while the feed holds it.
+void ServeFeed(Runtime& r) {
+  PollLive(r);
+  if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
+      Now() >= r.hold_until) {
+    int n = r.script[r.script_pos].function;
+    Advance(r);
+    LocalFunction(r, n);
+  }
+  while (!r.live_functions.empty()) {
+    int n = r.live_functions.front();
+    r.live_functions.pop_front();
+    LocalFunction(r, n);
+  }
+  std::vector<int> due;
+  for (;;) {
+    due.clear();
+    r.feed->DueFunctions(PointOf(r), due);
+    for (int n : due) DeliverFunction(r, n);
+    if (!r.feed->Holding()) break;
+    IdleForFeed(r);
+    PollLive(r);
+  }
+  ServePending(r);
+}
+
+// This player's next character for the feed: the script's, else one typed. must: the question
+// is his, so a {wait} of the script passes on the virtual clock.
+std::optional<char> LocalChar(Runtime& r, bool must) {
+  if (r.script_pos < r.script.size() || Now() < r.hold_until) {
+    if (Now() < r.hold_until) {
+      if (!must || !r.settings.virtual_clock) return std::nullopt;
+      r.host->WaitUntil(r.hold_until, false);
+    }
+    if (r.script_pos >= r.script.size()) return std::nullopt;
+    const ScriptKey& key = r.script[r.script_pos];
+    if (key.kind != ScriptKey::Kind::Char) return std::nullopt;  // a function key: the check point's
+    char c = key.ch;
+    Advance(r);
+    return c;
+  }
+  if (!r.typeahead.empty()) {
+    char c = r.typeahead.front();
+    r.typeahead.pop_front();
+    return c;
+  }
+  // Headless, a player whose script is used up can answer nothing more: the program ends.
+  if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
+  return std::nullopt;
+}
+
+}  // namespace
+
+void QuestionStarts(int count) {
+  Runtime& r = R();
+  r.question = Question{};
+  r.question.count = count;
+}
+
+void QuestionTold() {
+  Runtime& r = R();
+  if (r.feed == nullptr) return;
+  // The digest: where the run stands and the state of its random numbers, which every draw of
+  // the match moves.
+  std::uint64_t h = 1469598103934665603ull;
+  const std::uint64_t parts[] = {static_cast<std::uint64_t>(r.program_number - r.feed_base), r.calls, r.random.State()};
+  for (std::uint64_t v : parts) {
+    for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+  }
+  r.feed->Asked(r.question, PointOf(r), h);
+}
+
+namespace {
+
+char NextCharFromFeed(Runtime& r) {
+  for (;;) {
+    CheckPointServing(r, Runtime::Check::Wait);
+    if (std::optional<char> c = r.feed->Char(PointOf(r), [&r](bool must) { return LocalChar(r, must); })) {
+      return Delivered(*c);
+    }
+    IdleForFeed(r);
+  }
+}
+
+}  // namespace
 
 void CheckPointServing(Runtime& r, Runtime::Check check) {
   struct Kind {
@@ -218,6 +337,10 @@ void CheckPointServing(Runtime& r, Runtime::Check check) {
     ~Kind() { r.check = was; }
   } kind{r, r.check};
   r.check = check;
+  if (r.feed != nullptr) {
+    ServeFeed(r);
+    return;
+  }
   // A blind run is on the headless host, which has no keyboard to poll.
   if (!r.blind) PollLive(r);
   // One script key at a time: a function key at the head is taken at this check. Placed keys
@@ -270,6 +393,7 @@ void WaitServing(double until_s) {
 
 char NextChar() {
   Runtime& r = R();
+  if (r.feed != nullptr) return NextCharFromFeed(r);
   for (;;) {
     WaitCheckPoint(r, false);
     double now = Now();
@@ -353,8 +477,9 @@ void OutputFailed(const std::string& message) {
 }
 
 bool DrawingEnabled() {
+  // A match on two machines draws on both: the two must make the same calls.
   const Settings& s = R().settings;
-  return !(s.headless && !s.draw);
+  return !(s.headless && !s.draw) || R().feed != nullptr;
 }
 
 bool ScreenUnseen() {

@@ -15,6 +15,7 @@
 
 #include "screen/coach.h"
 #include "screen/host/host.h"
+#include "screen/key_feed.h"
 #include "screen/numeric.h"
 #include "screen/host/key_script.h"
 #include "screen/host/record.h"
@@ -43,6 +44,7 @@ class Random {
  public:
   void Seed(std::uint64_t seed);
   std::uint32_t Bits24();  // 24 uniform bits
+  std::uint64_t State() const { return state_; }
 
  private:
   std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
@@ -83,6 +85,12 @@ struct Runtime {
   Check check = Check::Entry;  // the kind of check point being served
   Recorder* recorder = nullptr;  // the keys read go here too when it is open
   long record_base = 0;          // programs before the recording's first
+  // A match on two machines: the feed of agreed keys (null: none; the script and the keyboard
+  // are then this player's), the programs before it came, and the question asked now.
+  KeyFeed* feed = nullptr;
+  long feed_base = 0;
+  Question question;
+  bool unrecorded = false;       // a key acting on this machine only is being served
   long script_base = 0;          // programs before the one that loaded the script
   std::deque<char> typeahead;  // live characters not yet read
   std::deque<int> live_functions;
@@ -126,6 +134,11 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
 
 // True while script keys remain (or a trailing {wait} has not passed).
 bool ScriptPending();
+
+// The program starts reading count keys (0: a line): a new question, which the dialogue watcher
+// may name (Asking); then the feed, if any, is told.
+void QuestionStarts(int count);
+void QuestionTold();
 
 // Every service call starts here: serves trapped function keys that have arrived. Inline for
 // the usual case of a blind run with no function key due.
