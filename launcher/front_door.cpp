@@ -57,6 +57,16 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.data_dir = value;
     } else if (auto file = Valued(args, i, "--replay", "a recording", o.error)) {
       o.replay = file;
+    } else if (auto url = Valued(args, i, "--online", "a relay's address (ws://HOST:PORT)", o.error)) {
+      o.online = url;
+    } else if (auto code = Valued(args, i, "--room", "a room code", o.error)) {
+      o.room = code;
+    } else if (auto side = Valued(args, i, "--side", "visitor or home", o.error)) {
+      if (*side != "visitor" && *side != "home") {
+        o.error = "--side takes visitor or home";
+        return o;
+      }
+      o.side = side;
     } else if (!o.error.empty()) {
       return o;
     } else if (!a.empty() && a[0] == '-') {
@@ -67,11 +77,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
       return o;
     }
   }
+  if ((o.room || o.side) && !o.online) o.error = "--room and --side go with --online";
+  if (o.room && o.side) o.error = "--side is for the one who makes the room: who joins plays the other club";
+  if (o.online && o.replay) o.error = "--replay plays alone: not with --online";
   return o;
 }
 
 std::string Usage() {
   return "Usage: fieldcall [--data DIR] [--headless] [--replay FILE]\n"
+         "       fieldcall [--data DIR] [--headless] --online ws://HOST:PORT [--side visitor|home | --room CODE]\n"
          "       fieldcall --help | --version\n"
          "Plays FIELDCALL: the title, the choice of clubs, then the match, in one window.\n"
          "\n"
@@ -82,6 +96,10 @@ std::string Usage() {
          "               in the window at its own pace (space pauses, F6 faster); it plays\n"
          "               in a directory of its own, or in --data DIR, whose GAME.DAT and\n"
          "               GAM17.STS it replaces with the recording's\n"
+         "  --online URL  play a friend on his own machine through fieldcall-relay: makes a\n"
+         "               room and prints \"room CODE\" (--side: the club you play, visitor by\n"
+         "               default), or with --room CODE joins his; the match is recorded in\n"
+         "               ONLINE.REC (unless FIELDCALL_RECORD names a file)\n"
          "  --help       show this and end\n"
          "  --version    show the version and end\n"
          "\n"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "launcher/front_door.h"
+#include "launcher/online.h"
 #include "match/driver/game.h"
 #include "match/driver/play_card.h"
 #include "screen/aside.h"
@@ -181,7 +182,9 @@ int Main(const std::vector<std::string>& args) {
   }
   screen::SetPlayCard(match::PlayCardLines());
   const std::optional<std::string> video = Env("FIELDCALL_VIDEO");
-  return RunAll(options.headless || video == "headless");
+  const bool headless = options.headless || video == "headless";
+  if (options.online) return PlayOnline(options, headless);
+  return RunAll(headless);
 }
 
 }  // namespace launcher
