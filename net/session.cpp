@@ -266,7 +266,7 @@ void Session::Wait(double seconds) {
 std::string Session::Stopped() {
   if (stopped_.empty()) {
     std::string gone = link_.Gone();
-    if (!gone.empty()) stopped_ = "the other player is gone: " + gone;
+    if (!gone.empty()) stopped_ = gone;
   }
   return stopped_;
 }

@@ -185,7 +185,7 @@ TEST(Session, BadMessagesADesyncAndALostLinkStopWithOneLine) {
   ScriptedLink link;
   Session visitor(link, Side::Visitor, Side::Visitor);
   link.gone = "the connection was lost";
-  EXPECT_EQ(visitor.Stopped(), "the other player is gone: the connection was lost");
+  EXPECT_EQ(visitor.Stopped(), "the connection was lost");
 }
 
 }  // namespace

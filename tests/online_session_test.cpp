@@ -103,7 +103,7 @@ TEST_F(TwoMachines, ALeaverAndADesyncEndBothWithOneLineAndASave) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(v.status, screen::kStatusExhausted);
     EXPECT_EQ(h.status, screen::kStatusFatal);
-    EXPECT_EQ(err, "key script exhausted\ngame: the other player is gone: the connection was closed\n");
+    EXPECT_EQ(err, "key script exhausted\ngame: the connection was closed\n");
     EXPECT_FALSE(h.save.empty());
     EXPECT_EQ(h.save, v.save);
   }
