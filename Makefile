@@ -4,8 +4,8 @@
 #   make package   builds the Debian package fieldcall_<version>_<arch>.deb
 # The player's build (build-play/) needs no test framework and never treats warnings as errors;
 # the test build (build/) does both.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux libssl-dev
-PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev \
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux libssl-dev libboost-dev
+PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev vde2 iproute2 \
             clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -48,6 +48,7 @@ struct WebSocketLink::Impl {
 
   std::deque<std::string> out;  // the io thread's
   bool writing = false;
+  bool closing = false;         // close once what is queued is written
 
   void Read() {
     ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
@@ -87,9 +88,21 @@ struct WebSocketLink::Impl {
     });
   }
 
+  // The close frame goes out after every message queued before it (one write at a time).
+  void CloseWhenWritten() {
+    if (!ws.is_open()) return Closed();
+    ws.async_close(websocket::close_code::normal, [this](beast::error_code) { Closed(); });
+  }
+  void Closed() {
+    std::lock_guard lock(mutex);
+    closed = true;
+    changed.notify_all();
+  }
+
   void Write() {
     if (out.empty()) {
       writing = false;
+      if (closing) CloseWhenWritten();
       return;
     }
     writing = true;
@@ -98,6 +111,7 @@ struct WebSocketLink::Impl {
       if (ec) {
         out.clear();
         writing = false;
+        if (closing) Closed();
         return;
       }
       Write();
@@ -152,20 +166,11 @@ void WebSocketLink::Close() {
   if (!impl_->thread.joinable()) return;
   Impl* raw = impl_.get();
   asio::post(raw->io, [raw] {
-    if (raw->ws.is_open()) {
-      raw->ws.async_close(websocket::close_code::normal, [raw](beast::error_code) {
-        std::lock_guard lock(raw->mutex);
-        raw->closed = true;
-        raw->changed.notify_all();
-      });
-    } else {
-      std::lock_guard lock(raw->mutex);
-      raw->closed = true;
-      raw->changed.notify_all();
-    }
+    raw->closing = true;
+    if (!raw->writing) raw->CloseWhenWritten();
   });
-  // The close is said to the relay; a relay that does not answer is not waited for long.
-  raw->WaitFor(2.0, [raw] { return raw->closed; });
+  // What was sent, then the close, reach the relay; one that does not answer is not waited for long.
+  raw->WaitFor(5.0, [raw] { return raw->closed; });
   raw->io.stop();
   raw->thread.join();
 }
