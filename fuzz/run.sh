@@ -16,7 +16,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
-targets="game_dat saved_game key_script team_data game"
+targets="game_dat saved_game key_script team_data game net_message"
 pids=""
 mkdir -p "$build/fuzz-work"
 stamp=$build/fuzz-work/.started

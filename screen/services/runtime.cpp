@@ -406,10 +406,11 @@ char NextChar() {
           return Delivered(c);
         }
         // A placed function key still to come before this key is read: the run went another
-        // way than the recording (waiting for it would wait for ever).
+        // way than the recording. It acts now (waiting for its point would wait for ever).
         if (key.program != 0 && !PlacedDue(r, key, Runtime::Check::WaitEnding)) {
-          Fatal("replay: the match went another way than the recording (a key was read before " +
-                FunctionKeyName(key.function) + ")");
+          int n = key.function;
+          Advance(r);
+          DeliverFunction(r, n);
         }
         continue;  // a function key: the next check point serves it
       }
