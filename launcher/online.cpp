@@ -91,6 +91,14 @@ int PlayOnline(const Options& options, bool headless) {
   const int status = RunPrograms(headless);
   screen::UseKeyFeed(nullptr);
   link->Close();
+  if (headless) {
+    const net::SessionCounts& c = session.counts();
+    std::printf("online: %llu messages sent (%llu bytes), %llu received; %llu calls waited for, %.0f ms each\n",
+                static_cast<unsigned long long>(c.messages_sent), static_cast<unsigned long long>(c.bytes_sent),
+                static_cast<unsigned long long>(c.messages_received), static_cast<unsigned long long>(c.call_waits),
+                c.call_waits == 0 ? 0.0 : 1000.0 * c.call_wait_s / static_cast<double>(c.call_waits));
+    std::fflush(stdout);
+  }
   return status;
 }
 

@@ -111,8 +111,12 @@ Session::Session(Link& link, Side mine, Side creator)
 
 Side Session::OwnerNow(const screen::RunPoint& at) const {
   if (question_at_.program != at.program) return creator_;
-  if (question_.kind == screen::Question::Kind::TimeOut) return time_out_side_;
-  return question_.side == 1 ? Side::Visitor : question_.side == 2 ? Side::Home : creator_;
+  return OwnerOf(question_);
+}
+
+Side Session::OwnerOf(const screen::Question& q) const {
+  if (q.kind == screen::Question::Kind::TimeOut) return time_out_side_;
+  return q.side == 1 ? Side::Visitor : q.side == 2 ? Side::Home : creator_;
 }
 
 void Session::Send(const std::string& message) {
@@ -210,6 +214,15 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
   auto next = [this] {
     char c = chars_.front();
     chars_.pop_front();
+    if (waiting_since_) {
+      const bool call = question_.kind == screen::Question::Kind::DefenceCall ||
+                        question_.kind == screen::Question::Kind::OffenceCall;
+      if (call) {
+        ++counts_.call_waits;
+        counts_.call_wait_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - *waiting_since_).count();
+      }
+      waiting_since_.reset();
+    }
     return c;
   };
   if (!chars_.empty()) return next();
@@ -243,6 +256,7 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
     }
     return next();
   }
+  if (!waiting_since_) waiting_since_ = std::chrono::steady_clock::now();
   // The other's call, sealed: this player may type his own meanwhile, and its seal lets the
   // other open his.
   if (sealed && ahead_secret_.empty()) {

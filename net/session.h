@@ -24,6 +24,7 @@
 //   bye TEXT                 the sender ends the match (TEXT says why)
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -58,6 +59,8 @@ constexpr std::size_t kMaxMessage = 512;
 
 struct SessionCounts {
   std::uint64_t messages_sent = 0, bytes_sent = 0, messages_received = 0;
+  std::uint64_t call_waits = 0;  // calls whose keys this machine waited for
+  double call_wait_s = 0;        // the real time those waits took
 };
 
 class Session final : public screen::KeyFeed {
@@ -74,12 +77,14 @@ class Session final : public screen::KeyFeed {
                            const std::function<std::optional<char>(bool must)>& local) override;
   void Wait(double seconds) override;
   std::string Stopped() override;
+  bool IsTheirs(const screen::Question& q) override { return OwnerOf(q) != mine_; }
 
   // Ends the match from this side: the other is told why.
   void Leave(const std::string& why);
   const SessionCounts& counts() const { return counts_; }
-  // The side whose player answers the question asked now.
+  // The side whose player answers the question asked now, and a question.
   Side OwnerNow(const screen::RunPoint& at) const;
+  Side OwnerOf(const screen::Question& q) const;
 
  private:
   struct Placed {
@@ -121,6 +126,7 @@ class Session final : public screen::KeyFeed {
   std::uint64_t next_id_ = 1;
 
   std::string typed_;                           // this player's keys of the question asked now
+  std::optional<std::chrono::steady_clock::time_point> waiting_since_;
   std::deque<Group> outbox_;
   std::deque<std::string> peer_seals_;          // the other's seals not yet opened
   std::string ahead_;                           // keys typed ahead while the other calls

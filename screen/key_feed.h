@@ -56,6 +56,8 @@ class KeyFeed {
   virtual void Wait(double seconds) = 0;
   // Not empty: the match cannot go on; the one line to end it with.
   virtual std::string Stopped() = 0;
+  // The question is the other machine's player's (the coach then says so here).
+  virtual bool IsTheirs(const Question& q) = 0;
 };
 
 // The feed of the programs this process runs from now on (null: none). Not owned.

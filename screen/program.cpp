@@ -338,9 +338,23 @@ constexpr std::size_t kAccountPlays = 8;
 
 }  // namespace
 
-void CoachAsks(const std::string& asked, const std::string& keys, std::vector<AsideLine> codes) {
+namespace {
+
+// A match on two machines: a question of the other player is shown as his to wait for.
+std::string Online(const detail::Runtime& r, const std::string& asked) {
+  if (r.feed == nullptr || !r.feed->IsTheirs(r.question)) return asked;
+  const bool typed_ahead = r.question.kind == Question::Kind::DefenceCall && r.question.next_calls;
+  return std::string(typed_ahead ? "The other player calls first, sealed: type your call now. "
+                                 : "Waiting for the other player: ") +
+         asked;
+}
+
+}  // namespace
+
+void CoachAsks(const std::string& asked_here, const std::string& keys, std::vector<AsideLine> codes) {
   detail::Runtime& r = detail::R();
   if (r.coach == nullptr) return;
+  const std::string asked = Online(r, asked_here);
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked;
   v.asked = asked;
@@ -350,9 +364,10 @@ void CoachAsks(const std::string& asked, const std::string& keys, std::vector<As
   CoachChanged(r, new_text ? asked : "");
 }
 
-void CoachWaitsForKey(const std::string& asked) {
+void CoachWaitsForKey(const std::string& asked_here) {
   detail::Runtime& r = detail::R();
   if (r.coach == nullptr) return;
+  const std::string asked = Online(r, asked_here);
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked || !v.any_key;
   v.asked = asked;

@@ -148,9 +148,13 @@ TEST_F(ThroughTheRelay, TwoPlayersEndWithTheSameLogAndSaveAsOneReplay) {
   auto a = Player("a", "11{Enter}31{Enter}YNPY202020{F1}xxx", "", {{"FIELDCALL_SEED", "1"}});
   const std::string room = Room("a");
   ASSERT_FALSE(room.empty()) << Read("a.err");
-  auto b = Player("b", "202020{F2}", room);
+  auto b = Player("b", "202020{F2}", room, {{"FIELDCALL_COACH", (dir_ / "b.coach").string()}});
   EXPECT_EQ(b->Wait(60s), 0) << Read("b.err");
   EXPECT_EQ(a->Wait(10s), 0) << Read("a.err");
+  // The joiner's coach says whose question he waits for, and when he may type his call ahead.
+  const std::string coach = Read("b.coach");
+  EXPECT_NE(coach.find("Waiting for the other player: "), std::string::npos) << coach;
+  EXPECT_NE(coach.find("The other player calls first, sealed: type your call now."), std::string::npos) << coach;
   EXPECT_EQ(Read("a.err"), "room " + room + "\n");
   EXPECT_FALSE(Read("a.log").empty());
   EXPECT_EQ(Read("a.log"), Read("b.log"));
