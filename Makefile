@@ -68,12 +68,13 @@ clean:
 	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD)
 
 # Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
-# image puts. Run them on a quiet machine.
+# image puts, the relay's memory a room and messages a second. Run them on a quiet machine.
 bench: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench
+	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench fieldcall_net_bench
 	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
 	$(BUILD)/bench/fieldcall_screen_bench
+	$(BUILD)/bench/fieldcall_net_bench
 
 # data/CALIBRATION.md from 10 000 league matches with home field (tools/calibration.py).
 calibration: deps

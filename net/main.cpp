@@ -15,10 +15,12 @@ namespace {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "fieldcall-relay: %s\n"
-               "Usage: fieldcall-relay [--listen HOST:PORT] [--idle SECONDS]\n"
+               "Usage: fieldcall-relay [--listen HOST:PORT] [--idle SECONDS] [--per-address N]\n"
                "Pairs two FIELDCALL players by a room code and forwards their messages (WebSocket).\n"
                "  --listen HOST:PORT  the address to serve (default 127.0.0.1:8765)\n"
-               "  --idle SECONDS      how long a connection may stay silent (default 900)\n",
+               "  --idle SECONDS      how long a connection may stay silent (default 900)\n"
+               "  --per-address N     connections from one address (default 16; behind a reverse\n"
+               "                      proxy every player comes from its address: raise it)\n",
                why);
   return 2;
 }
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   net::RelayOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--listen" || a == "--idle") && i + 1 == argc) return Usage((a + " needs a value").c_str());
+    if ((a == "--listen" || a == "--idle" || a == "--per-address") && i + 1 == argc) return Usage((a + " needs a value").c_str());
     if (a == "--listen") {
       std::string v = argv[++i];
       std::size_t colon = v.rfind(':');
@@ -49,6 +51,12 @@ int main(int argc, char** argv) {
       double s = std::strtod(argv[++i], &end);
       if (*end != '\0' || !(s > 0) || s > 86400) return Usage("--idle takes a number of seconds, up to 86400");
       options.idle_timeout_s = s;
+    } else if (a == "--per-address") {
+      std::string v = argv[++i];
+      if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 2) {
+        return Usage("--per-address takes a whole number from 2 to 99999");
+      }
+      options.max_per_address = std::stoi(v);
     } else if (a == "--help" || a == "-h") {
       Usage("a relay for two players");
       return 0;

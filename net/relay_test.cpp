@@ -152,7 +152,9 @@ TEST_F(OnLoopback, BadPeersAreClosedAndTheRestServed) {
   bad->Send("hello relay");
   EXPECT_TRUE(Within(3s, [&] { return !bad->Gone().empty(); }));
   EXPECT_EQ(bad->Gone(), "the relay says: not a request: create, or join CODE");
-  auto [flood, other] = Pair();
+  auto flooding = Pair();  // (named members: lambdas below take them)
+  std::unique_ptr<WebSocketLink>& flood = flooding.first;
+  std::unique_ptr<WebSocketLink>& other = flooding.second;
   for (int i = 0; i < 200; ++i) flood->Send("x");
   EXPECT_TRUE(Within(3s, [&] { return !flood->Gone().empty(); }));
   // The other got what came before the flood's end, then the news.
