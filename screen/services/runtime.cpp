@@ -78,6 +78,7 @@ bool PlacedDue(const Runtime& r, const ScriptKey& key, Runtime::Check check) {
 void Advance(Runtime& r) {
   ++r.script_pos;
   AbsorbWaits(r);
+  UpdateCalm(r);
 }
 
 // A key read: to the trace and the recorder (which keeps only keys that act on both machines).
@@ -210,6 +211,8 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
             r.feed == nullptr;
+  r.maybe_pending = false;
+  UpdateCalm(r);
 }
 
 namespace {
@@ -360,6 +363,7 @@ void CheckPointServing(Runtime& r, Runtime::Check check) {
     DeliverFunction(r, n);
   }
   ServePending(r);
+  UpdateCalm(r);
 }
 
 void PresentIfChanged() {
@@ -374,6 +378,11 @@ void PresentIfChanged() {
 
 void WaitServing(double until_s) {
   Runtime& r = R();
+  // Nothing to show and no key to serve on the way: on the virtual clock the time passes at once.
+  if (r.calm && r.settings.virtual_clock) {
+    r.host->WaitUntil(until_s, false);
+    return;
+  }
   for (;;) {
     WaitCheckPoint(r, Now() >= until_s);
     double now = Now();
@@ -484,8 +493,13 @@ bool DrawingEnabled() {
 }
 
 bool ScreenUnseen() {
-  detail::CheckPoint();
-  return R().blind;
+  detail::Runtime& r = R();
+  if (r.calm) return true;
+  detail::CheckPointServing(r);
+  // True only when the skipped calls' check points would have had nothing more to serve: a
+  // second function key due at once would have been served by the routine's next call.
+  return r.blind && !(r.maybe_pending && !r.in_handler) && r.live_functions.empty() &&
+         !(detail::ScriptFunctionNext(r) && detail::Now() >= r.hold_until);
 }
 
 void RoundFault(float value, const char* what) {
