@@ -29,6 +29,7 @@ cleanup() {
   rm -rf "$W"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM
 ip netns add "$A" 2>"$W/ns.err" && ip netns add "$B" 2>>"$W/ns.err" || skip "cannot make network namespaces: $(cat "$W/ns.err")"
 vde_switch -s "$W/sw1" -d -p "$W/sw1.pid" >/dev/null 2>&1 || skip "vde_switch does not start"
 vde_switch -s "$W/sw2" -d -p "$W/sw2.pid" >/dev/null 2>&1 || skip "vde_switch does not start"
