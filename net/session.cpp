@@ -296,7 +296,13 @@ void Session::Take(const std::string& message) {
   for (std::string w; in >> w;) f.push_back(w);
   const Side peer = Other(mine_);
   if (kind == "bye") {
-    stopped_ = "the other player left: " + message.substr(std::min<std::size_t>(4, message.size()));
+    // Fix: the other machine's words are shown printable and short, so no byte of theirs
+    // reaches the terminal and the line stays one line.
+    std::string why;
+    for (char c : message.substr(std::min<std::size_t>(4, message.size()))) {
+      if (c >= 0x20 && c <= 0x7E && why.size() < 120) why += c;
+    }
+    stopped_ = "the other player left: " + why;
     return;
   }
   if (kind == "keys" && f.size() == 1) {

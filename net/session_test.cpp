@@ -182,6 +182,14 @@ TEST(Session, BadMessagesADesyncAndALostLinkStopWithOneLine) {
     visitor.Wait(0);
     EXPECT_NE(visitor.Stopped().find(fragment), std::string::npos) << message << ": " << visitor.Stopped();
   }
+  // The other's words come printable and short.
+  {
+    ScriptedLink link;
+    Session visitor(link, Side::Visitor, Side::Visitor);
+    link.inbox.push_back("bye \x1b[2Jgone\n" + std::string(200, 'x'));
+    visitor.Wait(0);
+    EXPECT_EQ(visitor.Stopped(), "the other player left: [2Jgone" + std::string(113, 'x'));
+  }
   ScriptedLink link;
   Session visitor(link, Side::Visitor, Side::Visitor);
   link.gone = "the connection was lost";
