@@ -65,6 +65,7 @@ int PlayOnline(const Options& options, bool headless) {
   if (!link) return Fail(error);
   Hello hello;
   net::Side mine;
+  std::string note;
   if (!options.room) {
     const std::string code = link->Create(error);
     if (code.empty()) return Fail(error);
@@ -75,7 +76,8 @@ int PlayOnline(const Options& options, bool headless) {
     mine = hello.side;
     std::fprintf(stderr, "room %s\n", code.c_str());
     std::fflush(stderr);
-    screen::ShowHint("room " + code + ": your friend joins with --online " + *options.online + " --room " + code);
+    note = "room " + code + ": your friend joins with --online " + *options.online + " --room " + code;
+    screen::ShowHint(note);
   } else {
     if (!link->Join(*options.room, error)) return Fail(error);
     std::optional<std::string> first = link->Receive(10);
@@ -87,6 +89,7 @@ int PlayOnline(const Options& options, bool headless) {
   const char* record = std::getenv("FIELDCALL_RECORD");
   if (record == nullptr || *record == '\0') setenv("FIELDCALL_RECORD", "ONLINE.REC", 1);
   net::Session session(*link, mine, hello.side);
+  session.SetWaitingNote(note);
   screen::UseKeyFeed(&session);
   const int status = RunPrograms(headless);
   screen::UseKeyFeed(nullptr);
