@@ -1,7 +1,6 @@
 #include "screen/host/key_script.h"
 
 #include <cctype>
-#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,15 +86,16 @@ std::string PlacementText(double at, long program, unsigned long long call, bool
 bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
   out.clear();
   // An {at} waiting for its key, and where it stood.
-  std::optional<ScriptKey> placed;
+  ScriptKey placement;
+  bool placed = false;
   std::size_t placed_at = 0;
   auto push = [&](ScriptKey key) {
     if (placed) {
-      key.at = placed->at;
-      key.program = placed->program;
-      key.call = placed->call;
-      key.in_wait = placed->in_wait;
-      placed.reset();
+      key.at = placement.at;
+      key.program = placement.program;
+      key.call = placement.call;
+      key.in_wait = placement.in_wait;
+      placed = false;
     }
     out.push_back(key);
   };
@@ -155,7 +155,8 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
                 ": a placement is {at SECONDS PROGRAM CALL} or {at SECONDS PROGRAM CALL w}, before a key";
         return false;
       }
-      placed = at;
+      placement = at;
+      placed = true;
       placed_at = i + 1;
       i = close;
       continue;
