@@ -103,11 +103,11 @@ std::string PrepareReplay(const fs::path& dir, const screen::Recording& recordin
 
 }  // namespace
 
-int RunAll(bool headless) {
+int RunAll(bool headless, const std::string& first) {
   int result = screen::kStatusOk;
-  if (Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
-  for (;;) {
-    if (Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
+  if (first == "title" && Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
+  for (bool set_up = first != "game";; set_up = true) {
+    if (set_up && Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
     screen::ShowHint("F11: play card");
     // The play-again question comes over the farewell at once.
     if (Stop(screen::RunProgram("game", match::RunGame, false), result)) return result;
@@ -189,7 +189,7 @@ int Main(const std::vector<std::string>& args) {
   // The page plays alone: online play is the native launcher's.
   if (options.online) return PlayOnline(options, headless);
 #endif
-  return RunAll(headless);
+  return RunAll(headless, options.replay ? recording.first : "title");
 }
 
 }  // namespace launcher

@@ -31,6 +31,7 @@ struct Process {
   Recorder recorder;            // one recording for all the programs of the process
   bool paced = false;           // a window plays a replay at its own pace
   KeyFeed* feed = nullptr;      // a match on two machines: its keys
+  std::string starting;         // the name of the program being started
   detail::Runtime runtime;
   // Help beside the screen, handed to every host made.
   std::vector<AsideLine> play_card;
@@ -75,6 +76,7 @@ void OpenRecorder(Process& p) {
   const Settings& s = r.settings;
   if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
     Recording start;
+    start.first = p.starting;
     start.seed = s.seed.value_or(0);
     start.game_dat = s.game_dat ? s.game_dat : FileIfAny("GAME.DAT");
     start.saved_game = FileIfAny("GAM17.STS");
@@ -158,6 +160,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
   int status = kStatusOk;
   std::string message;
   try {
+    p.starting = name;
     start(p);
     entry();
   } catch (const detail::ProgramStop& stop) {

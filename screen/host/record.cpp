@@ -36,7 +36,7 @@ bool Recorder::Open(const std::string& path, const Recording& start, std::string
     return false;
   }
   path_ = path;
-  std::string head = std::string(kHead) + "\nseed " + std::to_string(start.seed) + "\n";
+  std::string head = std::string(kHead) + "\nfrom " + start.first + "\nseed " + std::to_string(start.seed) + "\n";
   PutFile(head, "GAME.DAT", start.game_dat);
   PutFile(head, "GAM17.STS", start.saved_game);
   head += "keys\n";
@@ -106,6 +106,11 @@ bool ParseRecording(const std::string& bytes, const std::string& name, Recording
   };
   std::string text;
   if (!line(text) || text != kHead) return fail("the first line is not \"" + std::string(kHead) + "\"");
+  if (!line(text) || text.rfind("from ", 0) != 0) return fail("no from line");
+  out.first = text.substr(5);
+  if (out.first != "title" && out.first != "teamsetup" && out.first != "game") {
+    return fail("it begins with no program of FIELDCALL");
+  }
   if (!line(text) || text.rfind("seed ", 0) != 0) return fail("no seed line");
   {
     std::string number = text.substr(5);

@@ -4,6 +4,7 @@
 //
 // The file (text, a length before each file so any bytes fit):
 //   FIELDCALL RECORDING 1
+//   from PROGRAM                the program the run began with (title, teamsetup or game)
 //   seed N
 //   GAME.DAT LENGTH|none        followed by LENGTH bytes and a line end
 //   GAM17.STS LENGTH|none       the same
@@ -18,6 +19,7 @@
 namespace screen {
 
 struct Recording {
+  std::string first = "title";            // the program the run began with
   long long seed = 0;
   std::optional<std::string> game_dat;    // GAME.DAT at the start (none: there was none)
   std::optional<std::string> saved_game;  // GAM17.STS at the start
