@@ -148,6 +148,11 @@ int Main(const std::vector<std::string>& args) {
       std::fprintf(stderr, "fieldcall: %s\n", why.c_str());
       return 1;
     }
+    if (recording.first != "title" && recording.first != "teamsetup" && recording.first != "game") {
+      std::fprintf(stderr, "fieldcall: %s: a recording of %s, not of FIELDCALL's programs\n", options.replay->c_str(),
+                   recording.first.c_str());
+      return 1;
+    }
     for (const char* name : {"FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE", "FIELDCALL_SEED"}) {
       if (Env(name) && !Env(name)->empty()) {
         std::fprintf(stderr, "fieldcall: --replay plays the recording's seed and keys: unset %s\n", name);

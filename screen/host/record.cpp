@@ -108,8 +108,8 @@ bool ParseRecording(const std::string& bytes, const std::string& name, Recording
   if (!line(text) || text != kHead) return fail("the first line is not \"" + std::string(kHead) + "\"");
   if (!line(text) || text.rfind("from ", 0) != 0) return fail("no from line");
   out.first = text.substr(5);
-  if (out.first != "title" && out.first != "teamsetup" && out.first != "game") {
-    return fail("it begins with no program of FIELDCALL");
+  if (out.first.empty() || out.first.size() > 32 || out.first.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_") != std::string::npos) {
+    return fail("a bad program name");
   }
   if (!line(text) || text.rfind("seed ", 0) != 0) return fail("no seed line");
   {
