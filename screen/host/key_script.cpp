@@ -65,7 +65,10 @@ bool ParsePlacement(std::string_view arg, ScriptKey& key) {
   if (!whole(p) || !whole(c) || t.size() > 32) return false;
   char* end = nullptr;
   double at = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || !std::isfinite(at) || at < 0.0 || t[0] == '-' || t[0] == '+') return false;
+  // No later than the longest {wait} can reach.
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(at) || at < 0.0 || at > 1e12 || t[0] == '-' || t[0] == '+') {
+    return false;
+  }
   long program = std::strtol(p.c_str(), nullptr, 10);
   if (program < 1 || p.size() > 9) return false;
   key.at = at;

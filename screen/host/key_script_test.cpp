@@ -60,7 +60,7 @@ TEST(KeyScriptSyntax, RefusesMalformedScripts) {
       {"{Home}", "unknown key"},  {"{wait}", "unknown key"},    {"{wait x}", "bad {wait x}"},
       {"{wait -1}", "bad"},       {"{wait 1.2.3}", "bad"},      {"{}", "unknown key"},
       {"{at 1 2}x", "bad {at 1 2}"}, {"{at 1 0 3}x", "bad"},       {"{at -1 1 3}x", "bad"},
-      {"{at nan 1 3}x", "bad"},   {"{at 1 1 3 q}x", "bad"},     {"{at 1 1 3}", "not followed by a key"},
+      {"{at nan 1 3}x", "bad"},     {"{at 1e13 1 3}x", "bad"},   {"{at 1 1 3 q}x", "bad"},     {"{at 1 1 3}", "not followed by a key"},
       {"{at 1 1 3}{wait 2}x", "not followed by a key"},         {"{at 1 1 3}{at 1 1 3}x", "bad"},
   };
   for (auto [text, fragment] : cases) {
