@@ -163,3 +163,4 @@ web-test: web build
 	@command -v npm >/dev/null 2>&1 || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm; }
 	cd web/test && npm ci --no-audit --no-fund
 	cd web/test && node run.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin
+	cd web/test && node replay.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin

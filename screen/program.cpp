@@ -104,7 +104,8 @@ void Start(Process& p) {
       std::string error;
       p.host = MakeWindowHost(s.virtual_clock, error);
       if (!p.host) Fatal(error + " (FIELDCALL_VIDEO=headless runs without a window)");
-      if (p.paced) p.host = MakePacedHost(std::move(p.host));
+      // A replay's pace is the real clock's; on the virtual clock it runs on at once.
+      if (p.paced && !s.virtual_clock) p.host = MakePacedHost(std::move(p.host));
     }
     p.headless = s.headless;
     p.virtual_clock = s.virtual_clock;
