@@ -224,6 +224,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       std::fprintf(stderr, "%s: FIELDCALL_COACH: %s\n", name.c_str(), p.coach_file.failure().c_str());
       std::fflush(stderr);
       p.coach_file.Close();
+      p.coach_file.ClearFailure();
       p.last_coach_path.clear();
       if (status == kStatusOk) status = kStatusFatal;
     }
@@ -290,6 +291,10 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   p->coach_file.Close();
   p->last_coach_path.clear();
   result.program_s = p->host ? p->host->Now() : 0.0;
+  if (settings.keep_picture) {
+    result.picture = std::make_shared<Surface>(p->surface);
+    result.coach = p->coach;
+  }
   pixels_clear = p->runtime.blind;
   p->host.reset();
   return result;
@@ -324,7 +329,8 @@ void SetCoach(CoachView view) {
 bool CoachWanted() {
   detail::Runtime& r = detail::R();
   // A match on two machines learns from the coach whose question each is.
-  return r.feed != nullptr || (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open());
+  return r.feed != nullptr || (r.host != nullptr && r.host->ShowsCoach()) ||
+         (r.coach_file != nullptr && r.coach_file->is_open()) || r.settings.keep_picture;
 }
 
 void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }

@@ -86,6 +86,7 @@ class WebHost final : public Host {
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
+  bool ShowsCoach() const override { return true; }
 
  private:
   double RealS() const { return (fieldcall_now_ms() - start_ms_) / 1000.0; }

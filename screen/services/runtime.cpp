@@ -210,7 +210,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.draw_colour.reset();
   r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
-            r.feed == nullptr;
+            !r.settings.keep_picture && r.feed == nullptr;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
@@ -494,6 +494,15 @@ bool DrawingEnabled() {
 
 bool ScreenUnseen() {
   detail::Runtime& r = R();
+  // A service call, counted the same with a coach or without, so a run's points do not
+  // depend on who watches it.
+  ++r.calls;
+  // The coach reads the prompts and results the program prints (their pixels may still be
+  // skipped): nothing is left out.
+  if (r.watcher != nullptr) {
+    if (!r.calm) detail::CheckPointServing(r);
+    return false;
+  }
   if (r.calm) return true;
   detail::CheckPointServing(r);
   // True only when the skipped calls' check points would have had nothing more to serve: a
