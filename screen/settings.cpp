@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "screen/host/key_script.h"
 #include "screen/numeric.h"
@@ -62,6 +63,9 @@ std::string ReadKeysFile(const std::string& path) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
 }
+
+// A seed from the system's random source.
+long long FreshSeed() { return static_cast<long long>(std::random_device{}()); }
 
 }  // namespace
 
@@ -122,6 +126,13 @@ Settings ReadSettings() {
     }
   }
   if (auto v = Get(Setting("FIELDCALL_PLAYLOG"))) s.playlog_path = *v;
+  if (auto v = Get(Setting("FIELDCALL_RECORD"))) {
+    s.record_path = *v;
+    if (!s.seed) {
+      static const long long seed = FreshSeed();
+      s.seed = seed;
+    }
+  }
   if (auto v = Get(Setting("FIELDCALL_COACH"))) s.coach_path = *v;
   if (auto v = Get(Setting("FIELDCALL_SCRATCH"))) {
     if (*v == "on") {

@@ -43,6 +43,8 @@ inline constexpr SettingInfo kSettings[] = {
      "every line of the coach (the words beside the picture on what is asked and what happened): program time, a tab, the text"},
     {"FIELDCALL_SCRATCH", SettingKind::kWord, "on, off (default)",
      "game: a throw-away run (the batch); saved games are written but not synced to disk"},
+    {"FIELDCALL_RECORD", SettingKind::kFilePath, "a file path",
+     "a recording of the run (screen/host/record.h): the seed, the files it started from and every key read, to watch again"},
 };
 
 // The name of the table's entry, checked when compiled: a name not in the table does not build.
