@@ -170,6 +170,9 @@ std::string PrepareDataDir(const DataDir& dir, const fs::path& installed) {
     }
     std::string error;
     if (!setup::WriteFileAtomically(target.string(), bytes, &error)) return "fieldcall: cannot put in the league: " + error;
+    // The copy has the installed file's permissions, as a plain copy would (the browser's file
+    // system gives a new file none of its own).
+    fs::permissions(target, fs::status(source, ec).permissions(), ec);
   }
   return "";
 }
