@@ -84,35 +84,40 @@ TEST(InProcess, RowsEqualOneProcessAMatch) {
   }
 }
 
-// F9 all through the match: every save is served at the same moment of the match whether
-// nothing is drawn (no trace: the drawing routines return at once) or the screen is kept (a
-// trace open), in-process or in a process of its own.
+// F9 all through the match, timed, or due at once together with F10 right after the keys the
+// match reads: every save is served at the same moment of the match whether nothing is drawn
+// (no trace: the drawing routines return at once) or the screen is kept (a trace open),
+// in-process or in a process of its own.
 TEST(InProcess, SavesOnF9EqualOneProcessAMatch) {
-  std::string keys = "CNXH";
+  std::string timed = "CNXH", at_once = "CNXH{F9}{F10}";
   for (int period = 0; period < 8; ++period) {
-    for (int t = 0; t < 400; t += 3) keys += "{wait 3}{F9}";
-    keys += "X";
+    for (int t = 0; t < 400; t += 3) timed += "{wait 3}{F9}";
+    timed += "X";
+    at_once += "X{F9}{F10}";
   }
-  keys += std::string(20, 'X');
-  const int n = 24;
-  const fs::path root = MakeTempDir("fieldcall-batch-test");
-  std::vector<MatchOutcome> fast(n), slow(n);
-  OnThreads(n, 4, [&](int i) {
-    MatchPlan plan = LeaguePlan(500 + i);
-    plan.keys = keys;
-    fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
-    slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
-    plan.trace = root / ("trace-" + std::to_string(i));
-    const MatchOutcome seen = PlayInProcess(plan);
-    EXPECT_GT(seen.saves, 5);
-    EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
-    EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
-  });
-  fs::remove_all(root);
-  for (int i = 0; i < n; ++i) {
-    EXPECT_EQ(CsvLine(fast[static_cast<std::size_t>(i)].row), CsvLine(slow[static_cast<std::size_t>(i)].row));
-    EXPECT_EQ(fast[static_cast<std::size_t>(i)].saved_game, slow[static_cast<std::size_t>(i)].saved_game);
-    EXPECT_TRUE(fast[static_cast<std::size_t>(i)].problems.empty());
+  for (const std::string& script : {timed, at_once}) {
+    SCOPED_TRACE(script.substr(0, 40));
+    const std::string keys = script + std::string(20, 'X');
+    const int n = 24;
+    const fs::path root = MakeTempDir("fieldcall-batch-test");
+    std::vector<MatchOutcome> fast(n), slow(n);
+    OnThreads(n, 4, [&](int i) {
+      MatchPlan plan = LeaguePlan(500 + i);
+      plan.keys = keys;
+      fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
+      slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
+      plan.trace = root / ("trace-" + std::to_string(i));
+      const MatchOutcome seen = PlayInProcess(plan);
+      EXPECT_GT(seen.saves, 5);
+      EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
+      EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
+    });
+    fs::remove_all(root);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(CsvLine(fast[static_cast<std::size_t>(i)].row), CsvLine(slow[static_cast<std::size_t>(i)].row));
+      EXPECT_EQ(fast[static_cast<std::size_t>(i)].saved_game, slow[static_cast<std::size_t>(i)].saved_game);
+      EXPECT_TRUE(fast[static_cast<std::size_t>(i)].problems.empty());
+    }
   }
 }
 
