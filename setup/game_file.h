@@ -94,6 +94,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 enum class FileRead { kOk, kMissing, kNotRegular, kFailed };
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error);
 
+// For the tools and tests: the bytes of the file at path ("" when it cannot be read), and the
+// directory of the built programs and league files: FIELDCALL_BIN when set, else bin/ beside
+// the folder of the running executable (build/tests/x and build/bin/x give build/bin), "" when
+// that is unknown.
+std::string ReadBytes(const std::string& path);
+std::string ProgramsDir();
+
 // Parses a number item: optional sign, digits with or without a point and with or without a
 // leading 0, an optional exponent (E or e, optional sign, digits). False for anything else
 // (blanks, hex, inf, nan) and for a value too large for a float; a value too small becomes 0.

@@ -70,7 +70,7 @@ std::string ShowName(std::string_view name) {
 
 namespace {
 
-constexpr RatingScale kRatingInfo[kRatings] = {
+constexpr RatingScale kScales[kRatings] = {
     {"SackRate", 0.0f, false, 1.0f, "0 to 1"},
     {"IncompletionFactor", 0.0f, false, 1.0f, "0 to 1"},
     {"FumbleRate", 0.0f, false, 1.0f, "0 to 1"},
@@ -91,7 +91,7 @@ constexpr RatingScale kRatingInfo[kRatings] = {
     {"PassAverage", 0.0f, false, 100.0f, "0 to 100"},
 };
 
-const RatingScale* Info(int k) { return k >= 1 && k <= kRatings ? &kRatingInfo[k - 1] : nullptr; }
+const RatingScale* Info(int k) { return k >= 1 && k <= kRatings ? &kScales[k - 1] : nullptr; }
 
 constexpr RatingScale kNoRating = {"?", 0.0f, false, 0.0f, "?"};
 

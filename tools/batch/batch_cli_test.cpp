@@ -183,15 +183,18 @@ TEST_F(Cli, AThreadThatCannotStartIsOneLine) {
   GTEST_SKIP() << "the sanitizer's shadow memory does not start under such a stack limit";
 #endif
 #endif
-  const Ran r = Batch("--games 8 --jobs 2", "");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string command = "ulimit -s 107374182400 2>/dev/null || exit 77; exec " +
-                              (BuildBinDir() / "fieldcall-batch").string() + " --games 8 --jobs 2";
-  const Ran limited = Finish(StartShell(command));
-  if (limited.status == 77) GTEST_SKIP() << "the stack limit cannot be raised here";
-  EXPECT_EQ(limited.status, 2) << limited.err;
-  EXPECT_NE(limited.err.find("cannot start thread 1 of 2"), std::string::npos) << limited.err;
-  EXPECT_EQ(Lines(limited.err), 1) << limited.err;
+  fs::create_directories(dir_ / "tmp");
+  for (const char* tool : {"fieldcall-batch", "fieldcall-soak"}) {
+    const std::string run = "exec env TMPDIR=" + (dir_ / "tmp").string() + " " + (BuildBinDir() / tool).string() +
+                            (std::string(tool) == "fieldcall-batch" ? " --games 8" : " --matches 2") + " --jobs 2";
+    ASSERT_EQ(Finish(StartShell(run)).status, 0) << tool;
+    const Ran limited = Finish(StartShell("ulimit -s 107374182400 2>/dev/null || exit 77; " + run));
+    if (limited.status == 77) GTEST_SKIP() << "the stack limit cannot be raised here";
+    EXPECT_EQ(limited.status, 2) << tool << ": " << limited.err;
+    EXPECT_NE(limited.err.find(std::string(tool) + ": cannot start thread 1 of 2"), std::string::npos) << limited.err;
+    EXPECT_EQ(Lines(limited.err), 1) << limited.err;
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << tool;
+  }
 }
 
 // SIGTERM or SIGINT: the matches finished in order are the rows, each whole, and the summary,

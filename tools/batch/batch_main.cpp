@@ -174,13 +174,7 @@ Options ParseArgs(batch::Args& args) {
   }
   if (o.jobs < 1) o.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   if (o.bin.empty()) {
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-      self[n] = 0;
-      o.bin = batch::fs::path(self).parent_path();
-    }
-    o.bin = batch::BinDir(o.bin);
+    o.bin = batch::BuildBinDir();
     // Installed, the league lies in share/fieldcall and `game` in libexec/fieldcall beside bin.
     const batch::fs::path prefix = o.bin.parent_path();
     std::error_code ec;
@@ -456,10 +450,6 @@ RunEnd PlayAll(const Options& o, const Root& root, long long count,
   }
   for (auto& t : threads) t.join();
   progress.Done();
-  if (root.made) {
-    std::error_code ec;
-    batch::fs::remove_all(root.path, ec);
-  }
   RunEnd end;
   end.taken = next_out;
   end.signal = g_stop_signal;
@@ -643,6 +633,11 @@ int main(int argc, char** argv) {
   const bool csv_ok = csv.Close();
   const bool jsonl_ok = jsonl.Close();
   const bool drives_ok = drives.Close();
+  // The root serves every round of the run; it goes when the last one is done.
+  if (root.made) {
+    std::error_code ec;
+    batch::fs::remove_all(root.path, ec);
+  }
   if (!end.failure.empty()) {
     std::fprintf(stderr, "fieldcall-batch: %s\n", end.failure.c_str());
     return 2;

@@ -278,6 +278,35 @@ TEST(Drives, AddUpToTheMatch) {
   }
 }
 
+// A play log whose figures are missing (null) is read without undefined behaviour: an action
+// without its team belongs to no drive and to no club's counts.
+TEST(Drives, ADamagedPlayLogLosesOnlyItsDamagedAction) {
+  MatchPlan plan = LeaguePlan(31);
+  plan.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
+  const MatchOutcome out = PlayInProcess(plan);
+  std::string log = ReadBytes(plan.playlog), error;
+  fs::remove_all(plan.playlog.parent_path());
+  std::vector<ActionRecord> whole = Records(ParsePlayLog(log, &error));
+  ASSERT_TRUE(error.empty()) << error;
+  // The first scrimmage snap loses its team and period.
+  const std::size_t at = log.find("{\"action\":\"scrimmage\",\"snap\":{\"Quarter\":");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t quarter = log.find("\"Quarter\":", at), possession = log.find("\"Possession\":", at);
+  log.replace(possession + 13, log.find(',', possession) - possession - 13, "null");
+  log.replace(quarter + 10, log.find(',', quarter) - quarter - 10, "null");
+  const std::vector<ActionRecord> damaged = Records(ParsePlayLog(log, &error));
+  ASSERT_EQ(damaged.size(), whole.size());
+  int plays = 0, damaged_plays = 0;
+  for (const DriveRow& d : Drives(whole)) plays += d.plays;
+  for (const DriveRow& d : Drives(damaged)) damaged_plays += d.plays;
+  EXPECT_EQ(plays, out.row.plays);
+  EXPECT_EQ(damaged_plays, plays - 1);
+  MatchRow row;
+  FillRow(row, ParseSavedFile(out.saved_game), damaged);
+  EXPECT_EQ(row.plays, out.row.plays);
+  EXPECT_LE(row.third_downs[0] + row.third_downs[1], out.row.third_downs[0] + out.row.third_downs[1]);
+}
+
 // --drives FILE writes CSV or JSON lines by the file's ending, the same drives either way; any
 // other ending is refused.
 TEST(Drives, FileByItsEnding) {

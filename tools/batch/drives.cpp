@@ -68,14 +68,14 @@ std::vector<DriveRow> Drives(const std::vector<ActionRecord>& actions) {
       continue;
     }
     const ActionRecord& first = actions[i];
-    const int team = static_cast<int>(first.snap.Possession);
+    const int team = WholeOf(first.snap.Possession);
     if (team != 1 && team != 2) {
       ++i;
       continue;
     }
     DriveRow d;
     d.team = team;
-    d.period = static_cast<int>(first.snap.Quarter);
+    d.period = WholeOf(first.snap.Quarter);
     d.start = first.snap.YardsToGoal;
     const Moment& from = i > 0 ? actions[i - 1].end : first.snap;
     std::size_t last = i;

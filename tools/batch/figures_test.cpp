@@ -142,6 +142,13 @@ TEST(Figures, OfARunEqualThoseOfItsRows) {
   EXPECT_EQ(per_season[2], 224);
   EXPECT_EQ(playoffs[1], 11);
   EXPECT_EQ(playoffs[2], 11);
+  // data/CALIBRATION.md's script finds every figure it sets beside the real ones.
+  if (std::system("python3 -c '' >/dev/null 2>&1") == 0) {
+    const std::string script = (fs::path(FIELDCALL_SOURCE_DIR) / "tools/calibration.py").string();
+    const std::string page = (dir / "calibration.md").string();
+    EXPECT_EQ(std::system(("python3 " + script + " " + run + " > " + page).c_str()), 0);
+    EXPECT_NE(ReadBytes(page).find("| SD of the home-minus-visitor margin (points) |"), std::string::npos);
+  }
   // Two outputs on standard output would mix: refused before any match is played.
   EXPECT_EQ(ExitOf("--games 1 --csv - --figures -"), "2");
   fs::remove_all(dir);

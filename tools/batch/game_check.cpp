@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "match/state/geometry.h"
+
 namespace batch {
 
 using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
@@ -278,9 +280,11 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
       const Moment& s = a.snap;
       const float team = s.Possession, x = s.BallX, y = s.BallY, down = s.Down;
       if (!(down >= 1 && down <= 4)) fail(&a, "scrimmage snap on down " + Num(down));
-      if (!(x >= 119 && x <= 519)) fail(&a, "scrimmage snap at BallX " + Num(x) + ", outside the goal lines");
+      if (!(x >= match::kLeftGoalLine && x <= match::kRightGoalLine)) {
+        fail(&a, "scrimmage snap at BallX " + Num(x) + ", outside the goal lines");
+      }
       if (!(y >= 165 && y <= 192)) fail(&a, "scrimmage snap at BallY " + Num(y) + ", outside 165..192");
-      const float to_goal = team == 1 ? (519 - x) / 4 : (x - 119) / 4;
+      const float to_goal = match::YardsToGoalFrom(team, x);
       if (s.YardsToGoal != to_goal) {
         fail(&a, "YardsToGoal " + Num(s.YardsToGoal) + " at the snap, the spot gives " + Num(to_goal));
       }

@@ -137,6 +137,10 @@ bool CountStat(int k);
 
 std::string Num(float v);
 
+// A figure of the match as a whole number, 0 when it is not a finite number in int's range (a
+// damaged play log's null is NaN: converting it would be undefined behaviour).
+inline int WholeOf(float v) { return v > -2e9f && v < 2e9f ? static_cast<int>(v) : 0; }
+
 struct GameFacts {
   // Points of each team by the kind of scoring play, counted from the log's score changes.
   int touchdowns[3] = {}, field_goals[3] = {}, points_after[3] = {}, safeties[3] = {};

@@ -21,13 +21,6 @@ extern char** environ;
 
 namespace batch {
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool WriteBytes(const fs::path& p, const std::string& bytes, std::string* error) {
   errno = 0;
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -36,12 +29,6 @@ bool WriteBytes(const fs::path& p, const std::string& bytes, std::string* error)
   if (out) return true;
   if (error) *error = "writing " + p.string() + " failed: " + std::strerror(errno != 0 ? errno : EIO);
   return false;
-}
-
-// The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
-fs::path BinDir(const fs::path& fallback) {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  return fallback;
 }
 
 bool LeagueFiles::Load(const fs::path& bin, std::string* error) {
@@ -141,17 +128,6 @@ RunResult RunMatch(const RunOptions& run) {
   if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   r.err = ReadBytes(err_path);
   return r;
-}
-
-// The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
-// (build/tests/x -> build/bin).
-fs::path BuildBinDir() {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  return fs::path(self).parent_path().parent_path() / "bin";
 }
 
 // A fresh directory under the system's temporary directory.

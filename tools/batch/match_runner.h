@@ -12,12 +12,9 @@ namespace batch {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p);
+using setup::ReadBytes;
 // False when the file cannot be written whole, with *error naming it and the cause when given.
 bool WriteBytes(const fs::path& p, const std::string& bytes, std::string* error = nullptr);
-
-// The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
-fs::path BinDir(const fs::path& fallback = {});
 
 // The 30 records of TMDO.DAT and TMDD.DAT, read once.
 struct LeagueFiles {
@@ -71,7 +68,7 @@ RunResult RunMatch(const RunOptions& run);
 
 // The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
 // (build/tests/x -> build/bin).
-fs::path BuildBinDir();
+inline fs::path BuildBinDir() { return setup::ProgramsDir(); }
 
 // A fresh directory under the system's temporary directory; empty, with *error saying why when
 // given, when it cannot be made.

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "match/state/geometry.h"
+
 #include "tools/batch/table.h"
 
 namespace batch {
@@ -185,14 +187,14 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       row.overtime_points[t - 1] = row.total[t - 1] - sum;
       for (int k = 1; k <= 25; ++k) row.stats[t - 1][k - 1] = saved.Stat(t, k);
     }
-    row.periods = static_cast<int>(saved.Quarter()) - 1;
+    row.periods = WholeOf(saved.Quarter()) - 1;
     row.overtime = row.periods > 4;
   }
   const Moment* before = nullptr;  // the end of the action before
   for (const ActionRecord& a : actions) {
     ++row.actions;
     row.plays += a.kind == ActionKind::Scrimmage;
-    const int side = static_cast<int>(a.snap.Possession) - 1;  // the team with the ball at the snap
+    const int side = WholeOf(a.snap.Possession) - 1;  // the team with the ball at the snap
     if (side != 0 && side != 1) {
       before = &a.end;
       continue;
@@ -212,7 +214,7 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       // Returns: the statistics' count, by what the action returned (a blocked kick is a fumble).
       const float returned = a.end.Stat(t + 1, kReturns) - (before ? before->Stat(t + 1, kReturns) : 0.0f);
       if (returned > 0) {
-        const int n = static_cast<int>(returned);
+        const int n = WholeOf(returned);
         if (a.kind == ActionKind::KickOff) row.returns_kickoff[t] += n;
         else if (a.kind == ActionKind::Punt && a.result.KickBlocked != 1) row.returns_punt[t] += n;
         else if (a.kind == ActionKind::Scrimmage && a.result.Intercepted == 1) row.returns_interception[t] += n;
@@ -225,7 +227,12 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       const bool short_kick = a.result.KickDistance < 30;
       row.onside[side] += short_kick;
       const float x = a.end.BallNewX;
-      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == 199 || x == 439)) ++row.touchbacks[side];
+      // A touchback puts the ball on the receiver's 20.
+      constexpr float kTouchbackLeft = match::kLeftGoalLine + 20 * match::kPixelsPerYard;
+      constexpr float kTouchbackRight = match::kRightGoalLine - 20 * match::kPixelsPerYard;
+      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == kTouchbackLeft || x == kTouchbackRight)) {
+        ++row.touchbacks[side];
+      }
     }
     if (a.kind == ActionKind::PlaceKick) {
       // As the statistics count them: a kick a foul has played again is no try (nor is a

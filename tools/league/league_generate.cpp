@@ -111,7 +111,7 @@ constexpr Item kOffence[setup::kRatings] = {
     {0.028f, 0.005f, 0, -1, 0, 0, 0, 0.6f, 4},    // FumbleRate
     {0.0235f, 0.0035f, -1, 0, 0, 0, 0, 0.6f, 4},    // InterceptionFactor
     {0.480f, 0.035f, 0.6f, -0.6f, 0, 0, 0, 0.8f, 3}, // PassShare
-    {3.95f, 0.36f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
+    {3.95f, 0.42f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
     {0, 0, 0, 0, 0, 0, 0, 0, 3},                    // DeepPassFactor (from PassAverage)
     {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // KickoffReturnAverage
@@ -136,7 +136,7 @@ constexpr Item kDefence[setup::kRatings] = {
     {0.028f, 0.005f, 0, 0, 0, 1, 0, 0.6f, 4},     // FumbleRate
     {0.0235f, 0.0035f, 0, 0, 1, 0, 0, 0.6f, 4},     // InterceptionFactor
     {0, 0, 0, 0, 0, 0, 0, 0, 0},                         // PassShare (unused)
-    {3.95f, 0.36f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
+    {3.95f, 0.42f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
     {12.9f, 0.9f, 0, 0, -1, 0, 0, 0.5f, 2},          // pass average allowed -> DeepPassFactor
     {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0.3f, 1.0f, 2},        // KickoffReturnAverage

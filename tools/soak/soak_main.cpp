@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "match/state/geometry.h"
 #include "screen/program.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
@@ -121,8 +122,7 @@ struct Outcome {
 // kick-off's (which has no spot yet) and after every scrimmage play (a place kick's ball ends
 // where its flight does, beyond the posts), and a down of 1 to 4 at punts and field goals.
 void CheckField(const std::vector<batch::Action>& log, std::vector<std::string>& problems) {
-  // The end lines are 10 yards (40 pixels) behind the goal lines at 119 and 519.
-  auto on_field = [](float x) { return x >= 79 && x <= 559; };
+  auto on_field = [](float x) { return x >= match::kLeftEndLine && x <= match::kRightEndLine; };
   for (const batch::Action& a : log) {
     const std::string at = "play log line " + std::to_string(a.line) + ": ";
     if (a.kind != "kick-off" && !on_field(a.snap.F("BallX"))) {
@@ -299,12 +299,22 @@ int main(int argc, char** argv) {
   long long done = 0, plays = 0, bad = 0;
   long long by_kind[4] = {};
   std::vector<std::thread> workers;
-  for (int j = 0; j < o.jobs; ++j) {
-    workers.emplace_back([&] {
-      for (long long i; (i = next++) < o.matches;) {
-        const long long seed = o.seed + i;
-        const fs::path dir = root / ("match-" + std::to_string(seed));
-        Outcome out = PlayOne(o, seed, dir);
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    for (long long i; !stop && (i = next++) < o.matches;) {
+      const long long seed = o.seed + i;
+      const fs::path dir = root / ("match-" + std::to_string(seed));
+      Outcome out;
+      // Fix: a file the soak cannot copy or a match it cannot start is a finding of that seed,
+      // not std::terminate for the whole run.
+      try {
+        out = PlayOne(o, seed, dir);
+      } catch (const std::exception& e) {
+        out.seed = seed;
+        out.kind = KindOf(seed);
+        out.problems.push_back(std::string("the soak could not play the match: ") + e.what());
+      }
+      {
         std::lock_guard<std::mutex> guard(lock);
         ++done;
         plays += out.plays;
@@ -323,7 +333,21 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
         }
       }
-    });
+    }
+  };
+  for (int j = 0; j < o.jobs; ++j) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error& e) {
+      // Fix: a thread the system refuses ends the run in one line (exit 2), not std::terminate.
+      stop = true;
+      for (std::thread& w : workers) w.join();
+      std::error_code ec;
+      if (o.keep.empty()) fs::remove_all(root, ec);
+      std::fprintf(stderr, "fieldcall-soak: cannot start thread %d of %d: %s (try fewer --jobs)\n", j + 1, o.jobs,
+                   e.what());
+      return 2;
+    }
   }
   for (std::thread& w : workers) w.join();
   if (o.keep.empty() && bad == 0) {
