@@ -152,7 +152,7 @@ TEST(InProcess, PlayLogEqualsGameDrawingOn) {
 }
 
 // The invariants checked from the match state find what the play-log checks find: a broken
-// record is reported.
+// record is reported, and a statistic that stays broken is reported at every action.
 TEST(InProcess, StateChecksCatchABrokenAction) {
   MatchPlan plan = LeaguePlan(7);
   plan.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
@@ -164,10 +164,20 @@ TEST(InProcess, StateChecksCatchABrokenAction) {
   ASSERT_TRUE(error.empty()) << error;
   const SavedFile saved = ParseSavedFile(out.saved_game);
   EXPECT_TRUE(CheckGame(records, &saved, true).empty());
-  records[5].end.stats[0][4] += 3;  // three passes at once
-  const std::vector<std::string> bad = CheckGame(records, &saved, true);
+  std::vector<ActionRecord> passes = records;
+  passes[5].end.stats[0][match::kPassAttempts - 1] += 3;  // three passes at once
+  const std::vector<std::string> bad = CheckGame(passes, &saved, true);
   ASSERT_FALSE(bad.empty());
   EXPECT_NE(bad.front().find("play log line 6"), std::string::npos) << bad.front();
+  // Half a rush from the sixth action on: not a count at the sixth and at every one after it
+  // (the list stops at 40).
+  for (std::size_t i = 5; i < records.size(); ++i) records[i].end.stats[0][match::kRushes - 1] += 0.5f;
+  const std::vector<std::string> rushes = CheckGame(records, &saved, true);
+  ASSERT_EQ(rushes.size(), 40u);
+  for (std::size_t i = 0; i < rushes.size(); ++i) {
+    EXPECT_EQ(rushes[i].rfind("play log line " + std::to_string(i + 6) + ": TeamStats(1, 2) = ", 0), 0u) << rushes[i];
+    EXPECT_NE(rushes[i].find("is not a count"), std::string::npos) << rushes[i];
+  }
 }
 
 // Times of possession add to the time played; a restarted game may hold a few whole seconds
