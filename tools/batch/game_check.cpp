@@ -350,11 +350,12 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         for (int k = 1; k <= 25; ++k) c[static_cast<std::size_t>(k)] = MonotoneStat(k);
         return c;
       }();
+      const float* before = prev ? prev->end.stats[t - 1] : nullptr;
       for (int k = 1; k <= 25; ++k) {
         const std::size_t kk = static_cast<std::size_t>(k);
-        float v = a.end.Stat(t, k);
+        float v = a.end.stats[t - 1][kk - 1];
         bool& kept = counted[t][kk];
-        if (prev && kept && v == prev->end.Stat(t, k)) continue;
+        if (kept && v == before[kk - 1]) continue;  // kept: there was an action before
         kept = false;
         if (!std::isfinite(v)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") is not a number");
