@@ -212,13 +212,8 @@ void PresentIfChanged() {
   }
 }
 
-void WaitServing(double until_s) {
+void WaitServingKeys(double until_s) {
   Runtime& r = R();
-  // Nothing to show and no key to serve on the way: on the virtual clock the time passes at once.
-  if (r.calm && r.settings.virtual_clock) {
-    r.host->WaitUntil(until_s, false);
-    return;
-  }
   for (;;) {
     CheckPoint();
     double now = Now();
