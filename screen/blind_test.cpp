@@ -60,6 +60,33 @@ TEST(BlindRun, RefusesWhatADrawnRunRefuses) {
   }
 }
 
+// A capture nobody sees has the size a drawn one has (the ledger works from the sizes), and its
+// puts are checked as a drawn run's are.
+TEST(BlindRun, CapturesKeepTheirSizes) {
+  for (bool draw : {true, false}) {
+    screen::Settings s;
+    s.draw = draw;
+    screen::Image image(screen::Image::WordsFor(7, 5));
+    EXPECT_EQ(screen::RunProgramHere("images", s, [&] {
+                screen::SetScreen(9);
+                screen::FillBox(0, 0, 20, 20, 4);
+                screen::GetImage(2, 3, 8, 7, image);
+                screen::PutImage(100, 100, image);
+                screen::PutImage(100, 100, image);
+              }).status,
+              screen::kStatusOk);
+    EXPECT_EQ(image.width(), 7);
+    EXPECT_EQ(image.height(), 5);
+    EXPECT_EQ(image.pixel(0, 0), draw ? 4 : 0);
+    screen::Image never(screen::Image::WordsFor(7, 5));
+    EXPECT_EQ(screen::RunProgramHere("images", s, [&] {
+                screen::SetScreen(9);
+                screen::PutImage(100, 100, never);
+              }).status,
+              screen::kStatusFatal);
+  }
+}
+
 // Two function keys due at once: a routine asking ScreenUnseen is skipped only once both are
 // served, so the second is served at the routine's next call, as in a run that draws.
 TEST(BlindRun, SkipsOnlyWhenNoFurtherKeyIsDue) {
