@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "screen/host/host.h"
 
 namespace screen {
 
@@ -17,12 +20,16 @@ struct Settings {
   std::string screenshot_path;           // FIELDCALL_SCREENSHOT
   bool draw = true;                      // FIELDCALL_DRAW (game, headless only)
   std::string playlog_path;              // FIELDCALL_PLAYLOG (game only)
+  std::string coach_path;                // FIELDCALL_COACH: every coach line
   bool scratch = false;                  // FIELDCALL_SCRATCH=on (game only): a throw-away run;
                                          // saved games are not synced to disk
   // In-process runs (game only; never from the environment): GAME.DAT's bytes instead of the
   // file, and a sink that takes every saved game instead of GAM17.STS.
   std::optional<std::string> game_dat;
   std::function<void(const std::string& bytes)> save_sink;
+  // In-process runs: the coach speaks, and the final picture and the coach's last view are
+  // handed back in RunResult (the README's pictures are made so).
+  bool keep_picture = false;
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.
@@ -47,8 +54,9 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // yet read, tones and random numbers start afresh. The key script goes on where the last
 // program left it (a script key is handed over only when read, so none is in flight between
 // programs). The trace file stays open and collects every program's lines.
-// A status other than kStatusOk means the launcher must stop.
-int RunProgram(const std::string& name, const std::function<void()>& entry);
+// A status other than kStatusOk means the launcher must stop. hold_final_picture false: the
+// picture stays up but nothing waits for a key (the launcher asks its own question over it).
+int RunProgram(const std::string& name, const std::function<void()>& entry, bool hold_final_picture = true);
 
 // Runs one program on the calling thread with these settings (headless and on the virtual
 // clock whatever they say; the environment is not read), with a screen, host and trace of its
@@ -56,6 +64,9 @@ int RunProgram(const std::string& name, const std::function<void()>& entry);
 struct RunResult {
   int status = kStatusOk;
   double program_s = 0;  // program time at the end
+  // With Settings::keep_picture: the final picture and the coach's view at the end.
+  std::shared_ptr<Surface> picture;
+  CoachView coach;
 };
 RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry);
 

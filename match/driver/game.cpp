@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "match/driver/coach.h"
 #include "match/driver/play_log.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
@@ -14,13 +15,35 @@
 #include "screen/services.h"
 
 namespace match {
+namespace {
+
+std::string final_score;
+
+}  // namespace
+
+std::string LastFinalScore() { return final_score; }
 
 void RunGame() {
   auto owned = std::make_unique<MatchState>();
   MatchState& m = *owned;
+  // The match ends inside the loop (the last period end ends the program): its score is taken
+  // on the way out.
+  final_score.clear();
+  struct Finish {
+    const MatchState& m;
+    ~Finish() {
+      if (m.Quarter > 4 && m.TeamScore(1, 7) != m.TeamScore(2, 7)) {
+        final_score = m.TeamName(1) + " " + std::to_string(static_cast<int>(m.TeamScore(1, 7))) + ", " + m.TeamName(2) +
+                      " " + std::to_string(static_cast<int>(m.TeamScore(2, 7)));
+      }
+    }
+  } finish{m};
   // The play log watches the loop beside the state; it never changes the match.
   PlayLog log;
   log.Open(screen::CurrentSettings().playlog_path);
+  // So does the coach, when someone reads it; it also watches the dialogue.
+  std::unique_ptr<Coach> coach = MakeCoach(m);
+  if (coach) log.AlsoWatch(coach.get());
 
   StartProgram(m);
   ChooseMethodOfPlay(m, m.RestartAnswer);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "screen/host/aside_text.h"
+#include "screen/host/blink.h"
 #include "screen/host/host.h"
 #include "screen/host/window_audio.h"
 #include "screen/host/window_layout.h"
@@ -85,6 +86,7 @@ class WebHost final : public Host {
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
+  bool ShowsCoach() const override { return true; }
 
  private:
   double RealS() const { return (fieldcall_now_ms() - start_ms_) / 1000.0; }
@@ -120,15 +122,7 @@ void WebHost::Present(const Surface& surface) {
 void WebHost::Flush() {
   if (!dirty_) return;
   dirty_ = false;
-  bool blink = false;
-  if (shown_->mode == 0) {
-    for (const Cell& cell : shown_->cells) {
-      if (cell.blink) {
-        blink = true;
-        break;
-      }
-    }
-  }
+  const bool blink = AnythingBlinks(*shown_);
   for (int phase = 0; phase < (blink ? 2 : 1); ++phase) {
     Render(*shown_, phase == 0, rgb_.data());
     ToRgba(rgb_.data(), rgba_[phase].data(), rgb_.size());
@@ -250,6 +244,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_layout(int width, int heigh
   box[4] = screen::kHintStripHeight;
   return box;
 }
+
+// The blink's half period, for the page's own blink timer: the window's.
+extern "C" EMSCRIPTEN_KEEPALIVE double fieldcall_blink_half_period_ms() { return screen::kBlinkHalfPeriodS * 1000.0; }
 
 // Where the play card goes in the page's area (device pixels), as in the window.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {

@@ -80,6 +80,14 @@ void RunHandler(Runtime& r, int n) {
     ~Release() { r.in_handler = false; }
   } release{r};
   handler();
+  Tell([n](DialogueWatcher& w) { w.FunctionKeyServed(n); });
+}
+
+// A character handed to the program.
+char Delivered(char c) {
+  TraceKey(KeyName(c));
+  Tell([c](DialogueWatcher& w) { w.KeyRead(c); });
+  return c;
 }
 
 // A function key has arrived: its handler runs now, or after the running handler returns;
@@ -178,7 +186,9 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.scripted_pos = 0;
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
-  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
+  r.watcher = nullptr;
+  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
+            !r.settings.keep_picture;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
@@ -242,8 +252,7 @@ char NextChar() {
         if (key.kind == ScriptKey::Kind::Char) {
           char c = key.ch;
           Advance(r);
-          TraceKey(KeyName(c));
-          return c;
+          return Delivered(c);
         }
         continue;  // a function key: the next check point serves it
       }
@@ -259,8 +268,7 @@ char NextChar() {
     if (!r.typeahead.empty()) {
       char c = r.typeahead.front();
       r.typeahead.pop_front();
-      TraceKey(KeyName(c));
-      return c;
+      return Delivered(c);
     }
     if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
     PresentIfChanged();
@@ -318,6 +326,12 @@ bool DrawingEnabled() {
 
 bool ScreenUnseen() {
   detail::Runtime& r = R();
+  // The coach reads the prompts and results the program prints (their pixels may still be
+  // skipped): nothing is left out.
+  if (r.watcher != nullptr) {
+    detail::CheckPoint();
+    return false;
+  }
   if (r.calm) return true;
   detail::CheckPointServing(r);
   // True only when the skipped calls' check points would have had nothing more to serve: a

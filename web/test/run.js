@@ -155,7 +155,11 @@ async function waitFor(page, fn, what, timeoutMs = 60000, ...args) {
 }
 
 const awaitingKey = (page) => waitFor(page, () => window.fieldcall && window.fieldcall.awaitingKey(), 'a key wait');
-const holding = (page) => page.evaluate(() => window.fieldcall.hint() === 'Press a key to go on.');
+// A final picture held, or the launcher's question over the farewell (which comes at once).
+const holding = (page) => page.evaluate(() => {
+  const hint = window.fieldcall.hint();
+  return hint === 'Press a key to go on.' || hint.startsWith('Play another match?');
+});
 
 const KEY_NAMES = {'\r': 'Enter'};
 // Types each key when the program waits for one, as a key script hands them over.
