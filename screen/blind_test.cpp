@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/host/key_script.h"
 #include "screen/program.h"
 #include "screen/services.h"
 
@@ -84,6 +85,23 @@ TEST(BlindRun, CapturesKeepTheirSizes) {
                 screen::PutImage(100, 100, never);
               }).status,
               screen::kStatusFatal);
+  }
+}
+
+// A script of placed keys is replayed by its counted service calls: nothing may be skipped, so
+// such a run is not blind though nobody sees it.
+TEST(BlindRun, NotBlindWhenKeysArePlacedByCalls) {
+  for (const std::string& keys : {std::string("X"), screen::PlacementText(0, 1, 3, false) + "X"}) {
+    screen::Settings s;
+    s.draw = false;
+    s.keys = keys;
+    bool unseen = false;
+    EXPECT_EQ(screen::RunProgramHere("placed", s, [&] {
+                unseen = screen::ScreenUnseen();
+                screen::InputKeys(1);
+              }).status,
+              screen::kStatusOk);
+    EXPECT_EQ(unseen, keys == "X") << keys;
   }
 }
 

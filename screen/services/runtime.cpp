@@ -209,8 +209,12 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
   r.watcher = nullptr;
+  // A run whose service calls are counted for a replay (a recording, a script of placed keys, a
+  // match on two machines) skips none of them: nobody sees it, but it is not blind.
+  const bool placed =
+      std::any_of(r.script.begin(), r.script.end(), [](const ScriptKey& k) { return k.program != 0; });
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
-            !r.settings.keep_picture && r.feed == nullptr;
+            !r.settings.keep_picture && r.feed == nullptr && r.recorder == nullptr && !placed;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
