@@ -1,13 +1,20 @@
-// The page side of the web host (screen/host/web_host.cpp): canvas, keyboard, Web Audio, the
-// files kept in the browser's storage, and the settings a test may give in the page's address.
-// The host's imports (fieldcall_web.js) call into FieldcallPage.
+// The page side of the web host (screen/host/web_host.cpp): the downloads and what the page
+// says while they run, canvas, keyboard and touch keys, the coach, Web Audio, the files kept in
+// the browser's storage, and the settings a test may give in the page's address. The host's
+// imports (fieldcall_web.js) call into FieldcallPage; the layout and the list of files to load
+// are the page's own (index.html).
 
 var FieldcallPage = (function () {
   var W = 640, H = 350;
   // The EGA blink, as in the window: 16 frames shown, 16 hidden at 60 frames a second.
   var BLINK_HALF_MS = 16000 / 60;
   var MAX_KEYS = 64;
+  var ENTER = 13;
   var DIR = '/play';
+  // The saved games belong to this copy of the site: two copies on one host keep two. The
+  // browser's storage is per host, so the store, and the lock of the tab that owns it, are
+  // named by the page's path.
+  var STORE = 'FIELDCALL ' + window.location.pathname.replace(/index\.html$/, '');
 
   var page = {
     canvas: null, context: null,
@@ -21,18 +28,70 @@ var FieldcallPage = (function () {
     shots: 0,
     syncing: false, syncAgain: false, synced: 0,
     hint: null, defaultHint: '',
+    status: null, received: 0, otherTab: false,
     firstPictureMs: -1,
+    holding: false, coach: {asked: '', keys: '', anyKey: false, said: ''}, padShows: null,
   };
 
-  // The league files are fetched at once, beside the program's own download.
-  var LEAGUE = ['TMDO.DAT', 'TMDD.DAT'];
-  var league = LEAGUE.map(function (file) {
-    return fetch(file).then(function (response) {
-      if (!response.ok) throw new Error(file + ': ' + response.status);
-      return response.arrayBuffer();
+  // ---------------------------------------------------------------- loading
+
+  var files = Module['files'] || {};
+  var total = 0;
+  for (var f in files) total += files[f][1];
+  // This script has arrived whole when it runs.
+  if (files['fieldcall.js']) page.received = files['fieldcall.js'][1];
+
+  function kilobytes(n) { return Math.round(n / 1024).toLocaleString('en') + ' KB'; }
+
+  // Until the first picture the status line over the canvas says how far the download is.
+  function showProgress() {
+    if (!page.status || page.firstPictureMs >= 0 || Module['hasFailed'] || page.otherTab) return;
+    page.status.textContent = 'Loading FIELDCALL… ' + kilobytes(page.received) + (total ? ' of ' + kilobytes(total) : '');
+  }
+
+  // A file of the site, whole, counted as it arrives.
+  function download(name) {
+    return fetch(Module['file'](name)).then(function (response) {
+      if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+      var reader = response.body.getReader(), parts = [], length = 0;
+      function next() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var whole = new Uint8Array(length), at = 0;
+            parts.forEach(function (p) { whole.set(p, at); at += p.length; });
+            return whole;
+          }
+          parts.push(part.value);
+          length += part.value.length;
+          page.received += part.value.length;
+          showProgress();
+          return next();
+        });
+      }
+      return next();
     });
-  });
-  league.forEach(function (p) { p.catch(function () {}); });  // reported where they are used
+  }
+
+  function loadFailed(e) {
+    console.warn('FIELDCALL: ' + e);
+    Module['failed']();
+  }
+
+  // The league and the program are fetched at once, side by side.
+  var LEAGUE = ['TMDO.DAT', 'TMDD.DAT'];
+  var league = Promise.all(LEAGUE.map(download));
+  league.catch(loadFailed);
+  var wasm = download('fieldcall.wasm');
+  wasm.catch(loadFailed);
+  Module['instantiateWasm'] = function (imports, receive) {
+    wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+        .then(function (result) { receive(result['instance'], result['module']); }, loadFailed);
+    return {};
+  };
+  Module['onAbort'] = function () {
+    if (page.firstPictureMs < 0) Module['failed']();
+    else page.setHint('FIELDCALL stopped on an error: reload the page to play again.');
+  };
 
   var channel = new MessageChannel();
   var onMessage = null;
@@ -71,19 +130,12 @@ var FieldcallPage = (function () {
     style.height = box[3] / ratio + 'px';
   }
 
-  // The picture as the window places it, in device pixels; the hint line right under it, in
-  // the strip the window keeps for its hints (as tall as the page's line at any pixel ratio).
-  function layout() {
-    if (!page.canvas || !page.layoutPicture) return;
+  // The play card over the page, placed as the window places it (device pixels).
+  function placeCard() {
+    if (!page.card || !page.cardShown || !page.placeCard) return;
     var ratio = window.devicePixelRatio || 1;
-    var line = page.hint ? page.hint.parentNode : null;
     var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
-    var strip = page.layoutPicture(w, h)[4];
-    var lineHeight = line ? line.offsetHeight * ratio : strip;
-    var box = page.layoutPicture(w, Math.max(0, Math.floor(h - lineHeight + strip)));
-    place(page.canvas, box, ratio);
-    if (line) line.style.top = (box[1] + box[3]) / ratio + 'px';
-    if (page.card && page.cardShown) place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);
+    place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);
   }
 
   function toggleCard() {
@@ -91,7 +143,7 @@ var FieldcallPage = (function () {
     page.cardShown = !page.cardShown;
     if (page.cardShown) {
       document.body.appendChild(page.card);
-      layout();
+      placeCard();
     } else {
       page.card.remove();
     }
@@ -122,6 +174,94 @@ var FieldcallPage = (function () {
     wake();
   }
 
+  // A key pressed on the page (a touch key, or a tap on a picture that waits for any key).
+  function press(code) {
+    startAudio();
+    page.lastPressMs = performance.now();
+    push(code);
+  }
+
+  function waitsForAnyKey() { return page.holding || page.coach.anyKey; }
+
+  // ---------------------------------------------------------------- the coach and the keys
+
+  var FUNCTION_KEYS = ['Visitor', 'Home', 'Time-out', 'Onside', 'Kick', 'Speed', 'Sound', 'Penalty', 'Save', 'Clock'];
+  var DIGIT_ORDER = '123456789\b0\r';
+
+  function keyButton(ch, wide) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.key = String(ch.charCodeAt(0));
+    if (ch === '\r') b.textContent = 'Enter';
+    else if (ch === '\b') {
+      b.textContent = '⌫';
+      b.setAttribute('aria-label', 'Backspace');
+    } else if (ch === ' ') b.textContent = 'Space';
+    else b.textContent = ch;
+    if (wide) b.className = 'wide';
+    return b;
+  }
+
+  // The touch keys show exactly the keys the question takes, as the coach gives them: digits
+  // in a telephone's order, letters as given; "Go on" while a picture waits for any key.
+  function showKeys() {
+    var pad = document.getElementById('keypad');
+    if (!pad) return;
+    var keys = page.holding ? '' : page.coach.keys, any = waitsForAnyKey();
+    var shows = keys + (any ? '\u0000' : '');
+    if (shows === page.padShows) return;
+    page.padShows = shows;
+    pad.textContent = '';
+    var digits = /[0-9]/.test(keys) && /^[0-9\r\b]*$/.test(keys);
+    pad.className = digits ? 'digits' : '';
+    if (digits) {
+      for (var i = 0; i < DIGIT_ORDER.length; i++) {
+        var ch = DIGIT_ORDER[i];
+        pad.appendChild(keys.indexOf(ch) >= 0 ? keyButton(ch) : document.createElement('span'));
+      }
+    } else {
+      for (var j = 0; j < keys.length; j++) pad.appendChild(keyButton(keys[j]));
+    }
+    if (any) {
+      var go = keyButton('\r', true);
+      go.textContent = 'Go on';
+      pad.appendChild(go);
+    }
+  }
+
+  function setUpKeys() {
+    var drawer = document.getElementById('drawer'), fkeys = document.getElementById('fkeys');
+    if (!drawer || !fkeys) return;
+    FUNCTION_KEYS.forEach(function (name, i) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.key = String(256 + i + 1);
+      b.textContent = 'F' + (i + 1) + ' ' + name;
+      drawer.appendChild(b);
+    });
+    function openDrawer(open) {
+      drawer.hidden = !open;
+      fkeys.setAttribute('aria-expanded', open ? 'true' : 'false');
+    }
+    document.getElementById('keys').addEventListener('click', function (e) {
+      var b = e.target.closest('button');
+      if (!b) return;
+      startAudio();
+      if (b.id === 'fkeys') openDrawer(drawer.hidden);
+      else if (b.id === 'card-button') toggleCard();
+      else if (b.dataset.key) {
+        press(+b.dataset.key);
+        if (drawer.contains(b)) openDrawer(false);
+      }
+      // A tapped key keeps no focus, so a keyboard's Enter goes to the game, not to it.
+      if (e.detail > 0) b.blur();
+    });
+    page.canvas.addEventListener('click', function () {
+      if (waitsForAnyKey()) press(ENTER);
+      else startAudio();
+    });
+  }
+
   function screenshot() {
     var picture = page.pictures[0];
     if (!picture) return;
@@ -147,6 +287,10 @@ var FieldcallPage = (function () {
   function onKeyDown(e) {
     if (e.isComposing) return;
     startAudio();
+    // Tab moves between the page's links and buttons; Enter and Space act on the one that has
+    // the focus. The game takes neither.
+    if (e.key === 'Tab') return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target.closest && e.target.closest('a, button')) return;
     var key = e.key;
     var f = /^F([0-9]{1,2})$/.exec(key);
     if (f) {
@@ -173,7 +317,6 @@ var FieldcallPage = (function () {
     if (key === 'Enter') code = 13;
     else if (key === 'Backspace') code = 8;
     else if (key === 'Escape') code = 27;
-    else if (key === 'Tab') code = 9;
     else if (page.lockKeys && KEYPAD[e.code] !== undefined) code = KEYPAD[e.code];
     else if (key.length === 1) {
       code = key.charCodeAt(0);
@@ -234,40 +377,71 @@ var FieldcallPage = (function () {
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
                   playlog: 'FIELDCALL_PLAYLOG'};
 
+  // One tab at a time owns the play folder: a tab's writes make the browser's store a copy of
+  // its folder, so a second tab would delete or roll back what the first one saved. A second
+  // tab says so and starts when the first is closed. (A reload also waits a moment here, for
+  // the page it replaces to let go.)
+  function ownFolder(start) {
+    if (!navigator.locks) return start();
+    var forever = new Promise(function () {});
+    navigator.locks.request(STORE, {ifAvailable: true}, function (lock) {
+      if (lock) {
+        start();
+        return forever;
+      }
+      var notice = setTimeout(function () {
+        page.otherTab = true;
+        page.status.textContent = 'FIELDCALL is open in another tab of this browser. ' +
+                                  'Close that tab, and the game starts here.';
+      }, 1000);
+      navigator.locks.request(STORE, function () {
+        clearTimeout(notice);
+        page.otherTab = false;
+        showProgress();
+        start();
+        return forever;
+      });
+      return null;
+    });
+  }
+
   function setUp() {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
     page.hint = document.getElementById('hint-text');
+    page.status = document.getElementById('status');
     page.defaultHint = page.hint ? page.hint.textContent : '';
     window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('resize', layout);
+    window.addEventListener('resize', placeCard);
+    setUpKeys();
     var query = new URLSearchParams(window.location.search);
     for (var name in SETTINGS) {
       if (query.has(name)) ENV[SETTINGS[name]] = query.get(name);
     }
+    var getDB = IDBFS.getDB;
+    IDBFS.getDB = function (db, callback) { return getDB(db === DIR ? STORE : db, callback); };
     FS.mkdir(DIR);
     FS.mount(IDBFS, {}, DIR);
     addRunDependency('fieldcall-files');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
-      // The league comes fresh from the server every time; the match files stay.
-      Promise.all(LEAGUE.map(function (file, i) {
-        return league[i].then(function (data) {
-          FS.writeFile(DIR + '/' + file, new Uint8Array(data));
-        });
-      })).catch(function (e) {
-        console.warn('FIELDCALL: the league files could not be fetched: ' + e);
-      }).then(function () {
-        FS.chdir(DIR);
-        watchFiles();
-        removeRunDependency('fieldcall-files');
+    ownFolder(function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
+        // The league of this version of the site (its files' names change with their
+        // contents); the match files stay. Without the league the game does not start.
+        league.then(function (data) {
+          LEAGUE.forEach(function (file, i) { FS.writeFile(DIR + '/' + file, data[i]); });
+          FS.chdir(DIR);
+          watchFiles();
+          removeRunDependency('fieldcall-files');
+        }, function () {});
       });
     });
   }
 
   page.setUp = setUp;
-  page.layout = layout;
-  page.layoutPicture = null;  // set once the program is loaded (the window host's rules)
+  page.store = STORE;
+  page.placeCard = null;  // set once the program is loaded (the window host's rules)
+  page.touch = function () { return document.documentElement.classList.contains('touch'); };
 
   page.wait = function (ms, wakeOnKey, done) {
     var finished = false;
@@ -294,7 +468,10 @@ var FieldcallPage = (function () {
   };
 
   page.present = function (heap, shown, hidden) {
-    if (page.firstPictureMs < 0) page.firstPictureMs = performance.now();
+    if (page.firstPictureMs < 0) {
+      page.firstPictureMs = performance.now();
+      page.status.textContent = '';
+    }
     page.pictures[0] = imageFrom(heap, shown, page.pictures[0]);
     page.haveHidden = hidden !== 0;
     if (page.haveHidden) page.pictures[1] = imageFrom(heap, hidden, page.pictures[1]);
@@ -308,6 +485,8 @@ var FieldcallPage = (function () {
     if (page.card) page.card.remove();
     page.card = null;
     page.cardShown = false;
+    var button = document.getElementById('card-button');
+    if (button) button.hidden = true;
     if (!ptr || w <= 0 || h <= 0) return;
     var c = document.createElement('canvas');
     c.id = 'card';
@@ -318,13 +497,35 @@ var FieldcallPage = (function () {
     c.getContext('2d').putImageData(picture, 0, 0);
     page.card = c;
     if (shown) toggleCard();
+    var button = document.getElementById('card-button');
+    if (button) button.hidden = false;
+  };
+
+  page.setCoach = function (asked, keys, anyKey, said) {
+    page.coach = {asked: asked, keys: keys, anyKey: anyKey, said: said};
+    var a = document.getElementById('asked'), s = document.getElementById('said');
+    if (a && a.textContent !== asked) a.textContent = asked;
+    if (s && said) s.textContent = said;  // nothing new: the last thing said stays
+    showKeys();
+  };
+
+  // The program holds its last picture until a key comes.
+  page.setHolding = function (on) {
+    page.holding = on;
+    page.setHint(null);
+    showKeys();
   };
 
   var hintTimer = 0;
-  // Shows a text in the hint line (null: the page's own), for ms milliseconds when given.
+  // Shows a text in the hint line (null: the page's own, or what a held picture waits for),
+  // for ms milliseconds when given.
   page.setHint = function (text, ms) {
     clearTimeout(hintTimer);
-    if (page.hint) page.hint.textContent = text === null ? page.defaultHint : text;
+    if (text === null) {
+      if (page.holding) text = page.touch() ? 'Tap the picture to go on.' : 'Press a key to go on.';
+      else text = page.touch() ? 'Tap the keys under the picture to play.' : page.defaultHint;
+    }
+    if (page.hint) page.hint.textContent = text;
     if (ms) hintTimer = setTimeout(function () { page.setHint(null); }, ms);
   };
 
@@ -354,23 +555,23 @@ var FieldcallPage = (function () {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
 Module['onRuntimeInitialized'] = function () {
-  FieldcallPage.layoutPicture = function (w, h) {
-    var p = Module['_fieldcall_layout'](w, h) >> 2;
-    return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4]];
-  };
   FieldcallPage.placeCard = function (w, h, cw, ch) {
     var p = Module['_fieldcall_place_card'](w, h, cw, ch) >> 2;
     return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];
   };
-  FieldcallPage.layout();
 };
 // What tests and the curious can reach from the page.
 window['fieldcall'] = {
   'files': function () { return FS; },
+  // The name of the browser's store (IndexedDB) that keeps this copy's files, and of the lock
+  // of the tab that owns it.
+  'store': function () { return FieldcallPage.store; },
   // How many times the files have been written to the browser's storage.
   'synced': function () { return FieldcallPage.synced; },
   // True while the program waits for a key and none is waiting to be read.
   'awaitingKey': function () { return FieldcallPage.waker !== null && FieldcallPage.keys.length === 0; },
+  // True while a program holds its last picture until a key comes.
+  'holding': function () { return FieldcallPage.holding; },
   // The sound: the rate, and the samples handed to Web Audio so far (null before the first key).
   'audio': function () {
     var a = FieldcallPage.audio;
@@ -379,7 +580,8 @@ window['fieldcall'] = {
   'hasCard': function () { return FieldcallPage.card !== null; },
   'cardShown': function () { return FieldcallPage.cardShown; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
+  // The coach's last view: asked, keys, anyKey, said.
+  'coach': function () { return FieldcallPage.coach; },
   // When the first picture was put on the canvas (ms since the page began to load).
   'firstPictureMs': function () { return FieldcallPage.firstPictureMs; },
-  'layout': function (w, h) { return FieldcallPage.layoutPicture(w, h); },
 };
