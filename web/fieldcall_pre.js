@@ -28,70 +28,34 @@ var FieldcallPage = (function () {
     shots: 0,
     syncing: false, syncAgain: false, synced: 0,
     hint: null, defaultHint: '',
-    status: null, received: 0, otherTab: false,
+    status: document.getElementById('status'),
     firstPictureMs: -1,
     holding: false, coach: {asked: '', keys: '', anyKey: false, said: ''}, padShows: null,
   };
 
   // ---------------------------------------------------------------- loading
 
-  var files = Module['files'] || {};
-  var total = 0;
-  for (var f in files) total += files[f][1];
-  // This script has arrived whole when it runs.
-  if (files['fieldcall.js']) page.received = files['fieldcall.js'][1];
-
-  function kilobytes(n) { return Math.round(n / 1024).toLocaleString('en') + ' KB'; }
-
-  // Until the first picture the status line over the canvas says how far the download is.
-  function showProgress() {
-    if (!page.status || page.firstPictureMs >= 0 || Module['hasFailed'] || page.otherTab) return;
-    page.status.textContent = 'Loading FIELDCALL… ' + kilobytes(page.received) + (total ? ' of ' + kilobytes(total) : '');
-  }
-
-  // A file of the site, whole, counted as it arrives.
-  function download(name) {
-    return fetch(Module['file'](name)).then(function (response) {
-      if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-      var reader = response.body.getReader(), parts = [], length = 0;
-      function next() {
-        return reader.read().then(function (part) {
-          if (part.done) {
-            var whole = new Uint8Array(length), at = 0;
-            parts.forEach(function (p) { whole.set(p, at); at += p.length; });
-            return whole;
-          }
-          parts.push(part.value);
-          length += part.value.length;
-          page.received += part.value.length;
-          showProgress();
-          return next();
-        });
-      }
-      return next();
-    });
-  }
-
-  function loadFailed(e) {
-    console.warn('FIELDCALL: ' + e);
-    Module['failed']();
-  }
-
-  // The league and the program are fetched at once, side by side.
+  // The page has started the downloads (index.html); a failed one says so there.
+  var downloads = Module['downloads'];
   var LEAGUE = ['TMDO.DAT', 'TMDD.DAT'];
-  var league = Promise.all(LEAGUE.map(download));
-  league.catch(loadFailed);
-  var wasm = download('fieldcall.wasm');
-  wasm.catch(loadFailed);
+  var league = Promise.all(LEAGUE.map(function (name) { return downloads[name]; }));
+  league.catch(function () {});  // said by the page
   Module['instantiateWasm'] = function (imports, receive) {
-    wasm.then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-        .then(function (result) { receive(result['instance'], result['module']); }, loadFailed);
+    downloads['fieldcall.wasm']
+      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+      .then(function (result) { receive(result['instance'], result['module']); }, Module['failed']);
     return {};
   };
   Module['onAbort'] = function () {
-    if (page.firstPictureMs < 0) Module['failed']();
+    if (page.firstPictureMs < 0) Module['failed']('the program stopped before its first picture');
     else page.setHint('FIELDCALL stopped on an error: reload the page to play again.');
   };
+
+  // The line over the canvas is the program's from here: another tab, or nothing.
+  function say(text) {
+    Module['statusTaken'] = true;
+    if (!Module['hasFailed']) page.status.textContent = text;
+  }
 
   var channel = new MessageChannel();
   var onMessage = null;
@@ -390,14 +354,11 @@ var FieldcallPage = (function () {
         return forever;
       }
       var notice = setTimeout(function () {
-        page.otherTab = true;
-        page.status.textContent = 'FIELDCALL is open in another tab of this browser. ' +
-                                  'Close that tab, and the game starts here.';
+        say('FIELDCALL is open in another tab of this browser. Close that tab, and the game starts here.');
       }, 1000);
       navigator.locks.request(STORE, function () {
         clearTimeout(notice);
-        page.otherTab = false;
-        showProgress();
+        say('Loading FIELDCALL…');
         start();
         return forever;
       });
@@ -409,7 +370,6 @@ var FieldcallPage = (function () {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
     page.hint = document.getElementById('hint-text');
-    page.status = document.getElementById('status');
     page.defaultHint = page.hint ? page.hint.textContent : '';
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', placeCard);
@@ -470,7 +430,7 @@ var FieldcallPage = (function () {
   page.present = function (heap, shown, hidden) {
     if (page.firstPictureMs < 0) {
       page.firstPictureMs = performance.now();
-      page.status.textContent = '';
+      say('');
     }
     page.pictures[0] = imageFrom(heap, shown, page.pictures[0]);
     page.haveHidden = hidden !== 0;

@@ -4,6 +4,7 @@
 //
 // usage: node run.js SITE_DIR NATIVE_BIN_DIR
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -15,6 +16,7 @@ const {serve} = require('./serve.js');
 const SITE = path.resolve(process.argv[2] || '../../build-web/web/site');
 const BIN = path.resolve(process.argv[3] || '../../build/bin');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const SOURCE = path.resolve(__dirname, '../..');
 const W = 640, H = 350;
 const TEMP = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldcall-web-test-'));
 process.on('exit', () => fs.rmSync(TEMP, {recursive: true, force: true}));
@@ -119,6 +121,23 @@ function differing(rgba, rgb) {
   return n;
 }
 
+// ---------------------------------------------------------------- the site
+
+// The files the page loads, as its build wrote them into it: name -> [served as, bytes].
+function siteFiles(site) {
+  const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  const m = /var files = (\{[^}]*\})/.exec(page);
+  return m ? JSON.parse(m[1]) : {};
+}
+
+// Makes a site folder from the files of a build with the build's own step.
+function makeSite(program, site) {
+  const run = spawnSync('cmake', [`-DPROGRAM=${program}`, `-DPAGE=${path.join(SOURCE, 'web/index.html')}`,
+                                  `-DMANUAL=${path.join(SOURCE, 'README.md')}`, `-DSITE=${site}`,
+                                  '-P', path.join(SOURCE, 'web/site.cmake')], {encoding: 'utf8'});
+  if (run.status !== 0) throw new Error('site.cmake: ' + run.stderr);
+}
+
 // ---------------------------------------------------------------- the browser
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -155,7 +174,7 @@ async function waitFor(page, fn, what, timeoutMs = 60000, ...args) {
 }
 
 const awaitingKey = (page) => waitFor(page, () => window.fieldcall && window.fieldcall.awaitingKey(), 'a key wait');
-const holding = (page) => page.evaluate(() => window.fieldcall.hint() === 'Press a key to go on.');
+const holding = (page) => page.evaluate(() => window.fieldcall.holding());
 
 const KEY_NAMES = {'\r': 'Enter'};
 // Types each key when the program waits for one, as a key script hands them over.
@@ -189,6 +208,52 @@ async function canvasPixels(page) {
   return {width: text[0], height: text[1], rgba: Buffer.from(text[2], 'base64')};
 }
 
+// Where the page put its parts, in CSS pixels.
+async function boxes(page) {
+  return page.evaluate(() => {
+    const box = (id) => {
+      const e = document.getElementById(id);
+      if (!e || getComputedStyle(e).display === 'none') return null;
+      const r = e.getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height};
+    };
+    const v = window.visualViewport;
+    return {picture: box('screen'), coach: box('coach'), keys: box('keys'), hint: box('hint'), manual: box('manual'),
+            vw: v ? v.width : innerWidth, vh: v ? v.height : innerHeight,
+            beside: document.documentElement.classList.contains('beside')};
+  });
+}
+
+// What is wrong with a layout ('' when nothing): every part inside the viewport, none over
+// another, the picture 4:3 and as large as the room the coach, the keys and the hint line
+// leave it, the whole centred.
+function layoutFault(b) {
+  const parts = ['picture', 'coach', 'keys', 'hint'].filter((k) => b[k]);
+  const near = (a, c, d = 1.5) => Math.abs(a - c) <= d;
+  for (const k of parts) {
+    const r = b[k];
+    if (r.x < -0.5 || r.y < -0.5 || r.x + r.w > b.vw + 0.5 || r.y + r.h > b.vh + 0.5) return `${k} outside the viewport`;
+  }
+  for (let i = 0; i < parts.length; i++) {
+    for (let j = i + 1; j < parts.length; j++) {
+      const p = b[parts[i]], q = b[parts[j]];
+      if (p.x < q.x + q.w - 0.5 && q.x < p.x + p.w - 0.5 && p.y < q.y + q.h - 0.5 && q.y < p.y + p.h - 0.5) {
+        return `${parts[i]} over ${parts[j]}`;
+      }
+    }
+  }
+  const p = b.picture;
+  if (!near(p.w * 3, p.h * 4, 4)) return 'the picture is not 4:3';
+  if (!b.manual || b.manual.x + b.manual.w > b.vw + 0.5 || b.manual.w < 10) return 'the Manual link is cut off';
+  const top = Math.min(...parts.map((k) => b[k].y)), bottom = Math.max(...parts.map((k) => b[k].y + b[k].h));
+  if (!near(top, b.vh - bottom, 2)) return 'not centred top to bottom';
+  // As large as it can be: as wide as the room across, or the parts fill the height.
+  const across = b.beside ? b.coach.x + b.coach.w - p.x : p.w;
+  if (!near(p.x, b.vw - (p.x + across), 2)) return 'not centred across';
+  if (!(near(across, b.vw, 2) || near(bottom - top, b.vh, 2))) return 'the picture could be larger';
+  return '';
+}
+
 // Plays on from the match's first question to the final picture, answering each statistics
 // screen with X; returns the keys typed.
 async function playToTheEnd(page, start) {
@@ -218,6 +283,115 @@ async function endsWithTrace(page) {
 
 const SETUP_KEYS = '11\r31\rYN';
 
+
+// ---------------------------------------------------------------- the site's names
+
+// Every file the page loads is named by its contents, and a rebuild with one byte changed
+// renames that file alone and leaves nothing of the old version.
+function siteNames() {
+  const files = siteFiles(SITE);
+  const served = fs.readdirSync(SITE).sort();
+  const wanted = ['README.txt', 'index.html'].concat(Object.values(files).map((f) => f[0])).sort();
+  check(JSON.stringify(served) === JSON.stringify(wanted), 'the site holds the page, the manual and the files the page names',
+        served.join(' '));
+  for (const [name, [as, bytes]] of Object.entries(files)) {
+    const data = fs.readFileSync(path.join(SITE, as));
+    const hash = crypto.createHash('sha256').update(data).digest('hex').slice(0, 16);
+    const [stem, ...ext] = name.split('.');
+    check(as === `${stem}.${hash}.${ext.join('.')}` && data.length === bytes, `${name} is served as ${as}, named by its contents`);
+  }
+  const program = fs.mkdtempSync(path.join(TEMP, 'program-'));
+  const site = fs.mkdtempSync(path.join(TEMP, 'site-'));
+  for (const name of Object.keys(files)) fs.copyFileSync(path.join(SITE, files[name][0]), path.join(program, name));
+  makeSite(program, site);
+  const before = siteFiles(site);
+  const js = fs.readFileSync(path.join(program, 'fieldcall.js'));
+  js[js.length - 2] ^= 1;
+  fs.writeFileSync(path.join(program, 'fieldcall.js'), js);
+  makeSite(program, site);
+  const after = siteFiles(site);
+  const renamed = Object.keys(after).filter((f) => after[f][0] !== before[f][0]);
+  check(JSON.stringify(renamed) === JSON.stringify(['fieldcall.js']) && fs.existsSync(path.join(site, after['fieldcall.js'][0])) &&
+        !fs.existsSync(path.join(site, before['fieldcall.js'][0])),
+        'a rebuild with one byte of fieldcall.js changed renames it alone and removes the old one',
+        `${before['fieldcall.js'][0]} -> ${after['fieldcall.js'][0]}; renamed: ${renamed.join(' ')}`);
+}
+
+// ---------------------------------------------------------------- loading
+
+// What the page says over the canvas while it loads, or that it could not.
+const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
+
+async function loading(browser, base) {
+  // A blocked or missing file: one plain line within 5 s (each in a context of its own, so
+  // nothing comes from the cache).
+  for (const [what, match, answer] of [['the wasm blocked', /\.wasm$/, 'abort'], ['the program blocked', /fieldcall\.[0-9a-f]+\.js$/, 'abort'],
+                                       ['TMDO.DAT answered 404', /TMDO\.[0-9a-f]+\.DAT$/, 404]]) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (!match.test(new URL(r.url()).pathname)) r.continue();
+      else if (answer === 'abort') r.abort();
+      else r.respond({status: answer, body: ''});
+    });
+    const started = Date.now();
+    await page.goto(base);
+    let said = '';
+    while (Date.now() - started < 5000 && !/could not be loaded/.test(said)) {
+      await sleep(50);
+      said = await status(page);
+    }
+    check(/^FIELDCALL could not be loaded\. .*reload/.test(said), `with ${what} the page says it could not load`,
+          `${JSON.stringify(said)} after ${Date.now() - started} ms`);
+    await context.close();
+  }
+
+  // A slow line (about 1.6 Mbit/s): the page says it is loading and how much has come, and
+  // the line goes once the first picture is there.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 40, downloadThroughput: 200000, uploadThroughput: 200000});
+  await page.goto(base, {waitUntil: 'domcontentloaded'});
+  const said = [];
+  for (let i = 0; i < 6; i++) {
+    said.push(await status(page));
+    await sleep(400);
+  }
+  const received = said.map((t) => { const m = /^Loading FIELDCALL… ([\d,]+) KB of ([\d,]+) KB$/.exec(t); return m ? +m[1].replace(/,/g, '') : -1; });
+  check(said[0].startsWith('Loading FIELDCALL') && received.slice(1).every((n) => n >= 0) && received[received.length - 1] > received[1],
+        'a slow load says it is loading, with the bytes received', said.join(' | '));
+  await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+  await awaitingKey(page);
+  check(await status(page) === '', 'the loading line goes at the first picture');
+  await context.close();
+}
+
+// ---------------------------------------------------------------- the hint line, by keyboard
+
+// At 640x400 the Manual link is in view and Tab reaches it; Enter opens it, and neither key
+// reaches the game.
+async function manualLink(browser, base) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 640, height: 400});
+  await page.goto(base);
+  await awaitingKey(page);
+  const b = await boxes(page);
+  const hit = await page.evaluate((x, y) => { const e = document.elementFromPoint(x, y); return e && e.id; },
+                                  b.manual.x + b.manual.w / 2, b.manual.y + b.manual.h / 2);
+  check(hit === 'manual' && b.manual.y + b.manual.h <= b.vh, 'at 640x400 the Manual link is in view', JSON.stringify(b.manual));
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement && document.activeElement.id) === 'manual',
+        'Tab gives the Manual link the focus');
+  const opened = page.browser().waitForTarget((t) => t.url().endsWith('/README.txt'), {timeout: 5000}).then(() => true, () => false);
+  await page.keyboard.press('Enter');
+  check(await opened, 'Enter on it opens the manual');
+  check(await holding(page), 'Tab and Enter on the link do not reach the game');
+  await page.close();
+}
+
 // ---------------------------------------------------------------- the checks
 
 async function main() {
@@ -232,28 +406,22 @@ async function main() {
       const page = await open(browser, base);
       await awaitingKey(page);
       const first = await page.evaluate(() => window.fieldcall.firstPictureMs());
-      const sizes = ['index.html', 'fieldcall.js', 'fieldcall.wasm', 'TMDO.DAT', 'TMDD.DAT']
+      const files = siteFiles(SITE);
+      const sizes = ['index.html'].concat(['fieldcall.js', 'fieldcall.wasm', 'TMDO.DAT', 'TMDD.DAT'].map((f) => files[f][0]))
         .map((f) => fs.statSync(path.join(SITE, f)).size);
       const total = sizes.reduce((a, b) => a + b, 0);
       console.log(`     download: ${total} bytes (wasm ${sizes[2]}, js ${sizes[1]}), served ${served.bytes} bytes`);
       check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
       check(await page.evaluate(() => window.fieldcall.audio() === null), 'no sound before the first key');
-      // The picture: the largest 4:3 box above the hint line, centred; the hint line under it.
-      for (const [vw, vh, ratio] of [[960, 760, 1], [1280, 720, 1], [500, 900, 1], [800, 600, 2]]) {
+      // The picture: the largest 4:3 box that leaves room for the coach and the hint line,
+      // under it or (where that gives a larger picture) beside it.
+      for (const [vw, vh, ratio] of [[960, 760, 1], [1280, 720, 1], [500, 900, 1], [800, 600, 2], [640, 400, 1]]) {
         await page.setViewport({width: vw, height: vh, deviceScaleFactor: ratio});
         await sleep(100);
-        const box = await page.evaluate(() => {
-          const r = document.getElementById('screen').getBoundingClientRect();
-          const hint = document.getElementById('hint').getBoundingClientRect();
-          return {x: r.left, y: r.top, w: r.width, h: r.height, hintTop: hint.top, hintH: hint.height,
-                  areaW: window.innerWidth, areaH: window.innerHeight};
-        });
-        const room = box.areaH - box.hintH;
-        check(Math.abs(box.w * 3 - box.h * 4) <= 4 && (Math.abs(box.w - box.areaW) <= 1 || Math.abs(box.h - room) <= 1) &&
-              Math.abs(box.x * 2 + box.w - box.areaW) <= 2 && Math.abs(box.y * 2 + box.h - room) <= 2 &&
-              Math.abs(box.hintTop - (box.y + box.h)) <= 1,
-              `at ${vw}x${vh} (pixel ratio ${ratio}) the picture is the largest 4:3 box over the hint line, centred`,
-              JSON.stringify(box));
+        const b = await boxes(page);
+        const fault = layoutFault(b);
+        check(fault === '', `at ${vw}x${vh} (pixel ratio ${ratio}) the page lays out the picture, the coach and the hint`,
+              fault ? fault + ' ' + JSON.stringify(b) : `picture ${b.picture.w}x${b.picture.h}${b.beside ? ', coach beside' : ''}`);
       }
       await page.setViewport({width: 960, height: 760});
 
@@ -427,9 +595,12 @@ async function main() {
             audio ? `${audio.frames} samples for ${toneS.toFixed(3)} s at ${audio.rate} Hz` : 'no sound');
       await page.close();
     }
+    await loading(browser, base);
+    await manualLink(browser, base);
   } finally {
     await browser.close();
   }
+  siteNames();
 
   // F9 during a match, a reload, and the saved game goes on (a fresh browser: empty storage).
   {
