@@ -392,6 +392,112 @@ async function manualLink(browser, base) {
   await page.close();
 }
 
+
+// ---------------------------------------------------------------- the saved games
+
+// From the title into a computer match, F9, and the saved game kept in the browser's store;
+// its bytes.
+async function saveWithF9(page) {
+  await type(page, '\r' + SETUP_KEYS + '\r' + 'CNXH');
+  const before = await page.evaluate(() => window.fieldcall.synced());
+  await page.keyboard.press('F9');
+  await waitFor(page, () => window.fieldcall.files().readdir('.').includes('GAM17.STS'), 'the saved game');
+  check(!(await page.evaluate(() => window.fieldcall.awaitingKey())), 'F9 saves the game during the first period');
+  await waitFor(page, (n) => window.fieldcall.synced() > n, 'the files kept in the browser', 10000, before);
+  await sleep(200);  // a save renames its temporary file after writing it: both synced
+  await waitFor(page, () => !window.fieldcall.files().readdir('.').some((f) => f.includes('GAM17.STS.')),
+                'the temporary file gone');
+  return readFile(page, 'GAM17.STS');
+}
+
+// A file of the play folder as the browser's store keeps it (null: not there), read from any
+// page of the site's host.
+async function stored(page, store, name) {
+  const bytes = await page.evaluate((store, key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(store);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+      get.onerror = () => reject(get.error);
+    };
+  }), store, '/play/' + name);
+  return bytes === null ? null : Buffer.from(bytes);
+}
+
+// Two tabs of one browser, the second opened while the first is at the title: the second
+// neither deletes nor rolls back what the first saves. It says the game is open in another
+// tab, takes no keys, and starts when the first is closed, with the first one's saved game.
+async function twoTabs(base) {
+  const browser = await launch();
+  try {
+    const url = `${base}?seed=44&clock=virtual`;
+    const first = await open(browser, url);
+    await awaitingKey(first);
+    const store = await first.evaluate(() => window.fieldcall.store());
+    const second = await open(browser, url);
+    let said = '';
+    for (let i = 0; i < 60 && !said.includes('open in another tab'); i++) {
+      await sleep(50);
+      said = await status(second);
+    }
+    check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
+    const kept = await saveWithF9(first);
+    // What wrote GAME.DAT in the second tab when both played.
+    if (await second.evaluate(() => window.fieldcall.firstPictureMs() >= 0)) {
+      await type(second, '\r' + SETUP_KEYS);
+    } else {
+      for (const k of ['Enter', '1', '1', 'Enter', '3', '1', 'Enter', 'Y', 'N']) await second.keyboard.press(k);
+    }
+    await sleep(500);
+    const after = await stored(second, store, 'GAM17.STS');
+    check(kept !== null && after !== null && after.equals(kept), 'the first tab\'s saved game stays in the store');
+    await first.close();
+    await awaitingKey(second);
+    const taken = await readFile(second, 'GAM17.STS');
+    check(taken !== null && taken.equals(kept), 'the second tab starts when the first is closed, with its saved game');
+  } finally {
+    await browser.close();
+  }
+}
+
+// Two copies of the site on one host (two paths) keep their files apart; a page of the same
+// copy finds them again.
+async function twoCopies(site) {
+  const root = fs.mkdtempSync(path.join(TEMP, 'copies-'));
+  for (const copy of ['one', 'two']) fs.symlinkSync(site, path.join(root, copy));
+  const server = await serve(root, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  const mark = async (page) => {
+    const before = await page.evaluate(() => window.fieldcall.synced());
+    await page.evaluate(() => window.fieldcall.files().writeFile('/play/MARK.TXT', 'one'));
+    await waitFor(page, (n) => window.fieldcall.synced() > n, 'the file kept in the browser', 10000, before);
+  };
+  const hasMark = (page) => page.evaluate(() => window.fieldcall.files().readdir('/play').includes('MARK.TXT'));
+  try {
+    const one = await open(browser, base + 'one/');
+    await awaitingKey(one);
+    await mark(one);
+    const stores = [await one.evaluate(() => window.fieldcall.store())];
+    await one.close();
+    const two = await open(browser, base + 'two/index.html');
+    await awaitingKey(two);
+    stores.push(await two.evaluate(() => window.fieldcall.store()));
+    check(stores[0] !== stores[1] && !(await hasMark(two)), 'two copies of the site on one host keep their files apart',
+          stores.join(' | '));
+    await two.close();
+    const again = await open(browser, base + 'one/index.html');
+    await awaitingKey(again);
+    check(await hasMark(again), 'the same copy, as /one/index.html, finds its files again');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 // ---------------------------------------------------------------- the checks
 
 async function main() {
@@ -609,22 +715,7 @@ async function main() {
     try {
       const url = `${base}?seed=${SEED}&clock=virtual&trace=trace.tsv`;
       const page = await open(browser2, url);
-      await type(page, '\r' + SETUP_KEYS + '\r' + 'CNXH');
-      const before = await page.evaluate(() => window.fieldcall.synced());
-      await page.keyboard.press('F9');
-      let periodEnded = false;
-      await waitFor(page, () => {
-        const FS = window.fieldcall.files();
-        return FS.readdir('.').includes('GAM17.STS');
-      }, 'the saved game');
-      periodEnded = await page.evaluate(() => window.fieldcall.awaitingKey());
-      check(!periodEnded, 'F9 saves the game during the first period');
-      const saved = await readFile(page, 'GAM17.STS');
-      await waitFor(page, (n) => window.fieldcall.synced() > n, 'the files kept in the browser', 10000, before);
-      await sleep(200);  // a save renames its temporary file after writing it: both synced
-      await waitFor(page, () => !window.fieldcall.files().readdir('.').some((f) => f.includes('GAM17.STS.')),
-                    'the temporary file gone');
-      const kept = await readFile(page, 'GAM17.STS');
+      const kept = await saveWithF9(page);
       await page.reload();
       await awaitingKey(page);
       const reloaded = await readFile(page, 'GAM17.STS');
@@ -643,6 +734,8 @@ async function main() {
       await browser2.close();
     }
   }
+  await twoTabs(base);
+  await twoCopies(SITE);
   server.close();
   console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
   process.exit(failures ? 1 : 0);
