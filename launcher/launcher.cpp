@@ -43,7 +43,7 @@ std::optional<std::string> Env(const char* name) {
 // The settings that name files are taken relative to where the player started the launcher,
 // not to the data directory the programs run in.
 void AnchorPathSettings(const fs::path& start) {
-  for (const char* name : {"FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_PLAYLOG", "FIELDCALL_KEYS_FILE"}) {
+  for (const char* name : {"FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_PLAYLOG", "FIELDCALL_KEYS_FILE", "FIELDCALL_COACH"}) {
     const char* v = std::getenv(name);
     if (!v || !*v || fs::path(v).is_absolute()) continue;
     setenv(name, (start / v).string().c_str(), 1);
@@ -66,7 +66,7 @@ int RunAll() {
     if (Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
     screen::ShowHint("F11: play card");
     if (Stop(screen::RunProgram("game", match::RunGame), result)) return result;
-    std::optional<char> again = screen::AskAside("fieldcall", "Play another match? (Y/N)");
+    std::optional<char> again = screen::AskAside("fieldcall", "Play another match? (Y/N)", "YN");
     if (!again || (*again != 'Y' && *again != 'y')) return screen::kStatusOk;
   }
 }

@@ -20,9 +20,9 @@ void ShowHint(const std::string& text);
 // The coach's view for the host, from the next picture on (see CoachView).
 void SetCoach(CoachView view);
 // Asks a one-key question beside the screen, as a program of that name (its key and END line go
-// to the trace). The answer is the next key of the key script while one remains, else a key
+// to the trace); keys are the answers it takes, for the coach. The answer is the next key of the key script while one remains, else a key
 // typed in the window; nullopt when no key can come (headless with the script used up) or when
 // the window is closed.
-std::optional<char> AskAside(const std::string& name, const std::string& question);
+std::optional<char> AskAside(const std::string& name, const std::string& question, const std::string& keys);
 
 }  // namespace screen

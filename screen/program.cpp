@@ -8,6 +8,7 @@
 #include <new>
 
 #include "screen/aside.h"
+#include "screen/coach.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
@@ -29,7 +30,24 @@ struct Process {
   std::vector<AsideLine> play_card;
   CoachView coach;
   std::string pending_hint;
+  // FIELDCALL_COACH: every coach line, as the trace file, kept open from program to program.
+  Trace coach_file;
+  std::string last_coach_path;
 };
+
+// Opens FIELDCALL_COACH for the program starting (a later program appends to the same file).
+void OpenCoachFile(Process& p, const std::string& path) {
+  if (path.empty()) {
+    p.coach_file.Close();
+    p.last_coach_path.clear();
+    return;
+  }
+  if (path == p.last_coach_path && p.coach_file.is_open()) return;
+  std::string error;
+  bool append = path == p.last_coach_path;
+  p.last_coach_path = path;
+  if (!p.coach_file.Open(path, append, error)) Fatal("FIELDCALL_COACH: " + error);
+}
 
 Process& TheProcess() {
   static std::unique_ptr<Process> p = std::make_unique<Process>();
@@ -71,6 +89,7 @@ void Start(Process& p) {
     p.last_trace_path = s.trace_path;
     if (!p.trace.Open(s.trace_path, append, error)) Fatal("FIELDCALL_TRACE: " + error);
   }
+  OpenCoachFile(p, s.coach_path);
   detail::ResetProgramState(r, s.keys);
   if (r.lock_keys) {
     r.lock_keys = false;
@@ -97,6 +116,8 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
   detail::Runtime& r = p.runtime;
   r.surface = &p.surface;
   r.trace = &p.trace;
+  r.coach = &p.coach;
+  r.coach_file = &p.coach_file;
   detail::Runtime* previous = detail::SetCurrent(&r);
   r.catching = true;
   int status = kStatusOk;
@@ -119,6 +140,8 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     message = name + ": " + e.what();
   }
   r.catching = false;
+  // The program's watcher has gone with the program.
+  r.watcher = nullptr;
   if (!message.empty()) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
@@ -141,13 +164,24 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     bool script_goes_on = status == kStatusOk && detail::ScriptPending();
     if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard() &&
         !script_goes_on && (hold_final_picture || status == kStatusFatal)) {
+      // The picture stays until a key: the coach says so for as long as it waits.
+      CoachWaitsForKey("Press any key to go on.");
       r.host->HoldFinalPicture(p.surface);
+      CoachAsksNothing();
       std::optional<KeyEvent> after = r.host->PollKey();
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
     }
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
+    p.coach_file.Flush();
+    if (p.coach_file.failed()) {
+      std::fprintf(stderr, "%s: FIELDCALL_COACH: %s\n", name.c_str(), p.coach_file.failure().c_str());
+      std::fflush(stderr);
+      p.coach_file.Close();
+      p.last_coach_path.clear();
+      if (status == kStatusOk) status = kStatusFatal;
+    }
     if (p.trace.failed()) {
       std::fprintf(stderr, "%s: FIELDCALL_TRACE: %s\n", name.c_str(), p.trace.failure().c_str());
       std::fflush(stderr);
@@ -178,6 +212,8 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   p->host.reset();
   p->trace.Close();
   p->last_trace_path.clear();
+  p->coach_file.Close();
+  p->last_coach_path.clear();
   p->runtime = detail::Runtime{};
   Surface& screen = p->surface;
   if (!pixels_clear) screen.pixels.fill(0);
@@ -199,8 +235,12 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
       std::string error;
       if (!q.trace.Open(r.settings.trace_path, false, error)) Fatal("trace: " + error);
     }
+    q.coach = CoachView{};
+    OpenCoachFile(q, r.settings.coach_path);
     detail::ResetProgramState(r, r.settings.keys);
   }, true);
+  p->coach_file.Close();
+  p->last_coach_path.clear();
   result.program_s = p->host ? p->host->Now() : 0.0;
   pixels_clear = p->runtime.blind;
   p->host.reset();
@@ -229,7 +269,73 @@ void SetCoach(CoachView view) {
   if (p.host) p.host->SetCoach(p.coach);
 }
 
-std::optional<char> AskAside(const std::string& name, const std::string& question) {
+bool CoachWanted() {
+  detail::Runtime& r = detail::R();
+  return (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open());
+}
+
+void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }
+
+namespace {
+
+// The view has changed: to the host, and its new line to FIELDCALL_COACH.
+void CoachChanged(detail::Runtime& r, const std::string& line) {
+  if (!line.empty() && r.coach_file != nullptr) r.coach_file->Write(detail::Now(), line, {});
+  if (r.host != nullptr && r.coach != nullptr) r.host->SetCoach(*r.coach);
+}
+
+// The account keeps the last few plays.
+constexpr std::size_t kAccountPlays = 8;
+
+}  // namespace
+
+void CoachAsks(const std::string& asked, const std::string& keys, std::vector<AsideLine> codes) {
+  detail::Runtime& r = detail::R();
+  if (r.coach == nullptr) return;
+  CoachView& v = *r.coach;
+  const bool new_text = v.asked != asked;
+  v.asked = asked;
+  v.keys = keys;
+  v.any_key = false;
+  v.codes = std::move(codes);
+  CoachChanged(r, new_text ? asked : "");
+}
+
+void CoachWaitsForKey(const std::string& asked) {
+  detail::Runtime& r = detail::R();
+  if (r.coach == nullptr) return;
+  CoachView& v = *r.coach;
+  const bool new_text = v.asked != asked || !v.any_key;
+  v.asked = asked;
+  v.keys.clear();
+  v.any_key = true;
+  v.codes.clear();
+  CoachChanged(r, new_text ? asked : "");
+}
+
+void CoachAsksNothing() {
+  detail::Runtime& r = detail::R();
+  if (r.coach == nullptr || (r.coach->asked.empty() && !r.coach->any_key)) return;
+  r.coach->asked.clear();
+  r.coach->keys.clear();
+  r.coach->any_key = false;
+  r.coach->codes.clear();
+  CoachChanged(r, "");
+}
+
+void CoachSays(const std::string& text, bool play) {
+  detail::Runtime& r = detail::R();
+  if (r.coach == nullptr || text.empty()) return;
+  CoachView& v = *r.coach;
+  v.said = text;
+  if (play) {
+    v.account.push_back(text);
+    if (v.account.size() > kAccountPlays) v.account.erase(v.account.begin());
+  }
+  CoachChanged(r, text);
+}
+
+std::optional<char> AskAside(const std::string& name, const std::string& question, const std::string& keys) {
   std::optional<char> answer;
   int status = Run(TheProcess(), name, [&] {
     detail::Runtime& r = detail::R();
@@ -237,9 +343,13 @@ std::optional<char> AskAside(const std::string& name, const std::string& questio
     // The question goes away however the wait ends (a key, or the window closed).
     struct Shown {
       Host* host;
-      ~Shown() { host->ShowQuestion(""); }
+      ~Shown() {
+        host->ShowQuestion("");
+        CoachAsksNothing();
+      }
     } shown{r.host};
     r.host->ShowQuestion(question);
+    CoachAsks(question, keys);
     answer = detail::NextChar();
   }, Start, false);
   if (status != kStatusOk) return std::nullopt;

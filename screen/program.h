@@ -17,6 +17,7 @@ struct Settings {
   std::string screenshot_path;           // FIELDCALL_SCREENSHOT
   bool draw = true;                      // FIELDCALL_DRAW (game, headless only)
   std::string playlog_path;              // FIELDCALL_PLAYLOG (game only)
+  std::string coach_path;                // FIELDCALL_COACH: every coach line
   bool scratch = false;                  // FIELDCALL_SCRATCH=on (game only): a throw-away run;
                                          // saved games are not synced to disk
   // In-process runs (game only; never from the environment): GAME.DAT's bytes instead of the

@@ -18,6 +18,9 @@
 // FIELDCALL_DRAW        on (default), off           off, headless only: animations skip their
 //                                                   drawing and waiting (same results)
 // FIELDCALL_PLAYLOG     a file path                 game: the play-by-play log (JSON lines)
+// FIELDCALL_COACH       a file path                 every line of the coach (the words beside
+//                                                   the picture on what is asked and what
+//                                                   happened): program time, a tab, the text
 // FIELDCALL_SCRATCH     on, off (default)           game: a throw-away run (the batch); saved
 //                                                   games are written but not synced to disk
 //
@@ -122,6 +125,7 @@ Settings ReadSettings() {
     }
   }
   if (auto v = Get("FIELDCALL_PLAYLOG")) s.playlog_path = *v;
+  if (auto v = Get("FIELDCALL_COACH")) s.coach_path = *v;
   if (auto v = Get("FIELDCALL_SCRATCH")) {
     if (*v == "on") {
       s.scratch = true;

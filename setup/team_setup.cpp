@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "screen/services.h"
 #include "setup/game_file.h"
+#include "setup/setup_coach.h"
 #include "setup/team_data.h"
 
 namespace setup {
@@ -190,6 +192,8 @@ void AveragesScreen(const std::string& visitor, const std::string& home, const D
 }  // namespace
 
 void RunTeamSetup() {
+  // The coach, when someone reads it, watches the dialogue.
+  std::unique_ptr<screen::DialogueWatcher> coach = MakeSetupCoach();
   static League league;
   LoadFile(kOffenceFile, TeamFile::kOffence, league.offence);
   LoadFile(kDefenceFile, TeamFile::kDefence, league.defence);

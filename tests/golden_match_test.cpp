@@ -5,6 +5,7 @@
 // change; FIELDCALL_SEED=n with the keys of the failure message replays a case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "testing/support.h"
@@ -18,12 +19,13 @@ using testing_support::MatchesGolden;
 
 struct Recorded {
   int status = -1;
-  std::string trace, playlog, saved;
+  std::string trace, playlog, saved, coach;
 };
 
 // Plays `game` in dir (holding GAME.DAT for the seed's clubs, and `saved` as GAM17.STS when
 // given) with the trace and play log on.
-Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool draw, const std::string& saved = "") {
+Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool draw, const std::string& saved = "",
+              bool coach = false) {
   const fs::path bin = testing_support::BinDir();
   fs::create_directories(dir);
   int visitor = 0, home = 0;
@@ -40,9 +42,10 @@ Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool
   run.keys = keys;
   run.draw = draw;
   run.trace = true;
+  run.coach = coach;
   batch::RunResult r = batch::RunMatch(run);
   EXPECT_FALSE(r.timed_out) << "FIELDCALL_SEED=" << seed << " FIELDCALL_KEYS=" << keys;
-  return {r.status, r.Trace(), r.PlayLog(), r.SavedGame()};
+  return {r.status, r.Trace(), r.PlayLog(), r.SavedGame(), r.Coach()};
 }
 
 void ExpectGolden(const std::string& key, const Recorded& r) {
@@ -78,6 +81,18 @@ TEST_P(GoldenMatch, WholeMatch) {
   }
 }
 
+// The coach watches and says, and changes nothing: with FIELDCALL_COACH the same match, byte
+// for byte, as the one recorded without it.
+TEST_P(GoldenMatch, SameWithTheCoach) {
+  const long long seed = GetParam();
+  testing_support::TempDir dir("golden", false);
+  Recorded r = Play(dir / "coach", seed, StartKeys(seed) + X(40), false, "", true);
+  EXPECT_EQ(r.status, 0);
+  ExpectGolden("match/" + Seed(seed), r);
+  // Every play of the log has its line in the coach's account.
+  EXPECT_GE(std::count(r.coach.begin(), r.coach.end(), '\n'), std::count(r.playlog.begin(), r.playlog.end(), '\n'));
+}
+
 // An F9 save part-way into the match (both teams then handed to people, so the run stops at the
 // next call), and the match continued from that file to its end.
 class GoldenSave : public ::testing::TestWithParam<long long> {};
@@ -89,7 +104,8 @@ TEST_P(GoldenSave, SavedOnF9AndContinued) {
   Recorded stopped = Play(dir / "stopped", seed, keys, false);
   ExpectGolden("f9/" + Seed(seed), stopped);
   if (stopped.saved.empty()) return;  // the match stopped before the F9 (its hashes hold that)
-  Recorded again = Play(dir / "continued", seed, "CY" + X(30), false, stopped.saved);
+  // Continued with the coach on: it must not change the match either.
+  Recorded again = Play(dir / "continued", seed, "CY" + X(30), false, stopped.saved, true);
   EXPECT_EQ(again.status, 0);
   ExpectGolden("f9-continued/" + Seed(seed), again);
 }

@@ -186,8 +186,8 @@ class WindowHostInXvfb : public ::testing::Test {
   std::uint32_t PictureColour(Window w, int x, int y) {
     XWindowAttributes a;
     XGetWindowAttributes(display_, w, &a);
-    // The picture fills the largest 4:3 rectangle above the hint strip, centred.
-    screen::PictureLayout p = screen::LayoutPicture(a.width, a.height);
+    // The picture fills the largest 4:3 rectangle beside or above the coach, above the hint strip.
+    screen::PictureLayout p = screen::LayoutWindow(a.width, a.height).picture;
     int wx = p.x + (2 * x + 1) * p.width / (2 * screen::kWidth);
     int wy = p.y + (2 * y + 1) * p.height / (2 * screen::kHeight);
     XImage* image = XGetImage(display_, w, wx, wy, 1, 1, AllPlanes, ZPixmap);
@@ -280,8 +280,10 @@ TEST_F(WindowHostInXvfb, TitleShowsItsPageAndEndsOnAKey) {
   ASSERT_NE(w, 0u) << "no window titled FIELDCALL";
   XWindowAttributes a;
   XGetWindowAttributes(display_, w, &a);
-  // A 4:3 picture, and the hint strip under it.
-  EXPECT_EQ(a.width * 3, (a.height - screen::kHintStripHeight) * 4) << a.width << "x" << a.height;
+  // A 4:3 picture as high as the window but for the hint strip, and the coach beside it.
+  const screen::WindowLayout layout = screen::LayoutWindow(a.width, a.height);
+  EXPECT_TRUE(layout.beside) << a.width << "x" << a.height;
+  EXPECT_EQ(layout.picture.height, a.height - screen::kHintStripHeight) << a.width << "x" << a.height;
   // Row 8 is red page; row 18 is inside the lower frame (blue); row 4 holds the green title.
   ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
   EXPECT_EQ(PictureColour(w, 320, 17 * 14 + 7), screen::ColourRgb(1));
@@ -316,8 +318,8 @@ TEST_F(WindowHostInXvfb, ResizedWindowKeepsThePictureShape) {
   ASSERT_TRUE(Shows(w, 320, 7 * 14 + 7, screen::ColourRgb(4), 10s));
   XResizeWindow(display_, w, 1000, 500);
   XFlush(display_);
-  // The picture is now 642x482 from x = 179 (the strip takes the rest of the height): the red
-  // page reaches its left edge, not beyond.
+  // The picture is now 642x482 at the left edge (the strip takes the rest of the height), the
+  // coach's panel beside it: the red page reaches the picture's right edge, not beyond.
   auto at = [&](int x, int y) {
     XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
@@ -327,13 +329,12 @@ TEST_F(WindowHostInXvfb, ResizedWindowKeepsThePictureShape) {
   };
   bool resized = false;
   for (int i = 0; i < 100 && !resized; ++i) {
-    resized = at(100, 250) == 0x000000u && at(900, 250) == 0x000000u && at(182, 250) == screen::ColourRgb(4);
+    resized = at(3, 250) == screen::ColourRgb(4) && at(900, 250) == 0x000000u && at(638, 250) == screen::ColourRgb(4);
     if (!resized) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(resized);
-  EXPECT_EQ(at(176, 250), 0x000000u);
-  EXPECT_EQ(at(817, 250), screen::ColourRgb(4));
-  EXPECT_EQ(at(824, 250), 0x000000u);
+  EXPECT_EQ(at(646, 250), 0x000000u);
+  EXPECT_EQ(at(700, 490), 0x000000u);
   Key(w, XK_Escape);
   EXPECT_EQ(title.Wait(10s), std::optional<int>(screen::kStatusOk));
 }
@@ -451,7 +452,7 @@ Capture CaptureWindow(Display* display, Window w) {
 
 // Pixels of the picture (outside the rectangle skip) that differ between the captures.
 int PictureDifferences(const Capture& a, const Capture& b, const screen::AsideRect& skip) {
-  screen::PictureLayout p = screen::LayoutPicture(a.width, a.height);
+  screen::PictureLayout p = screen::LayoutWindow(a.width, a.height).picture;
   int n = 0;
   for (int y = p.y; y < p.y + p.height; ++y) {
     for (int x = p.x; x < p.x + p.width; ++x) {
@@ -462,20 +463,31 @@ int PictureDifferences(const Capture& a, const Capture& b, const screen::AsideRe
   return n;
 }
 
-// Lit pixels in the hint strip under the picture.
-int StripPixels(const Capture& c) {
-  screen::PictureLayout p = screen::LayoutPicture(c.width, c.height);
+// Lit pixels where the coach stands, beside or under the picture.
+int CoachPixels(const Capture& c) {
+  screen::AsideRect r = screen::LayoutWindow(c.width, c.height).coach;
   int n = 0;
-  for (int y = p.y + p.height; y < std::min(c.height, p.y + p.height + screen::kHintStripHeight); ++y) {
-    for (int x = 0; x < c.width; ++x) n += c.at(x, y) != 0;
+  for (int y = r.y; y < std::min(c.height, r.y + r.height); ++y) {
+    for (int x = r.x; x < std::min(c.width, r.x + r.width); ++x) n += c.at(x, y) != 0;
   }
   return n;
 }
 
-// F11 shows the play card over the window and hides it again; the picture outside the card is
-// untouched, F12's screenshot never holds the card, and F11 never reaches the program. The
-// strip under the picture says a key is awaited, and the hint fades without touching the
-// picture.
+// Pixels of the picture's rows 1 to 7 (the scoreboard, the side panels and the message row)
+// that differ between the captures.
+int TopRowDifferences(const Capture& a, const Capture& b) {
+  screen::PictureLayout p = screen::LayoutWindow(a.width, a.height).picture;
+  screen::AsideRect field = screen::CardArea(p);
+  int n = 0;
+  for (int y = p.y; y < field.y; ++y) {
+    for (int x = p.x; x < p.x + p.width; ++x) n += a.at(x, y) != b.at(x, y);
+  }
+  return n;
+}
+
+// F11 shows the play card over the field band and hides it again; the picture outside the card
+// is untouched (rows 1 to 7 always), F12's screenshot never holds the card, and F11 never
+// reaches the program. The coach says a key is awaited for as long as the picture waits.
 TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
   CopyLeague();
   fs::path trace = dir_ / "trace.tsv";
@@ -486,55 +498,67 @@ TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
   std::this_thread::sleep_for(200ms);
   Capture plain = CaptureWindow(display_, w);
   ASSERT_GT(plain.width, 0);
-  EXPECT_GT(StripPixels(plain), 0) << "no hint under the final picture";
+  EXPECT_GT(CoachPixels(plain), 0) << "the coach does not say that a key is awaited";
 
-  screen::AsidePicture card = screen::PaintAside(match::PlayCardLines(), 1, 255, 11);
-  screen::AsideRect card_at = screen::PlaceAside({0, 0, plain.width, plain.height}, card.width, card.height, 4);
-  const screen::AsideRect none{};
-  Key(w, XK_F11);
-  Capture shown;
-  for (int i = 0; i < 100; ++i) {
-    shown = CaptureWindow(display_, w);
-    if (PictureDifferences(plain, shown, none) > 0) break;
-    std::this_thread::sleep_for(50ms);
+  // The card stands over the field band: the scoreboard rows and row 7 stay as they were, at
+  // the default size and at 640x480.
+  for (int size = 0; size < 2; ++size) {
+    if (size == 1) {
+      XResizeWindow(display_, w, 640, 480);
+      XFlush(display_);
+      for (int i = 0; i < 100 && (plain.width != 640 || PictureColour(w, 320, 7 * 14 + 7) != screen::ColourRgb(4)); ++i) {
+        std::this_thread::sleep_for(50ms);
+        plain = CaptureWindow(display_, w);
+      }
+      std::this_thread::sleep_for(200ms);
+      plain = CaptureWindow(display_, w);
+      ASSERT_EQ(plain.width, 640);
+    }
+    SCOPED_TRACE(std::to_string(plain.width) + "x" + std::to_string(plain.height));
+    screen::AsidePicture card = screen::PaintAside(match::PlayCardLines(), 1, 255, 11);
+    screen::AsideRect card_at =
+        screen::PlaceAside(screen::CardArea(screen::LayoutWindow(plain.width, plain.height).picture), card.width, card.height, 4);
+    const screen::AsideRect none{};
+    Key(w, XK_F11);
+    Capture shown;
+    for (int i = 0; i < 100; ++i) {
+      shown = CaptureWindow(display_, w);
+      if (PictureDifferences(plain, shown, none) > 0) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    // The card is there, only the card differs from the picture, and never in rows 1 to 7.
+    EXPECT_GT(PictureDifferences(plain, shown, none), card_at.width * card_at.height / 4);
+    EXPECT_EQ(PictureDifferences(plain, shown, card_at), 0);
+    EXPECT_EQ(TopRowDifferences(plain, shown), 0);
+    // Its frame stands where the layout puts it.
+    EXPECT_EQ(shown.at(card_at.x, card_at.y + card_at.height / 2), screen::ColourRgb(11));
+    if (size == 0) {
+      Key(w, XK_F12);
+      fs::path shot = dir_ / "fieldcall-001.png";
+      for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+      ASSERT_TRUE(fs::exists(shot));
+      screen::testing::Session session;
+      ASSERT_EQ(session.Run(title::RunTitle), screen::kStatusOk);
+      fs::path headless = dir_ / "headless.png";
+      ASSERT_TRUE(screen::WritePng(session.surface(), headless.c_str()));
+      EXPECT_EQ(ReadFile(shot), ReadFile(headless)) << "the screenshot holds what the program drew, no card";
+      EXPECT_FALSE(chain.Wait(200ms)) << "F11 and F12 must not end the final picture";
+    }
+    Key(w, XK_F11);
+    Capture hidden;
+    for (int i = 0; i < 100; ++i) {
+      hidden = CaptureWindow(display_, w);
+      if (PictureDifferences(plain, hidden, none) == 0) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(PictureDifferences(plain, hidden, none), 0) << "the second F11 hides the card";
   }
-  // The card is there, and only the card differs from the picture.
-  EXPECT_GT(PictureDifferences(plain, shown, none), card_at.width * card_at.height / 4);
-  EXPECT_EQ(PictureDifferences(plain, shown, card_at), 0);
-  // Its frame stands where the layout puts it.
-  EXPECT_EQ(shown.at(card_at.x, card_at.y + card_at.height / 2), screen::ColourRgb(11));
 
-  Key(w, XK_F12);
-  fs::path shot = dir_ / "fieldcall-001.png";
-  for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(fs::exists(shot));
-  {
-    screen::testing::Session session;
-    ASSERT_EQ(session.Run(title::RunTitle), screen::kStatusOk);
-    fs::path headless = dir_ / "headless.png";
-    ASSERT_TRUE(screen::WritePng(session.surface(), headless.c_str()));
-    EXPECT_EQ(ReadFile(shot), ReadFile(headless)) << "the screenshot holds what the program drew, no card";
-  }
-  EXPECT_FALSE(chain.Wait(200ms)) << "F11 and F12 must not end the final picture";
-
-  Key(w, XK_F11);
-  Capture hidden;
-  for (int i = 0; i < 100; ++i) {
-    hidden = CaptureWindow(display_, w);
-    if (PictureDifferences(plain, hidden, none) == 0) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(PictureDifferences(plain, hidden, none), 0) << "the second F11 hides the card";
-
-  // The hint fades within a few seconds; the picture stays as it was.
-  Capture faded;
-  for (int i = 0; i < 200; ++i) {
-    faded = CaptureWindow(display_, w);
-    if (StripPixels(faded) == 0) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(StripPixels(faded), 0);
-  EXPECT_EQ(PictureDifferences(plain, faded, none), 0);
+  // The coach says a key is awaited for as long as the picture waits, not a few seconds.
+  std::this_thread::sleep_for(6s);
+  Capture later = CaptureWindow(display_, w);
+  EXPECT_GT(CoachPixels(later), 0);
+  EXPECT_EQ(PictureDifferences(plain, later, {}), 0);
 
   // A key goes on to the set-up program; there F11 shows the card again and the program reads
   // only the digit typed after it.

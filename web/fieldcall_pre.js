@@ -6,8 +6,8 @@
 
 var FieldcallPage = (function () {
   var W = 640, H = 350;
-  // The EGA blink, as in the window: 16 frames shown, 16 hidden at 60 frames a second.
-  var BLINK_HALF_MS = 16000 / 60;
+  // The blink's half period, the window's (set from the program once it is loaded).
+  var BLINK_HALF_MS = 0;
   var MAX_KEYS = 64;
   var ENTER = 13;
   var DIR = '/play';
@@ -62,7 +62,7 @@ var FieldcallPage = (function () {
   channel.port1.onmessage = function () { var f = onMessage; onMessage = null; if (f) f(); };
 
   function blinkHidden(now) {
-    return page.haveHidden && Math.floor(now / BLINK_HALF_MS) % 2 === 1;
+    return page.haveHidden && BLINK_HALF_MS > 0 && Math.floor(now / BLINK_HALF_MS) % 2 === 1;
   }
 
   function draw() {
@@ -74,7 +74,7 @@ var FieldcallPage = (function () {
   function scheduleBlink() {
     clearTimeout(page.blinkTimer);
     page.blinkTimer = 0;
-    if (!page.haveHidden) return;
+    if (!page.haveHidden || !BLINK_HALF_MS) return;
     var now = performance.now();
     var next = (Math.floor(now / BLINK_HALF_MS) + 1) * BLINK_HALF_MS;
     page.blinkTimer = setTimeout(function () { draw(); scheduleBlink(); }, Math.max(1, next - now));
@@ -399,6 +399,7 @@ var FieldcallPage = (function () {
   }
 
   page.setUp = setUp;
+  page.setBlinkHalfPeriod = function (ms) { BLINK_HALF_MS = ms; };
   page.store = STORE;
   page.placeCard = null;  // set once the program is loaded (the window host's rules)
   page.touch = function () { return document.documentElement.classList.contains('touch'); };
@@ -515,6 +516,7 @@ var FieldcallPage = (function () {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
 Module['onRuntimeInitialized'] = function () {
+  FieldcallPage.setBlinkHalfPeriod(Module['_fieldcall_blink_half_period_ms']());
   FieldcallPage.placeCard = function (w, h, cw, ch) {
     var p = Module['_fieldcall_place_card'](w, h, cw, ch) >> 2;
     return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "match/driver/coach.h"
 #include "match/driver/play_log.h"
 #include "match/driver/play_loop.h"
 #include "match/driver/startup.h"
@@ -21,6 +22,9 @@ void RunGame() {
   // The play log watches the loop beside the state; it never changes the match.
   PlayLog log;
   log.Open(screen::CurrentSettings().playlog_path);
+  // So does the coach, when someone reads it; it also watches the dialogue.
+  std::unique_ptr<Coach> coach = MakeCoach(m);
+  if (coach) log.AlsoWatch(coach.get());
 
   StartProgram(m);
   ChooseMethodOfPlay(m, m.RestartAnswer);

@@ -178,6 +178,7 @@ void PlayLog::Open(const std::string& path) {
 
 void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
   if (!enabled()) return;
+  if (also_) also_->AtBoundary(m, from, to);
   if (from && IsKickStep(*from)) {
     if (m.KickNotTaken == 1) {
       Discard();  // the kick's huddle ran into the two-minute warning or the period end
@@ -212,6 +213,7 @@ void PlayLog::Snap(const MatchState& m, const char* action) {
   has_result_ = false;
   action_ = action;
   if (watcher_) watcher_->Snap(m, action);
+  if (also_) also_->Snap(m, action);
   if (!writing()) return;
   result_.clear();
   Group g;
@@ -239,6 +241,7 @@ void PlayLog::Result(const MatchState& m, float minutes) {
   if (!enabled() || !open_ || has_result_) return;
   has_result_ = true;
   if (watcher_) watcher_->Result(m, minutes);
+  if (also_) also_->Result(m, minutes);
   if (!writing()) return;
   const bool kick = IsKick(action_);
   const bool kickoff = action_ == "kick-off";
@@ -304,6 +307,7 @@ void PlayLog::End(const MatchState& m) {
   ResultIfMissing(m);
   open_ = false;
   if (watcher_) watcher_->End(m);
+  if (also_) also_->End(m);
   if (!writing()) return;
   Group g;
   g.Place(m, kEndBall)

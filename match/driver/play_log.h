@@ -37,6 +37,10 @@ class PlayWatcher {
   virtual void Snap(const MatchState& m, const char* action) = 0;
   virtual void Result(const MatchState& m, float minutes) = 0;
   virtual void End(const MatchState& m) = 0;
+  // Every step boundary of the loop (see PlayLog::AtBoundary), before the log's own capture.
+  virtual void AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
+    (void)m, (void)from, (void)to;
+  }
 };
 // The watcher that logs opened later on the calling thread report to (null: none).
 void WatchPlaysOnThisThread(PlayWatcher* watcher);
@@ -48,7 +52,9 @@ class PlayLog {
   // naming the setting, the file and the error; the log is written no further and the program
   // ends with status 1. Takes the thread's watcher.
   void Open(const std::string& path);
-  bool enabled() const { return writing() || watcher_ != nullptr; }
+  bool enabled() const { return writing() || watcher_ != nullptr || also_ != nullptr; }
+  // A second watcher beside the thread's (the coach); null: none.
+  void AlsoWatch(PlayWatcher* watcher) { also_ = watcher; }
 
   // The loop is about to run step `to`; `from` returned it (none before the first step).
   void AtBoundary(const MatchState& m, std::optional<Step> from, Step to);
@@ -79,6 +85,7 @@ class PlayLog {
   };
   std::shared_ptr<Sink> out_;
   PlayWatcher* watcher_ = nullptr;
+  PlayWatcher* also_ = nullptr;
   bool writing() const { return out_ != nullptr && !out_->failed; }
   bool open_ = false;
   bool has_result_ = false;

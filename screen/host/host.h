@@ -83,6 +83,8 @@ class Host {
   virtual void ShowQuestion(const std::string& text) { (void)text; }
   // The coach's view, whenever it changes.
   virtual void SetCoach(const CoachView& view) { (void)view; }
+  // True when the host shows the coach (programs then make one).
+  virtual bool ShowsCoach() const { return false; }
 };
 
 // Makes the window host (SDL2); nullptr with a message in error when no window can be opened.

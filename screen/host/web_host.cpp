@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "screen/host/aside_text.h"
+#include "screen/host/blink.h"
 #include "screen/host/host.h"
 #include "screen/host/window_audio.h"
 #include "screen/host/window_layout.h"
@@ -90,6 +91,7 @@ class WebHost final : public Host {
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
   // The coach as text under or beside the canvas, and the touch keys from its keys.
+  bool ShowsCoach() const override { return true; }
   void SetCoach(const CoachView& view) override {
     fieldcall_coach(view.asked.c_str(), view.keys.c_str(), view.any_key ? 1 : 0, view.said.c_str());
   }
@@ -128,15 +130,7 @@ void WebHost::Present(const Surface& surface) {
 void WebHost::Flush() {
   if (!dirty_) return;
   dirty_ = false;
-  bool blink = false;
-  if (shown_->mode == 0) {
-    for (const Cell& cell : shown_->cells) {
-      if (cell.blink) {
-        blink = true;
-        break;
-      }
-    }
-  }
+  const bool blink = AnythingBlinks(*shown_);
   for (int phase = 0; phase < (blink ? 2 : 1); ++phase) {
     Render(*shown_, phase == 0, rgb_.data());
     ToRgba(rgb_.data(), rgba_[phase].data(), rgb_.size());
@@ -245,6 +239,9 @@ std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
 }
 
 }  // namespace screen
+
+// The blink's half period, for the page's own blink timer: the window's.
+extern "C" EMSCRIPTEN_KEEPALIVE double fieldcall_blink_half_period_ms() { return screen::kBlinkHalfPeriodS * 1000.0; }
 
 // Where the play card goes in the page's area (device pixels), as in the window.
 extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {

@@ -1,5 +1,6 @@
 // The SDL2 window host: the emulated monitor in a resizable window, the keyboard, a square-wave
-// tone generator and the real clock. SDL stays inside this file.
+// tone generator and the real clock. SDL stays inside the window host's files: this one, the
+// aside beside the picture (window_aside.*) and the key translation (window_keys.*).
 //
 // Picture: the 640x350 frame is shown with the 4:3 shape of the monitor it was made for, so its
 // pixels are taller than wide. To keep it crisp at any size it is first enlarged by whole
@@ -24,15 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "screen/host/blink.h"
 #include "screen/host/host.h"
+#include "screen/host/window_aside.h"
 #include "screen/host/window_audio.h"
+#include "screen/host/window_keys.h"
 #include "screen/host/window_layout.h"
 
 namespace screen {
 namespace {
 
-// The EGA blink: 16 frames shown, 16 hidden at 60 frames a second (1.875 blinks a second).
-constexpr double kBlinkHalfPeriodS = 16.0 / 60.0;
 // Live keys waiting to be read; the BIOS kept fewer, more would only replay a held key forever.
 constexpr std::size_t kMaxPendingKeys = 64;
 // Longest single sleep; the loops wake this often at most when nothing happens.
@@ -41,10 +43,6 @@ constexpr int kMaxSleepMs = 1000;
 constexpr double kPumpIntervalS = 0.005;
 // A wait at least this long counts as "until a key comes".
 constexpr double kForeverS = 1.0e9;
-// A hint stays this long, then fades out over kHintFadeS in kHintFadeSteps steps.
-constexpr double kHintShowS = 4.0;
-constexpr double kHintFadeS = 1.0;
-constexpr int kHintFadeSteps = 10;
 
 class SteadyClock {
  public:
@@ -56,37 +54,6 @@ class SteadyClock {
  private:
   std::chrono::steady_clock::time_point start_;
 };
-
-bool IsModifier(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
-    case SDL_SCANCODE_APPLICATION:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The character a keypad key types with Num Lock on, or 0.
-char KeypadDigit(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_1: return '1';
-    case SDL_SCANCODE_KP_2: return '2';
-    case SDL_SCANCODE_KP_3: return '3';
-    case SDL_SCANCODE_KP_4: return '4';
-    case SDL_SCANCODE_KP_5: return '5';
-    case SDL_SCANCODE_KP_6: return '6';
-    case SDL_SCANCODE_KP_7: return '7';
-    case SDL_SCANCODE_KP_8: return '8';
-    case SDL_SCANCODE_KP_9: return '9';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    default: return 0;
-  }
-}
 
 // The first free name fieldcall-NNN.png in the current directory.
 std::string ScreenshotName() {
@@ -147,9 +114,23 @@ class WindowHost final : public Host {
   void QueueTone(float frequency_hz, double duration_s) override;
   void SetLockKeys(bool on) override { lock_keys_ = on; }
   void HoldFinalPicture(const Surface& surface) override;
-  void SetPlayCard(const std::vector<AsideLine>& lines) override;
-  void ShowHint(const std::string& text) override;
-  void ShowQuestion(const std::string& text) override;
+  void SetPlayCard(const std::vector<AsideLine>& lines) override {
+    aside_.SetPlayCard(lines);
+    Redraw();
+  }
+  void ShowHint(const std::string& text) override {
+    aside_.ShowHint(text, clock_.Seconds());
+    Redraw();
+  }
+  void ShowQuestion(const std::string& text) override {
+    aside_.ShowQuestion(text);
+    Redraw();
+  }
+  void SetCoach(const CoachView& view) override {
+    aside_.SetCoach(view);
+    Redraw();
+  }
+  bool ShowsCoach() const override { return true; }
 
  private:
   void OpenAudio();
@@ -163,12 +144,6 @@ class WindowHost final : public Host {
   void CloseRequested();
   void ToggleFullScreen();
   void Screenshot();
-  bool BlinkVisibleAt(double real_s) const {
-    return static_cast<long long>(std::floor(real_s / kBlinkHalfPeriodS)) % 2 == 0;
-  }
-  double NextBlinkChange(double real_s) const {
-    return (std::floor(real_s / kBlinkHalfPeriodS) + 1.0) * kBlinkHalfPeriodS;
-  }
   void UpdateBlink();
   // Sleeps on the event queue until real time deadline_s at most and handles what wakes it.
   void SleepUntilReal(double deadline_s);
@@ -176,17 +151,9 @@ class WindowHost final : public Host {
   void MarkEnlargedStale() { enlarged_stale_[0] = enlarged_stale_[1] = true; }
   int Phase() const { return has_blink_ && !blink_visible_ ? 1 : 0; }
   void Redraw();
-  // Help beside the picture: textures made from the VGA font, drawn after the picture.
-  SDL_Texture* MakeAsideTexture(const AsidePicture& picture);
-  static void DropTexture(SDL_Texture*& texture) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
+  void UpdateHint() {
+    if (aside_.Update(clock_.Seconds())) Redraw();
   }
-  void DrawAside(int out_w, int out_h, const PictureLayout& layout);
-  // The hint's opacity 0..255 at real time s (0: gone), and when it next changes.
-  int HintAlphaAt(double real_s) const;
-  double NextHintChange(double real_s) const;
-  void UpdateHint();
 
   const bool virtual_clock_;
   SteadyClock clock_;
@@ -224,23 +191,17 @@ class WindowHost final : public Host {
   double last_press_s_ = -1.0;
   double last_delivered_s_ = -1.0;  // when PollKey last handed a key to the program
 
-  std::vector<AsideLine> card_lines_;
-  bool card_shown_ = false;
-  SDL_Texture* card_ = nullptr;
-  int card_w_ = 0, card_h_ = 0;
-  SDL_Texture* hint_ = nullptr;
-  int hint_w_ = 0, hint_h_ = 0;
-  double hint_since_s_ = 0.0;
-  int hint_alpha_ = 0;
-  SDL_Texture* question_ = nullptr;
-  int question_w_ = 0, question_h_ = 0;
+  // Help beside the picture: hint, card, question and coach.
+  WindowAside aside_;
 };
 
 WindowHost::~WindowHost() {
   if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1], card_, hint_, question_}) {
+  for (SDL_Texture* t : {enlarged_[0], enlarged_[1], picture_[0], picture_[1]}) {
     if (t) SDL_DestroyTexture(t);
   }
+  aside_.SetRenderer(nullptr);
+  aside_.ReleaseTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -267,16 +228,22 @@ bool WindowHost::Open(std::string& error) {
                                 : std::string("cannot open a window: DISPLAY is not set");
     return false;
   }
-  // A default size that is 4:3 and fits the desktop with room to spare.
-  int w = 960, h = 720;
+  // A default size that fits the desktop with room to spare: a 4:3 picture with the coach's
+  // panel beside it where the desktop is wide enough, else with the coach's strip under it.
+  int w = 1280, h = 720 + kHintStripHeight;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    static const int kSizes[][2] = {{1600, 1200}, {1440, 1080}, {1280, 960}, {1024, 768},
-                                    {960, 720},   {800, 600},   {640, 480}};
-    for (const auto& s : kSizes) {
-      w = s[0];
-      h = s[1] + kHintStripHeight;
-      if (w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10) break;
+    static const int kHeights[] = {1200, 1080, 960, 768, 720, 600, 480};
+    bool found = false;
+    for (bool wide : {true, false}) {
+      for (int picture_h : kHeights) {
+        const int picture_w = picture_h * 4 / 3;
+        w = wide ? picture_w + std::max(kCoachMinWidth, picture_w / 3) : picture_w;
+        h = picture_h + kHintStripHeight + (wide ? 0 : kCoachStripHeight);
+        found = w <= usable.w * 9 / 10 && h <= usable.h * 9 / 10;
+        if (found) break;
+      }
+      if (found) break;
     }
   }
   window_ = SDL_CreateWindow("FIELDCALL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -311,6 +278,7 @@ bool WindowHost::Open(std::string& error) {
     SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
   }
   targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  aside_.SetRenderer(renderer_);
   // The programs know no mouse: its events are dropped inside SDL and never wake a wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
@@ -384,64 +352,33 @@ void WindowHost::Screenshot() {
 }
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
-  SDL_Keycode sym = key.keysym.sym;
-  SDL_Scancode sc = key.keysym.scancode;
-  Uint16 mod = key.keysym.mod;
   // The text of this key follows it in the queue; Shift is taken as it was at the press, since
   // by the time the text is handled the key may long be released.
-  shift_at_press_ = (mod & KMOD_SHIFT) != 0;
-  bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if (enter && (mod & KMOD_ALT)) {
-    if (!key.repeat) ToggleFullScreen();
-    return;
+  shift_at_press_ = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const WindowKey k = TranslateKeyDown(key, lock_keys_);
+  if (k.press) last_press_s_ = clock_.Seconds();
+  switch (k.kind) {
+    case WindowKey::Kind::FullScreen: return ToggleFullScreen();
+    case WindowKey::Kind::Screenshot: return Screenshot();
+    case WindowKey::Kind::PlayCard:
+      if (aside_.ToggleCard()) Redraw();
+      return;
+    case WindowKey::Kind::Program: break;
+    case WindowKey::Kind::None: return;
   }
-  if (sym == SDLK_F12) {
-    if (!key.repeat) Screenshot();
-    return;
-  }
-  // F11 belongs to the window: it shows or hides the play card and never reaches a program.
-  if (sym == SDLK_F11) {
-    if (!key.repeat && !card_lines_.empty()) {
-      card_shown_ = !card_shown_;
-      Redraw();
-    }
-    return;
-  }
-  if (!key.repeat && !IsModifier(sc)) last_press_s_ = clock_.Seconds();
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    // A held function key toggles its mode once, not at the typematic rate.
-    if (!key.repeat) PushKey(KeyEvent{KeyEvent::Kind::Function, 0, static_cast<int>(sym - SDLK_F1) + 1});
-    return;
-  }
-  if (enter) return PushChar('\r');
-  if (sym == SDLK_BACKSPACE) return PushChar('\b');
-  if (sym == SDLK_ESCAPE) return PushChar('\x1b');
-  if (sym == SDLK_TAB) return PushChar('\t');
-  if (char digit = KeypadDigit(sc)) {
-    // With Num Lock on (the system's or ours) the keypad types its digit. The system's Num
-    // Lock also sends the digit as text right behind this event: that copy is dropped.
-    if (lock_keys_ || (mod & KMOD_NUM)) {
-      PushChar(digit);
-      SDL_Event next;
-      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
-          next.text.text[0] == digit && next.text.text[1] == 0) {
-        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-      }
+  PushKey(k.key);
+  if (k.keypad) {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
+        next.text.text[0] == k.key.ch && next.text.text[1] == 0) {
+      SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     }
   }
 }
 
 void WindowHost::HandleText(const char* text) {
   if (swallow_text_) return;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    unsigned char c = *p;
-    if (c < 32 || c > 126) continue;  // the programs read plain ASCII only
-    if (lock_keys_ && std::isalpha(c)) {
-      // Caps Lock: capitals, and Shift gives the small letter.
-      c = static_cast<unsigned char>(shift_at_press_ ? std::tolower(c) : std::toupper(c));
-    }
-    PushChar(static_cast<char>(c));
-  }
+  for (char c : TranslateText(text, lock_keys_, shift_at_press_)) PushChar(c);
 }
 
 void WindowHost::HandleEvent(const SDL_Event& event) {
@@ -510,7 +447,8 @@ void WindowHost::Redraw() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  PictureLayout layout = LayoutPicture(out_w, out_h);
+  const WindowLayout window = LayoutWindow(out_w, out_h);
+  const PictureLayout& layout = window.picture;
   if (have_picture_ && layout.width > 0 && layout.height > 0) {
     SDL_Rect dst{layout.x, layout.y, layout.width, layout.height};
     int fx = layout.factor_x, fy = layout.factor_y;
@@ -541,128 +479,15 @@ void WindowHost::Redraw() {
       SDL_RenderCopy(renderer_, enlarged ? enlarged : picture_[phase], nullptr, &dst);
     }
   }
-  DrawAside(out_w, out_h, layout);
+  aside_.Draw(out_w, out_h, window);
   SDL_RenderPresent(renderer_);
-}
-
-SDL_Texture* WindowHost::MakeAsideTexture(const AsidePicture& picture) {
-  if (!renderer_ || picture.width <= 0 || picture.height <= 0) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     picture.width, picture.height);
-  if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  return t;
-}
-
-void WindowHost::DrawAside(int out_w, int out_h, const PictureLayout& layout) {
-  // The hint strip: under the picture, the text centred on it, never over the picture.
-  if (hint_ && hint_alpha_ > 0 && layout.height > 0) {
-    AsideRect strip{0, layout.y + layout.height, out_w, kHintStripHeight};
-    AsideRect at = PlaceAside(strip, hint_w_, hint_h_, 1);
-    // The text row alone: the margin cells of the painted block are transparent.
-    SDL_Rect dst{at.x, at.y, at.width, at.height};
-    SDL_SetTextureAlphaMod(hint_, static_cast<Uint8>(hint_alpha_));
-    SDL_RenderCopy(renderer_, hint_, nullptr, &dst);
-  }
-  AsideRect window{0, 0, out_w, out_h};
-  if (card_ && card_shown_) {
-    AsideRect at = PlaceAside(window, card_w_, card_h_, 4);
-    SDL_Rect dst{at.x, at.y, at.width, at.height};
-    SDL_RenderCopy(renderer_, card_, nullptr, &dst);
-  }
-  if (question_) {
-    AsideRect picture{layout.x, layout.y, layout.width, layout.height};
-    AsideRect at = PlaceAside(picture.width > 0 ? picture : window, question_w_, question_h_, 2);
-    SDL_Rect dst{at.x, at.y, at.width, at.height};
-    SDL_RenderCopy(renderer_, question_, nullptr, &dst);
-  }
-}
-
-void WindowHost::SetPlayCard(const std::vector<AsideLine>& lines) {
-  card_lines_ = lines;
-  DropTexture(card_);
-  if (card_lines_.empty()) {
-    card_shown_ = false;
-  } else {
-    AsidePicture picture = PaintAside(card_lines_, 1, 255, 11);
-    card_ = MakeAsideTexture(picture);
-    card_w_ = picture.width;
-    card_h_ = picture.height;
-  }
-  Redraw();
-}
-
-void WindowHost::ShowHint(const std::string& text) {
-  DropTexture(hint_);
-  hint_alpha_ = 0;
-  if (!text.empty()) {
-    AsidePicture picture = PaintAside({{{7, text}}}, 0, 0, -1);
-    // Only the text row is shown: cut the half-row margins off.
-    AsidePicture row;
-    row.width = picture.width;
-    row.height = kCellHeight;
-    row.argb.assign(picture.argb.begin() + (kCellHeight / 2) * picture.width,
-                    picture.argb.begin() + (kCellHeight / 2 + kCellHeight) * picture.width);
-    hint_ = MakeAsideTexture(row);
-    hint_w_ = row.width;
-    hint_h_ = row.height;
-    hint_since_s_ = clock_.Seconds();
-    hint_alpha_ = HintAlphaAt(hint_since_s_);
-  }
-  Redraw();
-}
-
-void WindowHost::ShowQuestion(const std::string& text) {
-  DropTexture(question_);
-  if (!text.empty()) {
-    AsidePicture picture = PaintAside({{}, {{14, "  " + text + "  "}}, {}}, 0, 255, 15);
-    question_ = MakeAsideTexture(picture);
-    question_w_ = picture.width;
-    question_h_ = picture.height;
-  }
-  Redraw();
-}
-
-int WindowHost::HintAlphaAt(double real_s) const {
-  if (!hint_) return 0;
-  double age = real_s - hint_since_s_;
-  if (age < kHintShowS) return 255;
-  int step = static_cast<int>(std::floor((age - kHintShowS) / kHintFadeS * kHintFadeSteps)) + 1;
-  if (step >= kHintFadeSteps) return 0;
-  return 255 * (kHintFadeSteps - step) / kHintFadeSteps;
-}
-
-double WindowHost::NextHintChange(double real_s) const {
-  double age = real_s - hint_since_s_;
-  if (age < kHintShowS) return hint_since_s_ + kHintShowS;
-  double step = kHintFadeS / kHintFadeSteps;
-  return hint_since_s_ + kHintShowS + (std::floor((age - kHintShowS) / step) + 1.0) * step;
-}
-
-void WindowHost::UpdateHint() {
-  if (!hint_ || hint_alpha_ == 0) return;
-  int alpha = HintAlphaAt(clock_.Seconds());
-  if (alpha == hint_alpha_) return;
-  hint_alpha_ = alpha;
-  if (alpha == 0) DropTexture(hint_);
-  Redraw();
 }
 
 void WindowHost::Present(const Surface& surface) {
   if (!have_picture_ || surface.version != shown_->version) picture_since_s_ = clock_.Seconds();
   *shown_ = surface;
   have_picture_ = true;
-  has_blink_ = false;
-  if (surface.mode == 0) {
-    for (const Cell& cell : surface.cells) {
-      if (cell.blink) {
-        has_blink_ = true;
-        break;
-      }
-    }
-  }
+  has_blink_ = AnythingBlinks(surface);
   blink_visible_ = BlinkVisibleAt(clock_.Seconds());
   UploadPicture();
   Redraw();
@@ -679,7 +504,7 @@ void WindowHost::UpdateBlink() {
 void WindowHost::SleepUntilReal(double deadline_s) {
   double now = clock_.Seconds();
   if (has_blink_) deadline_s = std::min(deadline_s, NextBlinkChange(now));
-  if (hint_ && hint_alpha_ > 0) deadline_s = std::min(deadline_s, NextHintChange(now));
+  if (aside_.Fading()) deadline_s = std::min(deadline_s, aside_.NextChange(now));
   double ms = std::ceil((deadline_s - now) * 1000.0);
   int timeout = ms <= 0.0 ? 0 : ms >= kMaxSleepMs ? kMaxSleepMs : static_cast<int>(ms);
   SDL_Event event;
@@ -733,9 +558,8 @@ std::optional<KeyEvent> WindowHost::PollKey() {
 
 void WindowHost::HoldFinalPicture(const Surface& surface) {
   if (quit_) return;
+  // Nothing on the screen says the program waits for a key: the coach says it while it waits.
   Present(surface);
-  // Nothing on the screen says the program waits for a key: the strip says it.
-  ShowHint("press a key to go on");
   // Keys typed before the picture appeared, and the key the program read last, do not
   // dismiss it; one pressed since does.
   const double since = std::max(picture_since_s_, last_delivered_s_);
@@ -744,7 +568,6 @@ void WindowHost::HoldFinalPicture(const Surface& surface) {
   }
   keys_.clear();
   swallow_text_ = true;
-  ShowHint("");
 }
 
 }  // namespace

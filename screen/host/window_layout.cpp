@@ -25,6 +25,93 @@ PictureLayout LayoutPicture(int width, int height) {
   return p;
 }
 
+WindowLayout LayoutWindow(int width, int height) {
+  WindowLayout w;
+  w.picture = LayoutPicture(width, height);
+  if (w.picture.width > 0 && width - w.picture.width >= kCoachMinWidth) {
+    w.beside = true;
+    w.picture.x = 0;
+    w.coach = AsideRect{w.picture.width, 0, width - w.picture.width, height};
+    return w;
+  }
+  w.picture = LayoutPicture(width, height - kCoachStripHeight);
+  if (w.picture.width > 0) {
+    w.coach = AsideRect{0, w.picture.y + w.picture.height + kHintStripHeight, width, kCoachStripHeight};
+  }
+  return w;
+}
+
+namespace {
+
+// Words wrapped into lines of at most columns characters, in one colour.
+void Wrap(std::vector<AsideLine>& out, const std::string& text, int columns, int colour, const std::string& indent = "") {
+  if (columns <= 0 || text.empty()) return;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end + 1;
+    const std::size_t room = static_cast<std::size_t>(columns);
+    if (!line.empty() && line.size() + 1 + word.size() > room) {
+      out.push_back({{colour, line}});
+      line = indent;
+    }
+    if (word.size() > room) word.resize(room);
+    line += (line.empty() || line == indent ? "" : " ") + word;
+  }
+  if (!line.empty()) out.push_back({{colour, line}});
+}
+
+}  // namespace
+
+std::vector<AsideLine> CoachText(const CoachView& view, int columns, int rows, bool panel) {
+  std::vector<AsideLine> out;
+  if (columns <= 0 || rows <= 0) return out;
+  Wrap(out, view.asked, columns, 14);
+  if (view.any_key && view.asked.empty()) Wrap(out, "Press any key to go on.", columns, 14);
+  if (!panel) {
+    Wrap(out, view.said, columns, 15);
+    if (static_cast<int>(out.size()) > rows) out.resize(static_cast<std::size_t>(rows));
+    return out;
+  }
+  std::vector<AsideLine> codes;
+  if (!view.codes.empty()) {
+    codes.push_back({});
+    for (const AsideLine& line : view.codes) codes.push_back(line);
+  }
+  std::vector<AsideLine> news;
+  if (!view.said.empty() && (view.account.empty() || view.account.back() != view.said)) {
+    news.push_back({});
+    Wrap(news, view.said, columns, 15);
+  }
+  // The account, newest first, as far as the rows go.
+  std::vector<AsideLine> account;
+  const int left = rows - static_cast<int>(out.size() + codes.size() + news.size()) - 2;
+  for (auto it = view.account.rbegin(); it != view.account.rend(); ++it) {
+    std::vector<AsideLine> play;
+    Wrap(play, *it, columns, it == view.account.rbegin() ? 15 : 7, "  ");
+    if (static_cast<int>(account.size() + play.size()) > left) break;
+    account.insert(account.end(), play.begin(), play.end());
+  }
+  out.insert(out.end(), news.begin(), news.end());
+  if (!account.empty()) {
+    out.push_back({});
+    out.push_back({{11, "Last plays, newest first:"}});
+    out.insert(out.end(), account.begin(), account.end());
+  }
+  out.insert(out.end(), codes.begin(), codes.end());
+  if (static_cast<int>(out.size()) > rows) out.resize(static_cast<std::size_t>(rows));
+  return out;
+}
+
+AsideRect CardArea(const PictureLayout& picture) {
+  // Rows 8 to 25 of the 25 text rows.
+  const int top = static_cast<int>(static_cast<long long>(picture.height) * 7 * kCellHeight / kHeight);
+  return AsideRect{picture.x, picture.y + top, picture.width, picture.height - top};
+}
+
 AsideRect PlaceAside(const AsideRect& area, int width, int height, int max_factor) {
   AsideRect r;
   if (width <= 0 || height <= 0 || area.width <= 0 || area.height <= 0) return r;

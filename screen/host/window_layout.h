@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/host/aside_text.h"
+#include "screen/host/host.h"
 
 namespace screen {
 
@@ -27,6 +28,27 @@ PictureLayout LayoutPicture(int width, int height);
 struct AsideRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The coach's place: a panel beside the picture when the window is wider than 4:3 by at least
+// kCoachMinWidth (the picture then stands at the left edge), else a strip of kCoachStripHeight
+// under the hint strip (the picture shrinks to make room).
+constexpr int kCoachMinWidth = 30 * 8;
+constexpr int kCoachStripHeight = 3 * 14 + 4;
+struct WindowLayout {
+  PictureLayout picture;
+  AsideRect coach;
+  bool beside = false;
+};
+WindowLayout LayoutWindow(int width, int height);
+
+// The coach's words for an area of columns x rows text cells, wrapped at blanks: in a panel the
+// question, the latest news, the running account and the codes; in a strip the question and the
+// news only. Lines past rows are dropped (the account's oldest first).
+std::vector<AsideLine> CoachText(const CoachView& view, int columns, int rows, bool panel);
+
+// Where the play card may stand on the picture: the field and drive-chart bands under the
+// message row (row 7), so the scoreboard, the message row and the side panels stay in sight.
+AsideRect CardArea(const PictureLayout& picture);
 
 // Where a block of width x height pixels is shown in an area: centred, enlarged by the largest
 // whole factor that fits (at most max_factor), or shrunk to fit when even one is too large.

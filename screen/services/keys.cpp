@@ -12,6 +12,7 @@ namespace screen {
 std::string InputKeys(int n) {
   detail::CheckPoint();
   if (n < 0) Fatal("InputKeys: count " + std::to_string(n) + " is negative");
+  detail::Tell([n](DialogueWatcher& w) { w.KeysAwaited(n); });
   std::string out;
   while (static_cast<int>(out.size()) < n) out += detail::NextChar();
   return out;
@@ -52,6 +53,7 @@ float ParseLeadingNumber(const std::string& line) {
 float InputNumber() {
   detail::CheckPoint();
   detail::Runtime& r = detail::R();
+  detail::Tell([](DialogueWatcher& w) { w.KeysAwaited(0); });
   detail::Put("? ", false);
   std::string line;
   for (;;) {

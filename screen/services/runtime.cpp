@@ -79,6 +79,14 @@ void RunHandler(Runtime& r, int n) {
     ~Release() { r.in_handler = false; }
   } release{r};
   handler();
+  Tell([n](DialogueWatcher& w) { w.FunctionKeyServed(n); });
+}
+
+// A character handed to the program.
+char Delivered(char c) {
+  TraceKey(KeyName(c));
+  Tell([c](DialogueWatcher& w) { w.KeyRead(c); });
+  return c;
 }
 
 // A function key has arrived: its handler runs now, or after the running handler returns;
@@ -177,6 +185,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.scripted_pos = 0;
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
+  r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
 }
 
@@ -238,8 +247,7 @@ char NextChar() {
         if (key.kind == ScriptKey::Kind::Char) {
           char c = key.ch;
           Advance(r);
-          TraceKey(KeyName(c));
-          return c;
+          return Delivered(c);
         }
         continue;  // a function key: the next check point serves it
       }
@@ -255,8 +263,7 @@ char NextChar() {
     if (!r.typeahead.empty()) {
       char c = r.typeahead.front();
       r.typeahead.pop_front();
-      TraceKey(KeyName(c));
-      return c;
+      return Delivered(c);
     }
     if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
     PresentIfChanged();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/coach.h"
 #include "screen/host/host.h"
 #include "screen/numeric.h"
 #include "screen/host/key_script.h"
@@ -86,6 +87,11 @@ struct Runtime {
 
   bool lock_keys = false;
 
+  // The coach: the running program's dialogue watcher (null: none), and where its words go.
+  DialogueWatcher* watcher = nullptr;
+  CoachView* coach = nullptr;        // the view the host shows (null: none kept)
+  Trace* coach_file = nullptr;       // FIELDCALL_COACH (null or inactive: none)
+
   // Nobody sees the screen: headless, drawing off, no trace and no screenshot. Text, lines and
   // image puts then skip their pixels (the cursor and pen still move, every check still runs).
   bool blind = false;
@@ -144,6 +150,12 @@ inline int Px(float v, const char* routine) {
 inline void Touch() { ++R().surface->version; }
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 void PlotLine(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style);
+
+// Tells the dialogue watcher, if any (inline: the services call these at every key and text).
+template <typename Fn>
+inline void Tell(Fn fn) {
+  if (DialogueWatcher* w = R().watcher) fn(*w);
+}
 
 // Trace helpers.
 double Now();

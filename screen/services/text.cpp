@@ -92,6 +92,7 @@ void MoveOnly(Runtime& r, std::size_t count, bool line_end) {
 
 void Put(std::string_view text, bool line_end) {
   Runtime& r = R();
+  if (r.watcher != nullptr && !text.empty()) r.watcher->Printed(r.row, r.column, TraceColour(r), text);
   if (r.blind) {
     MoveOnly(r, text.size(), line_end);
     return;
@@ -136,6 +137,7 @@ void SetScreen(int mode) {
   s.background_palette = 0;
   s.border = 0;
   r.trace->Write(detail::Now(), "MODE", {std::to_string(mode)});
+  detail::Tell([](DialogueWatcher& w) { w.Cleared(); });
   if (!r.blind) s.pixels.fill(0);
   Cell blank;
   blank.foreground = static_cast<std::uint8_t>(r.foreground & 15);
@@ -198,6 +200,7 @@ void ClearScreen() {
   r.row = 1;
   r.column = 1;
   r.trace->Write(detail::Now(), "CLS", {});
+  detail::Tell([](DialogueWatcher& w) { w.Cleared(); });
   detail::Touch();
 }
 

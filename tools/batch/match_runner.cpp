@@ -115,6 +115,7 @@ RunResult RunMatch(const RunOptions& run) {
   if (run.trace) env.push_back("FIELDCALL_TRACE=trace.txt");
   if (run.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
   if (run.scratch) env.push_back("FIELDCALL_SCRATCH=on");
+  if (run.coach) env.push_back("FIELDCALL_COACH=coach.txt");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -51,6 +51,7 @@ struct RunOptions {
   bool trace = false;        // write trace.txt
   bool playlog = true;       // write playlog.jsonl
   bool scratch = false;      // FIELDCALL_SCRATCH: saved games not synced to disk
+  bool coach = false;        // FIELDCALL_COACH: write coach.txt
   double timeout_s = 120;    // wall-clock limit; the run is killed after it
   double kill_after_s = -1;  // >= 0: SIGKILL the run after this many seconds (crash tests)
 };
@@ -65,6 +66,7 @@ struct RunResult {
   std::string PlayLog() const { return ReadBytes(dir / "playlog.jsonl"); }
   std::string Trace() const { return ReadBytes(dir / "trace.txt"); }
   std::string SavedGame() const { return ReadBytes(dir / "GAM17.STS"); }
+  std::string Coach() const { return ReadBytes(dir / "coach.txt"); }
 };
 
 // Runs `game` in run.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).

@@ -1,0 +1,151 @@
+#include "screen/host/window_aside.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace screen {
+namespace {
+
+// A hint stays this long, then fades out over kHintFadeS in kHintFadeSteps steps.
+constexpr double kHintShowS = 4.0;
+constexpr double kHintFadeS = 1.0;
+constexpr int kHintFadeSteps = 10;
+
+}  // namespace
+
+WindowAside::~WindowAside() { ReleaseTextures(); }
+
+void WindowAside::ReleaseTextures() {
+  for (SDL_Texture** t : {&card_, &hint_, &question_, &coach_text_}) Drop(*t);
+  coach_stale_ = true;
+}
+
+SDL_Texture* WindowAside::Make(const AsidePicture& picture, int* w, int* h) {
+  *w = picture.width;
+  *h = picture.height;
+  if (!renderer_ || picture.width <= 0 || picture.height <= 0) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     picture.width, picture.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  return t;
+}
+
+void WindowAside::SetPlayCard(const std::vector<AsideLine>& lines) {
+  card_lines_ = lines;
+  Drop(card_);
+  if (card_lines_.empty()) {
+    card_shown_ = false;
+  } else {
+    card_ = Make(PaintAside(card_lines_, 1, 255, 11), &card_w_, &card_h_);
+  }
+}
+
+bool WindowAside::ToggleCard() {
+  if (card_lines_.empty()) return false;
+  card_shown_ = !card_shown_;
+  return true;
+}
+
+void WindowAside::ShowHint(const std::string& text, double now_s) {
+  Drop(hint_);
+  hint_alpha_ = 0;
+  if (text.empty()) return;
+  AsidePicture picture = PaintAside({{{7, text}}}, 0, 0, -1);
+  // Only the text row is shown: cut the half-row margins off.
+  AsidePicture row;
+  row.width = picture.width;
+  row.height = kCellHeight;
+  row.argb.assign(picture.argb.begin() + (kCellHeight / 2) * picture.width,
+                  picture.argb.begin() + (kCellHeight / 2 + kCellHeight) * picture.width);
+  hint_ = Make(row, &hint_w_, &hint_h_);
+  hint_since_s_ = now_s;
+  hint_alpha_ = HintAlphaAt(now_s);
+}
+
+void WindowAside::ShowQuestion(const std::string& text) {
+  Drop(question_);
+  if (!text.empty()) question_ = Make(PaintAside({{}, {{14, "  " + text + "  "}}, {}}, 0, 255, 15), &question_w_, &question_h_);
+}
+
+void WindowAside::SetCoach(const CoachView& view) {
+  coach_ = view;
+  coach_stale_ = true;
+}
+
+int WindowAside::HintAlphaAt(double now_s) const {
+  if (!hint_) return 0;
+  double age = now_s - hint_since_s_;
+  if (age < kHintShowS) return 255;
+  int step = static_cast<int>(std::floor((age - kHintShowS) / kHintFadeS * kHintFadeSteps)) + 1;
+  if (step >= kHintFadeSteps) return 0;
+  return 255 * (kHintFadeSteps - step) / kHintFadeSteps;
+}
+
+double WindowAside::NextChange(double now_s) const {
+  double age = now_s - hint_since_s_;
+  if (age < kHintShowS) return hint_since_s_ + kHintShowS;
+  double step = kHintFadeS / kHintFadeSteps;
+  return hint_since_s_ + kHintShowS + (std::floor((age - kHintShowS) / step) + 1.0) * step;
+}
+
+bool WindowAside::Update(double now_s) {
+  if (!Fading()) return false;
+  int alpha = HintAlphaAt(now_s);
+  if (alpha == hint_alpha_) return false;
+  hint_alpha_ = alpha;
+  if (alpha == 0) Drop(hint_);
+  return true;
+}
+
+void WindowAside::DrawCoach(const WindowLayout& layout) {
+  const AsideRect& area = layout.coach;
+  if (area.width <= 0 || area.height <= 0) return;
+  // Text at twice the font's size where the panel is wide enough for 30 columns of it.
+  const int factor = layout.beside && area.width >= 2 * kCoachMinWidth + 4 * kCellWidth ? 2 : 1;
+  const int columns = area.width / (kCellWidth * factor) - 2;
+  const int rows = area.height / (kCellHeight * factor) - 1;
+  if (coach_stale_ || coach_for_.width != area.width || coach_for_.height != area.height) {
+    Drop(coach_text_);
+    std::vector<AsideLine> lines = CoachText(coach_, columns, rows, layout.beside);
+    if (layout.beside) lines.insert(lines.begin(), {{{10, "COACH"}}, {}});
+    if (!lines.empty()) coach_text_ = Make(PaintAside(lines, 0, 255, -1), &coach_w_, &coach_h_);
+    coach_for_ = area;
+    coach_stale_ = false;
+  }
+  if (!coach_text_) return;
+  SDL_Rect dst{area.x, area.y, coach_w_ * factor, coach_h_ * factor};
+  SDL_RenderCopy(renderer_, coach_text_, nullptr, &dst);
+}
+
+void WindowAside::Draw(int out_w, int out_h, const WindowLayout& layout) {
+  const PictureLayout& picture = layout.picture;
+  // The hint strip: under the picture, the text centred on it, never over the picture.
+  if (hint_ && hint_alpha_ > 0 && picture.height > 0) {
+    AsideRect strip{0, picture.y + picture.height, out_w, kHintStripHeight};
+    AsideRect at = PlaceAside(strip, hint_w_, hint_h_, 1);
+    // The text row alone: the margin cells of the painted block are transparent.
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_SetTextureAlphaMod(hint_, static_cast<Uint8>(hint_alpha_));
+    SDL_RenderCopy(renderer_, hint_, nullptr, &dst);
+  }
+  DrawCoach(layout);
+  AsideRect window{0, 0, out_w, out_h};
+  if (card_ && card_shown_) {
+    // Over the field band only: the scoreboard, row 7 and the side panels stay in sight.
+    AsideRect area = picture.width > 0 ? CardArea(picture) : window;
+    AsideRect at = PlaceAside(area, card_w_, card_h_, 4);
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_RenderCopy(renderer_, card_, nullptr, &dst);
+  }
+  if (question_) {
+    AsideRect area{picture.x, picture.y, picture.width, picture.height};
+    AsideRect at = PlaceAside(area.width > 0 ? area : window, question_w_, question_h_, 2);
+    SDL_Rect dst{at.x, at.y, at.width, at.height};
+    SDL_RenderCopy(renderer_, question_, nullptr, &dst);
+  }
+}
+
+}  // namespace screen
