@@ -498,6 +498,91 @@ async function twoCopies(site) {
   }
 }
 
+
+// ---------------------------------------------------------------- a phone
+
+const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+// Taps the touch key of a character, once the program waits for a key; the key must be on
+// the keypad, which shows the keys of the question being asked.
+async function tap(page, ch) {
+  await awaitingKey(page);
+  const code = ch.charCodeAt(0);
+  const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#keypad button')).map((b) => b.textContent));
+  const button = await page.$(`#keypad button[data-key="${code}"]`);
+  if (!button) throw new Error(`no touch key ${JSON.stringify(ch)} among ${JSON.stringify(shown)} at: ${(await page.evaluate(() => window.fieldcall.coach().asked))}`);
+  await button.tap();
+}
+
+// Taps the picture where it waits for any key.
+async function tapPicture(page) {
+  await awaitingKey(page);
+  if (!(await page.evaluate(() => window.fieldcall.coach().anyKey || window.fieldcall.holding()))) {
+    throw new Error('the picture waits for no key: ' + (await page.evaluate(() => window.fieldcall.coach().asked)));
+  }
+  await page.tap('#screen');
+}
+
+// An emulated phone held upright, touch only: the whole picture, the coach and the keys in
+// view without a layout shift; from the title into a match against the computer by taps
+// alone, three downs called, each as the play log books it; then turned sideways.
+async function phone(browser, base) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.log('  page error: ' + e.message));
+  await page.setViewport(PHONE);
+  await page.evaluateOnNewDocument(() => {
+    window.__shifts = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) window.__shifts.push(e.value);
+    }).observe({type: 'layout-shift', buffered: true});
+  });
+  await page.goto(`${base}?seed=5&clock=virtual&playlog=playlog.jsonl`);
+  await awaitingKey(page);
+  const b = await boxes(page);
+  const fault = layoutFault(b);
+  check(fault === '' && b.keys !== null, 'at 390x844 (touch) the whole picture, the coach and the keys are in view',
+        fault ? fault + ' ' + JSON.stringify(b) : `picture ${b.picture.w}x${b.picture.h}`);
+
+  await tapPicture(page);
+  check(await page.evaluate(() => window.fieldcall.audio() !== null), 'a tap on the title goes on and starts the sound');
+  for (const ch of '11\r31\rYN') await tap(page, ch);
+  await tapPicture(page);  // the averages
+  for (const ch of 'HNH') await tap(page, ch);  // you play the home club, a new match, heads
+  const calls = [];
+  for (let n = 0; calls.length < 3; n++) {
+    if (n > 40) throw new Error('three downs are not called');
+    await awaitingKey(page);
+    const coach = await page.evaluate(() => window.fieldcall.coach());
+    if (coach.anyKey) {
+      await tapPicture(page);
+    } else if (/^[0-9]+$/.test(coach.keys)) {
+      const code = (/on defence/.test(coach.asked) ? 11 : 21) + calls.length;
+      calls.push(code);
+      for (const ch of String(code)) await tap(page, ch);
+    } else {
+      await tap(page, coach.keys[0]);  // the kick-off choice, fourth down, a penalty: the first key
+    }
+  }
+  await waitFor(page, () => window.fieldcall.files().readdir('.').includes('playlog.jsonl') &&
+                            window.fieldcall.files().readFile('playlog.jsonl', {encoding: 'utf8'}).split('\n').filter((l) => l.includes('"scrimmage"')).length >= 3,
+                'three plays in the play log');
+  const booked = String(await readFile(page, 'playlog.jsonl')).split('\n').filter((l) => l).map((l) => JSON.parse(l))
+    .filter((p) => p.action === 'scrimmage').map((p) => (p.snap.Possession === 2 ? p.snap.OffensePlay : p.snap.DefensePlay));
+  check(JSON.stringify(booked.slice(0, 3)) === JSON.stringify(calls), 'three downs called by taps alone, as the play log books them',
+        `tapped ${calls.join(' ')}, booked ${booked.join(' ')}`);
+  const shift = await page.evaluate(() => window.__shifts.reduce((a, v) => a + v, 0));
+  check(shift < 0.05, 'no layout shift over 0.05 from the first paint to the third down', shift.toFixed(4));
+
+  // Turned sideways: the keys go beside the picture, all of it still in view.
+  await page.setViewport(Object.assign({}, PHONE, {width: PHONE.height, height: PHONE.width}));
+  await sleep(200);
+  const side = await boxes(page);
+  const sideFault = layoutFault(side);
+  check(sideFault === '' && side.beside && side.keys !== null, 'turned to 844x390 the keys go beside the whole picture',
+        sideFault ? sideFault + ' ' + JSON.stringify(side) : `picture ${side.picture.w}x${side.picture.h}`);
+  await page.close();
+}
+
 // ---------------------------------------------------------------- the checks
 
 async function main() {
@@ -703,6 +788,7 @@ async function main() {
     }
     await loading(browser, base);
     await manualLink(browser, base);
+    await phone(browser, base);
   } finally {
     await browser.close();
   }
