@@ -86,20 +86,18 @@ var FieldcallPage = (function () {
     return picture;
   }
 
-  function place(element, box, ratio) {
-    var style = element.style;
-    style.left = box[0] / ratio + 'px';
-    style.top = box[1] / ratio + 'px';
-    style.width = box[2] / ratio + 'px';
-    style.height = box[3] / ratio + 'px';
-  }
-
-  // The play card over the page, placed as the window places it (device pixels).
+  // The play card over the picture, placed as the window places it (in CSS pixels, so that
+  // it stays readable on a small screen of many device pixels).
   function placeCard() {
     if (!page.card || !page.cardShown || !page.placeCard) return;
-    var ratio = window.devicePixelRatio || 1;
-    var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
-    place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);
+    var r = page.canvas.getBoundingClientRect();
+    var box = page.placeCard(Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height),
+                             page.card.width, page.card.height);
+    var style = page.card.style;
+    style.left = box[0] + 'px';
+    style.top = box[1] + 'px';
+    style.width = box[2] + 'px';
+    style.height = box[3] + 'px';
   }
 
   function toggleCard() {
@@ -373,6 +371,7 @@ var FieldcallPage = (function () {
     page.defaultHint = page.hint ? page.hint.textContent : '';
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', placeCard);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', placeCard);
     setUpKeys();
     var query = new URLSearchParams(window.location.search);
     for (var name in SETTINGS) {
@@ -456,6 +455,7 @@ var FieldcallPage = (function () {
     var picture = new ImageData(w, h);
     picture.data.set(heap.subarray(ptr, ptr + w * h * 4));
     c.getContext('2d').putImageData(picture, 0, 0);
+    c.addEventListener('click', toggleCard);  // a tap puts it away
     page.card = c;
     if (shown) toggleCard();
     var button = document.getElementById('card-button');
@@ -517,8 +517,8 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
 Module['onRuntimeInitialized'] = function () {
   FieldcallPage.setBlinkHalfPeriod(Module['_fieldcall_blink_half_period_ms']());
-  FieldcallPage.placeCard = function (w, h, cw, ch) {
-    var p = Module['_fieldcall_place_card'](w, h, cw, ch) >> 2;
+  FieldcallPage.placeCard = function (x, y, w, h, cw, ch) {
+    var p = Module['_fieldcall_place_card'](x, y, w, h, cw, ch) >> 2;
     return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];
   };
 };

@@ -243,10 +243,17 @@ std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
 // The blink's half period, for the page's own blink timer: the window's.
 extern "C" EMSCRIPTEN_KEEPALIVE double fieldcall_blink_half_period_ms() { return screen::kBlinkHalfPeriodS * 1000.0; }
 
-// Where the play card goes in the page's area (device pixels), as in the window.
-extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {
+// Where the play card goes over the picture at x, y, width x height (CSS pixels), as in the
+// window: on the field and drive-chart bands, so the scoreboard and the message row stay in sight.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int x, int y, int width, int height, int card_width,
+                                                                 int card_height) {
   static int box[4];
-  screen::AsideRect at = screen::PlaceAside(screen::AsideRect{0, 0, width, height}, card_width, card_height, 4);
+  screen::PictureLayout picture;
+  picture.x = x;
+  picture.y = y;
+  picture.width = width;
+  picture.height = height;
+  screen::AsideRect at = screen::PlaceAside(screen::CardArea(picture), card_width, card_height, 4);
   box[0] = at.x;
   box[1] = at.y;
   box[2] = at.width;

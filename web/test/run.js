@@ -208,6 +208,19 @@ async function canvasPixels(page) {
   return {width: text[0], height: text[1], rgba: Buffer.from(text[2], 'base64')};
 }
 
+// Where the play card stands (null: not shown), and whether that is inside the picture under
+// its message row (row 7 of 25), so the scoreboard and the prompts stay in sight.
+async function cardBox(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('card');
+    if (!c) return null;
+    const r = c.getBoundingClientRect(), p = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left, y: r.top, w: r.width, h: r.height,
+            onField: r.width > 0 && r.left >= p.left - 1 && r.right <= p.right + 1 && r.bottom <= p.bottom + 1 &&
+                     r.top >= p.top + p.height * 7 / 25 - 1};
+  });
+}
+
 // Where the page put its parts, in CSS pixels.
 async function boxes(page) {
   return page.evaluate(() => {
@@ -571,6 +584,12 @@ async function phone(browser, base) {
   check(JSON.stringify(booked.slice(0, 3)) === JSON.stringify(calls), 'three downs called by taps alone, as the play log books them',
         `tapped ${calls.join(' ')}, booked ${booked.join(' ')}`);
   const shift = await page.evaluate(() => window.__shifts.reduce((a, v) => a + v, 0));
+  // The play card: its button shows it over the field, a tap on it puts it away.
+  await page.tap('#card-button');
+  const card = await cardBox(page);
+  check(card !== null && card.onField, 'the play card button shows the card over the field', JSON.stringify(card));
+  await page.tap('#card');
+  check(await page.evaluate(() => !document.getElementById('card')), 'a tap on the card puts it away');
   check(shift < 0.05, 'no layout shift over 0.05 from the first paint to the third down', shift.toFixed(4));
 
   // Turned sideways: the keys go beside the picture, all of it still in view.
@@ -580,6 +599,12 @@ async function phone(browser, base) {
   const sideFault = layoutFault(side);
   check(sideFault === '' && side.beside && side.keys !== null, 'turned to 844x390 the keys go beside the whole picture',
         sideFault ? sideFault + ' ' + JSON.stringify(side) : `picture ${side.picture.w}x${side.picture.h}`);
+  await page.setViewport(Object.assign({}, PHONE, {width: 820, height: 1180, deviceScaleFactor: 2}));
+  await sleep(200);
+  const tablet = await boxes(page);
+  const tabletFault = layoutFault(tablet);
+  check(tabletFault === '' && tablet.keys !== null, 'on an 820x1180 tablet the keys go under the whole picture',
+        tabletFault ? tabletFault + ' ' + JSON.stringify(tablet) : `picture ${tablet.picture.w}x${tablet.picture.h}`);
   await page.close();
 }
 
@@ -635,11 +660,8 @@ async function main() {
       await sleep(300);
       check(await holding(page), 'F11 does not reach the program');
       if (await page.evaluate(() => window.fieldcall.hasCard())) {
-        const card = await page.evaluate(() => {
-          const c = document.getElementById('card');
-          return c ? {w: c.width, h: c.height, shown: c.getBoundingClientRect().width > 0} : null;
-        });
-        check(card !== null && card.shown, 'F11 shows the play card over the page', JSON.stringify(card));
+        const card = await cardBox(page);
+        check(card !== null && card.onField, 'F11 shows the play card over the field, under the message row', JSON.stringify(card));
         check((await canvasPixels(page)).rgba.equals(titleShown), 'the card never reaches the picture');
         await page.keyboard.press('F11');
         await sleep(300);
