@@ -364,6 +364,47 @@ var FieldcallPage = (function () {
     });
   }
 
+  // Saved games from before the store was named by the page's path, when every copy of the
+  // site on a host shared one store, named as the folder: taken over once, by a copy whose own
+  // store is still empty, and left where they were.
+  function takeOverSharedStore(done) {
+    if (FS.readdir(DIR).length > 2 || !window.indexedDB) return done();
+    var open;
+    try {
+      open = indexedDB.open(DIR);
+    } catch (e) {
+      return done();
+    }
+    open.onupgradeneeded = function (e) { e.target.transaction.abort(); };  // there is none: make none
+    open.onerror = function (e) {
+      e.preventDefault();
+      done();
+    };
+    open.onsuccess = function () {
+      var db = open.result, taken = 0;
+      function finish() {
+        db.close();
+        if (taken) scheduleSync();
+        done();
+      }
+      if (!db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) return finish();
+      var cursor = db.transaction(IDBFS.DB_STORE_NAME).objectStore(IDBFS.DB_STORE_NAME).openCursor();
+      cursor.onerror = finish;
+      cursor.onsuccess = function () {
+        var c = cursor.result;
+        if (!c) return finish();
+        var path = String(c.key), entry = c.value;
+        if (path.indexOf(DIR + '/') === 0 && path.indexOf('/', DIR.length + 1) < 0 && entry && entry.contents) {
+          FS.writeFile(path, entry.contents);
+          var when = new Date(entry.timestamp).getTime();
+          if (when > 0) FS.utime(path, when, when);
+          taken++;
+        }
+        c.continue();
+      };
+    };
+  }
+
   function setUp() {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
@@ -387,12 +428,14 @@ var FieldcallPage = (function () {
         if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
         // The league of this version of the site (its files' names change with their
         // contents); the match files stay. Without the league the game does not start.
-        league.then(function (data) {
-          LEAGUE.forEach(function (file, i) { FS.writeFile(DIR + '/' + file, data[i]); });
-          FS.chdir(DIR);
-          watchFiles();
-          removeRunDependency('fieldcall-files');
-        }, function () {});
+        takeOverSharedStore(function () {
+          league.then(function (data) {
+            LEAGUE.forEach(function (file, i) { FS.writeFile(DIR + '/' + file, data[i]); });
+            FS.chdir(DIR);
+            watchFiles();
+            removeRunDependency('fieldcall-files');
+          }, function () {});
+        });
       });
     });
   }

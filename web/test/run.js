@@ -477,7 +477,8 @@ async function twoTabs(base) {
 }
 
 // Two copies of the site on one host (two paths) keep their files apart; a page of the same
-// copy finds them again.
+// copy finds them again. Both take over the saved game of the store the copies of a host
+// shared before, and leave it there.
 async function twoCopies(site) {
   const root = fs.mkdtempSync(path.join(TEMP, 'copies-'));
   for (const copy of ['one', 'two']) fs.symlinkSync(site, path.join(root, copy));
@@ -490,9 +491,28 @@ async function twoCopies(site) {
     await waitFor(page, (n) => window.fieldcall.synced() > n, 'the file kept in the browser', 10000, before);
   };
   const hasMark = (page) => page.evaluate(() => window.fieldcall.files().readdir('/play').includes('MARK.TXT'));
+  const SHARED = Buffer.from('a game saved when the copies of a host shared one store\r\n');
+  const oldStore = (page, bytes) => page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/play', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      if (bytes) tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)}, '/play/GAM17.STS');
+      const get = tx.objectStore('FILE_DATA').get('/play/GAM17.STS');
+      tx.oncomplete = () => { db.close(); resolve(get.result ? Array.from(get.result.contents) : null); };
+    };
+  }), bytes);
   try {
+    const manual = await browser.newPage();  // a page of the host that is not the game (it has no icon: a 404)
+    await manual.goto(base + 'one/README.txt');
+    await oldStore(manual, Array.from(SHARED));
+    await manual.close();
     const one = await open(browser, base + 'one/');
     await awaitingKey(one);
+    const taken = await readFile(one, 'GAM17.STS');
+    check(taken !== null && taken.equals(SHARED), 'a copy takes over the saved game of the store shared before');
     await mark(one);
     const stores = [await one.evaluate(() => window.fieldcall.store())];
     await one.close();
@@ -501,10 +521,14 @@ async function twoCopies(site) {
     stores.push(await two.evaluate(() => window.fieldcall.store()));
     check(stores[0] !== stores[1] && !(await hasMark(two)), 'two copies of the site on one host keep their files apart',
           stores.join(' | '));
+    const alsoTaken = await readFile(two, 'GAM17.STS');
+    check(alsoTaken !== null && alsoTaken.equals(SHARED), 'the other copy takes over the shared saved game too');
     await two.close();
     const again = await open(browser, base + 'one/index.html');
     await awaitingKey(again);
     check(await hasMark(again), 'the same copy, as /one/index.html, finds its files again');
+    const left = await oldStore(again, null);
+    check(left !== null && Buffer.from(left).equals(SHARED), 'the shared store keeps it');
   } finally {
     await browser.close();
     server.close();
@@ -592,19 +616,15 @@ async function phone(browser, base) {
   check(await page.evaluate(() => !document.getElementById('card')), 'a tap on the card puts it away');
   check(shift < 0.05, 'no layout shift over 0.05 from the first paint to the third down', shift.toFixed(4));
 
-  // Turned sideways: the keys go beside the picture, all of it still in view.
-  await page.setViewport(Object.assign({}, PHONE, {width: PHONE.height, height: PHONE.width}));
-  await sleep(200);
-  const side = await boxes(page);
-  const sideFault = layoutFault(side);
-  check(sideFault === '' && side.beside && side.keys !== null, 'turned to 844x390 the keys go beside the whole picture',
-        sideFault ? sideFault + ' ' + JSON.stringify(side) : `picture ${side.picture.w}x${side.picture.h}`);
-  await page.setViewport(Object.assign({}, PHONE, {width: 820, height: 1180, deviceScaleFactor: 2}));
-  await sleep(200);
-  const tablet = await boxes(page);
-  const tabletFault = layoutFault(tablet);
-  check(tabletFault === '' && tablet.keys !== null, 'on an 820x1180 tablet the keys go under the whole picture',
-        tabletFault ? tabletFault + ' ' + JSON.stringify(tablet) : `picture ${tablet.picture.w}x${tablet.picture.h}`);
+  // Turned sideways the keys go beside the picture; on a tablet under it; all of it in view.
+  for (const [size, beside] of [[{width: 844, height: 390}, true], [{width: 820, height: 1180, deviceScaleFactor: 2}, false]]) {
+    await page.setViewport(Object.assign({}, PHONE, size));
+    await sleep(200);
+    const b = await boxes(page);
+    const fault = layoutFault(b) || (b.beside !== beside ? 'the keys are not ' + (beside ? 'beside' : 'under') + ' the picture' : '');
+    check(fault === '' && b.keys !== null, `at ${size.width}x${size.height} (touch) the keys go ${beside ? 'beside' : 'under'} the whole picture`,
+          fault ? fault + ' ' + JSON.stringify(b) : `picture ${b.picture.w}x${b.picture.h}`);
+  }
   await page.close();
 }
 
