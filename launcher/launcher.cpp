@@ -59,13 +59,18 @@ fs::path ExePath(const char* fallback) {
 
 }  // namespace
 
-int RunAll() {
+int RunAll(bool headless) {
   int result = screen::kStatusOk;
   if (Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
   for (;;) {
     if (Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
     screen::ShowHint("F11: play card");
-    if (Stop(screen::RunProgram("game", match::RunGame), result)) return result;
+    // The play-again question comes over the farewell at once.
+    if (Stop(screen::RunProgram("game", match::RunGame, false), result)) return result;
+    if (headless && !match::LastFinalScore().empty()) {
+      std::printf("final score: %s\n", match::LastFinalScore().c_str());
+      std::fflush(stdout);
+    }
     std::optional<char> again = screen::AskAside("fieldcall", "Play another match? (Y/N)", "YN");
     if (!again || (*again != 'Y' && *again != 'y')) return screen::kStatusOk;
   }
@@ -104,7 +109,8 @@ int Main(const std::vector<std::string>& args) {
   }
   if (options.headless) setenv("FIELDCALL_VIDEO", "headless", 1);
   screen::SetPlayCard(match::PlayCardLines());
-  return RunAll();
+  const std::optional<std::string> video = Env("FIELDCALL_VIDEO");
+  return RunAll(options.headless || video == "headless");
 }
 
 }  // namespace launcher

@@ -8,10 +8,11 @@
 namespace launcher {
 
 // Runs title, teamsetup and game in turn; after a match that ended normally asks "Play another
-// match? (Y/N)" beside the screen, and Y goes back to teamsetup. Stops after a program that
+// match? (Y/N)" beside the screen, over the farewell, and Y goes back to teamsetup; headless
+// the final score of each match is printed. Stops after a program that
 // fails (returning its status) or when the window is closed (returning 0: that is how a player
 // quits).
-int RunAll();
+int RunAll(bool headless);
 
 // The whole launcher: the command line, the data directory, then RunAll in it.
 int Main(const std::vector<std::string>& args);

@@ -188,6 +188,10 @@ TEST_F(Launcher, ReadmeHeadlessExamplePlaysItsMatchToTheEnd) {
   const std::string saved = ReadFile(scratch_ / "xdg" / "fieldcall" / "GAM17.STS");
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 30);
   EXPECT_TRUE(Files(dir_).empty());
+  // The final score is printed when the match ends, never a tie.
+  std::smatch score;
+  ASSERT_TRUE(std::regex_search(out_, score, std::regex(R"(final score: (.+) (\d+), (.+) (\d+)\n)"))) << out_;
+  EXPECT_NE(score[2], score[4]);
 }
 
 // The saved game of the data directory is continued when the match is asked to restart it: the

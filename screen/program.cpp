@@ -196,8 +196,8 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
 
 }  // namespace
 
-int RunProgram(const std::string& name, const std::function<void()>& entry) {
-  return Run(TheProcess(), name, entry, Start, true);
+int RunProgram(const std::string& name, const std::function<void()>& entry, bool hold_final_picture) {
+  return Run(TheProcess(), name, entry, Start, hold_final_picture);
 }
 
 RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry) {

@@ -48,8 +48,9 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // yet read, tones and random numbers start afresh. The key script goes on where the last
 // program left it (a script key is handed over only when read, so none is in flight between
 // programs). The trace file stays open and collects every program's lines.
-// A status other than kStatusOk means the launcher must stop.
-int RunProgram(const std::string& name, const std::function<void()>& entry);
+// A status other than kStatusOk means the launcher must stop. hold_final_picture false: the
+// picture stays up but nothing waits for a key (the launcher asks its own question over it).
+int RunProgram(const std::string& name, const std::function<void()>& entry, bool hold_final_picture = true);
 
 // Runs one program on the calling thread with these settings (headless and on the virtual
 // clock whatever they say; the environment is not read), with a screen, host and trace of its

@@ -502,17 +502,26 @@ TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
 
   // The card stands over the field band: the scoreboard rows and row 7 stay as they were, at
   // the default size and at 640x480.
-  for (int size = 0; size < 2; ++size) {
-    if (size == 1) {
-      XResizeWindow(display_, w, 640, 480);
+  // Then full screen (Alt+Enter), which without a window manager too is the display's size.
+  for (int size = 0; size < 3; ++size) {
+    if (size > 0) {
+      const int want = size == 1 ? 640 : 1280;
+      if (size == 1) {
+        XResizeWindow(display_, w, 640, 480);
+      } else {
+        SendKey(w, KeyPress, XK_Alt_L, 0);
+        SendKey(w, KeyPress, XK_Return, Mod1Mask);
+        SendKey(w, KeyRelease, XK_Return, Mod1Mask);
+        SendKey(w, KeyRelease, XK_Alt_L, Mod1Mask);
+      }
       XFlush(display_);
-      for (int i = 0; i < 100 && (plain.width != 640 || PictureColour(w, 320, 7 * 14 + 7) != screen::ColourRgb(4)); ++i) {
+      for (int i = 0; i < 100 && (plain.width != want || PictureColour(w, 320, 7 * 14 + 7) != screen::ColourRgb(4)); ++i) {
         std::this_thread::sleep_for(50ms);
         plain = CaptureWindow(display_, w);
       }
       std::this_thread::sleep_for(200ms);
       plain = CaptureWindow(display_, w);
-      ASSERT_EQ(plain.width, 640);
+      ASSERT_EQ(plain.width, want);
     }
     SCOPED_TRACE(std::to_string(plain.width) + "x" + std::to_string(plain.height));
     screen::AsidePicture card = screen::PaintAside(match::PlayCardLines(), 1, 255, 11);

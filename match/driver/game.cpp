@@ -15,10 +15,29 @@
 #include "screen/services.h"
 
 namespace match {
+namespace {
+
+std::string final_score;
+
+}  // namespace
+
+std::string LastFinalScore() { return final_score; }
 
 void RunGame() {
   auto owned = std::make_unique<MatchState>();
   MatchState& m = *owned;
+  // The match ends inside the loop (the last period end ends the program): its score is taken
+  // on the way out.
+  final_score.clear();
+  struct Finish {
+    const MatchState& m;
+    ~Finish() {
+      if (m.Quarter > 4 && m.TeamScore(1, 7) != m.TeamScore(2, 7)) {
+        final_score = m.TeamName(1) + " " + std::to_string(static_cast<int>(m.TeamScore(1, 7))) + ", " + m.TeamName(2) +
+                      " " + std::to_string(static_cast<int>(m.TeamScore(2, 7)));
+      }
+    }
+  } finish{m};
   // The play log watches the loop beside the state; it never changes the match.
   PlayLog log;
   log.Open(screen::CurrentSettings().playlog_path);

@@ -2,9 +2,15 @@
 // end and shows the statistics after every period.
 #pragma once
 
+#include <string>
+
 namespace match {
 
 // The entry point: builds its own state, runs the match, tears it down.
 void RunGame();
+
+// The final score of the last match this process played to its end, as "BUF 21, ATL 14" (the
+// visitor first); "" when none ended.
+std::string LastFinalScore();
 
 }  // namespace match

@@ -75,6 +75,11 @@ void WindowAside::SetCoach(const CoachView& view) {
   coach_stale_ = true;
 }
 
+void WindowAside::Note(const std::string& text) {
+  coach_.said = text;
+  coach_stale_ = true;
+}
+
 int WindowAside::HintAlphaAt(double now_s) const {
   if (!hint_) return 0;
   double age = now_s - hint_since_s_;

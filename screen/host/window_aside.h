@@ -34,6 +34,8 @@ class WindowAside {
   void ShowHint(const std::string& text, double now_s);
   void ShowQuestion(const std::string& text);
   void SetCoach(const CoachView& view);
+  // News of the window's own (a screenshot written): the coach's latest line until it next speaks.
+  void Note(const std::string& text);
 
   // Draws everything over the frame being composed.
   void Draw(int out_w, int out_h, const WindowLayout& layout);

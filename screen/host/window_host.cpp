@@ -193,6 +193,8 @@ class WindowHost final : public Host {
 
   // Help beside the picture: hint, card, question and coach.
   WindowAside aside_;
+  bool full_screen_ = false;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen
 };
 
 WindowHost::~WindowHost() {
@@ -333,22 +335,47 @@ void WindowHost::CloseRequested() {
 }
 
 void WindowHost::ToggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
-  SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Full screen is a window without a frame that covers the display, not the system's full
+  // screen mode: without a window manager that mode changes nothing on the screen while SDL
+  // lays out for the display's size, so the picture was drawn for a size the window did not
+  // have. A window the size of the display is the same with a window manager and without.
+  full_screen_ = !full_screen_;
+  if (full_screen_) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      full_screen_ = false;
+      return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
   // Full screen, the pointer would only stand in the picture.
-  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowCursor(full_screen_ ? SDL_DISABLE : SDL_ENABLE);
   MarkEnlargedStale();
   Redraw();
 }
 
 void WindowHost::Screenshot() {
   std::string name = ScreenshotName();
+  std::error_code ec;
+  const std::string where = (std::filesystem::current_path(ec) / name).string();
   if (WritePng(*shown_, name.c_str())) {
     std::printf("screenshot written: %s\n", name.c_str());
+    aside_.Note("F12: the picture is saved in " + where + ".");
   } else {
     std::fprintf(stderr, "screenshot %s could not be written\n", name.c_str());
+    aside_.Note("F12: the picture could not be saved in " + where + ".");
   }
   std::fflush(stdout);
+  Redraw();
 }
 
 void WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {

@@ -98,5 +98,72 @@ TEST(WindowLayout, AsideTextPaintedFromTheFont) {
   EXPECT_EQ(clear.argb[0] >> 24, 0u);
 }
 
+// The coach stands beside the picture when the window is wide enough for its panel, else in a
+// strip under the hint strip; the picture never overlaps it, and the card's area is the picture
+// under row 7.
+TEST(WindowLayout, CoachBesideOrUnderThePicture) {
+  struct Case {
+    int window_w, window_h;
+    bool beside;
+    int picture_w, picture_h;
+  };
+  const Case cases[] = {
+      {1066, 618, true, 800, 600},     // the default under a 1280x1024 desktop
+      {1000, 500, true, 642, 482},
+      {1024, 786, false, 962, 722},    // 4:3 with its strip: the picture shrinks for the coach
+      {640, 480, false, 554, 416},
+      {1280, 1024, false, 1280, 960},  // full screen on a 5:4 display
+      {0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window_w) + "x" + std::to_string(c.window_h));
+    WindowLayout w = LayoutWindow(c.window_w, c.window_h);
+    EXPECT_EQ(w.beside, c.beside);
+    EXPECT_EQ(w.picture.width, c.picture_w);
+    EXPECT_EQ(w.picture.height, c.picture_h);
+    if (c.picture_w == 0) continue;
+    const PictureLayout& p = w.picture;
+    if (c.beside) {
+      EXPECT_EQ(p.x, 0);
+      EXPECT_EQ(w.coach.x, p.width);
+      EXPECT_GE(w.coach.width, kCoachMinWidth);
+    } else {
+      EXPECT_EQ(w.coach.y, p.y + p.height + kHintStripHeight);
+      EXPECT_LE(w.coach.y + w.coach.height, c.window_h);
+    }
+    AsideRect card = CardArea(p);
+    EXPECT_EQ(card.y - p.y, p.height * 98 / 350);
+    EXPECT_EQ(card.y + card.height, p.y + p.height);
+  }
+}
+
+// The coach's words wrap at blanks within the columns; a strip keeps the question and the news,
+// a panel adds the account, newest first, and the codes; nothing runs past the rows.
+TEST(WindowLayout, CoachTextWrapsAndFits) {
+  CoachView v;
+  v.asked = "BUF (visitor, you) is on defence and calls first: type two digits, 10 to 19.";
+  v.said = "gain of 4 yards. Ball at the BUF 30.";
+  v.account = {"incomplete.", "gain of 4 yards. Ball at the BUF 30."};
+  v.codes = {{{15, "10 "}, {11, "3-4"}}};
+  auto text = [](const AsideLine& line) {
+    std::string s;
+    for (const AsideSpan& span : line) s += span.text;
+    return s;
+  };
+  std::vector<AsideLine> strip = CoachText(v, 30, 3, false);
+  ASSERT_EQ(strip.size(), 3u);
+  EXPECT_EQ(text(strip[0]), "BUF (visitor, you) is on");
+  for (const AsideLine& line : strip) EXPECT_LE(AsideWidth(line), 30);
+  std::vector<AsideLine> panel = CoachText(v, 30, 40, true);
+  std::vector<std::string> lines;
+  for (const AsideLine& line : panel) lines.push_back(text(line));
+  const std::vector<std::string> expected = {
+      "BUF (visitor, you) is on", "defence and calls first: type", "two digits, 10 to 19.", "",
+      "Last plays, newest first:", "gain of 4 yards. Ball at the", "  BUF 30.", "incomplete.", "", "10 3-4"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(CoachText(v, 30, 5, true).size(), 5u);
+  EXPECT_TRUE(CoachText(v, 0, 5, true).empty());
+}
+
 }  // namespace
 }  // namespace screen
