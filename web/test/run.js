@@ -267,14 +267,17 @@ function layoutFault(b) {
   return '';
 }
 
-// Plays on from the match's first question to the final picture, answering each statistics
-// screen with X; returns the keys typed.
+// The match is over: its last picture is held, or the launcher asks whether to play another.
+const matchOver = (page) => page.evaluate(() => window.fieldcall.holding() || /^Play another match/.test(window.fieldcall.coach().asked));
+
+// Plays on from the match's first question to its end, answering each statistics screen with
+// X; returns the keys typed.
 async function playToTheEnd(page, start) {
   let typed = start;
   await type(page, start);
   for (;;) {
     await awaitingKey(page);
-    if (await holding(page)) return typed;
+    if (await matchOver(page)) return typed;
     await page.keyboard.press('X');
     typed += 'X';
     if (typed.length > 200) throw new Error('the match does not end');
@@ -284,7 +287,7 @@ async function playToTheEnd(page, start) {
 // Lets the final picture go and the launcher end (a question after the match is answered N);
 // the trace of the three programs.
 async function endsWithTrace(page) {
-  await type(page, '\r');
+  if (await holding(page)) await type(page, '\r');
   const start = Date.now();
   while (!(await page.evaluate(() => window.fieldcall.hint().startsWith('The match is over')))) {
     if (Date.now() - start > 30000) throw new Error('the launcher does not end');
