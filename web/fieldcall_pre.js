@@ -295,7 +295,40 @@ var FieldcallPage = (function () {
     push(code);
   }
 
-  // Writes the files of the play folder to the browser's storage soon after one changed.
+  // The files of the play folder that changed are written to the browser's store soon after
+  // they are closed, renamed or removed, each alone: put there as it is now, or deleted when it
+  // is gone. Nothing else of the store is touched, so a tab never removes or rolls back a file
+  // another tab wrote.
+  var changed = {};
+
+  function fileChanged(path) {
+    if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
+    if (path.indexOf(DIR + '/') !== 0) return;
+    changed[path] = true;
+    scheduleSync();
+  }
+
+  function writeChanged(done) {
+    var paths = Object.keys(changed);
+    changed = {};
+    if (!paths.length) return done(null);
+    IDBFS.getDB(DIR, function (err, db) {
+      if (err) return done(err);
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite'), store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      tx.oncomplete = function () { done(null); };
+      tx.onerror = function (e) {
+        e.preventDefault();
+        done(tx.error);
+      };
+      paths.forEach(function (path) {
+        var entry = null;
+        IDBFS.loadLocalEntry(path, function (e, found) { entry = e ? null : found; });
+        if (entry) store.put(entry, path);
+        else store.delete(path);
+      });
+    });
+  }
+
   function scheduleSync() {
     if (page.syncing) {
       page.syncAgain = true;
@@ -303,7 +336,7 @@ var FieldcallPage = (function () {
     }
     page.syncing = true;
     setTimeout(function () {
-      FS.syncfs(false, function (err) {
+      writeChanged(function (err) {
         if (err) console.warn('FIELDCALL: the files could not be kept in the browser: ' + err);
         page.syncing = false;
         page.synced++;
@@ -319,18 +352,20 @@ var FieldcallPage = (function () {
     var close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.close = function (stream) {
       var written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      var path = stream.path;
       var result = close.apply(FS, arguments);
-      if (written) scheduleSync();
+      if (written) fileChanged(path);
       return result;
     };
-    FS.rename = function () {
+    FS.rename = function (from, to) {
       var result = rename.apply(FS, arguments);
-      scheduleSync();
+      fileChanged(from);
+      fileChanged(to);
       return result;
     };
-    FS.unlink = function () {
+    FS.unlink = function (path) {
       var result = unlink.apply(FS, arguments);
-      scheduleSync();
+      fileChanged(path);
       return result;
     };
   }
@@ -339,9 +374,8 @@ var FieldcallPage = (function () {
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
                   playlog: 'FIELDCALL_PLAYLOG'};
 
-  // One tab at a time owns the play folder: a tab's writes make the browser's store a copy of
-  // its folder, so a second tab would delete or roll back what the first one saved. A second
-  // tab says so and starts when the first is closed. (A reload also waits a moment here, for
+  // One tab at a time owns the play folder: two tabs playing at once would overwrite each
+  // other's GAME.DAT and saved game. A second tab says so and starts when the first is closed. (A reload also waits a moment here, for
   // the page it replaces to let go.)
   function ownFolder(start) {
     if (!navigator.locks) return start();
@@ -398,6 +432,7 @@ var FieldcallPage = (function () {
           FS.writeFile(path, entry.contents);
           var when = new Date(entry.timestamp).getTime();
           if (when > 0) FS.utime(path, when, when);
+          changed[path] = true;
           taken++;
         }
         c.continue();
@@ -418,8 +453,14 @@ var FieldcallPage = (function () {
     for (var name in SETTINGS) {
       if (query.has(name)) ENV[SETTINGS[name]] = query.get(name);
     }
-    var getDB = IDBFS.getDB;
+    var getDB = IDBFS.getDB, syncfs = IDBFS.syncfs;
     IDBFS.getDB = function (db, callback) { return getDB(db === DIR ? STORE : db, callback); };
+    // The store's own sync makes it a copy of this tab's folder (the C library's fsync calls
+    // it): after the start, the files this tab changed are written instead, each alone.
+    IDBFS.syncfs = function (mount, populate, callback) {
+      if (populate) return syncfs.apply(IDBFS, arguments);
+      writeChanged(callback);
+    };
     FS.mkdir(DIR);
     FS.mount(IDBFS, {}, DIR);
     addRunDependency('fieldcall-files');

@@ -444,38 +444,54 @@ async function stored(page, store, name) {
 }
 
 // Two tabs of one browser, the second opened while the first is at the title: the second
-// neither deletes nor rolls back what the first saves. It says the game is open in another
-// tab, takes no keys, and starts when the first is closed, with the first one's saved game.
+// never deletes nor rolls back what the first saves. With the browser's locks (https, or
+// localhost) it says the game is open in another tab, takes no keys, and starts when the
+// first is closed, with the first one's saved game. Without them (plain http elsewhere) both
+// play, and each tab's writes touch only the files it wrote.
 async function twoTabs(base) {
-  const browser = await launch();
-  try {
-    const url = `${base}?seed=44&clock=virtual`;
-    const first = await open(browser, url);
-    await awaitingKey(first);
-    const store = await first.evaluate(() => window.fieldcall.store());
-    const second = await open(browser, url);
-    let said = '';
-    for (let i = 0; i < 60 && !said.includes('open in another tab'); i++) {
-      await sleep(50);
-      said = await status(second);
+  for (const locks of [true, false]) {
+    const browser = await launch();
+    try {
+      const url = `${base}?seed=44&clock=virtual`;
+      const tab = async () => {
+        const page = await browser.newPage();
+        if (!locks) await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+        await page.goto(url);
+        return page;
+      };
+      const first = await tab();
+      await awaitingKey(first);
+      const store = await first.evaluate(() => window.fieldcall.store());
+      const second = await tab();
+      let said = '';
+      for (let i = 0; i < 30 && !said.includes('open in another tab'); i++) {
+        await sleep(50);
+        said = await status(second);
+      }
+      if (locks) check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
+      const kept = await saveWithF9(first);
+      // What writes GAME.DAT in the second tab when both play.
+      if (locks) {
+        for (const k of ['Enter', '1', '1', 'Enter', '3', '1', 'Enter', 'Y', 'N']) await second.keyboard.press(k);
+      } else {
+        const before = await second.evaluate(() => window.fieldcall.synced());
+        await type(second, '\r' + SETUP_KEYS);
+        await waitFor(second, (n) => window.fieldcall.synced() > n, 'the second tab\'s GAME.DAT kept', 10000, before);
+      }
+      await sleep(500);
+      const after = await stored(second, store, 'GAM17.STS');
+      check(kept !== null && after !== null && after.equals(kept),
+            `${locks ? '' : 'without the browser\'s locks '}the first tab's saved game stays in the store`,
+            after === null ? 'the store has none' : after.equals(kept) ? '' : 'the store has another one');
+      if (locks) {
+        await first.close();
+        await awaitingKey(second);
+        const taken = await readFile(second, 'GAM17.STS');
+        check(taken !== null && taken.equals(kept), 'the second tab starts when the first is closed, with its saved game');
+      }
+    } finally {
+      await browser.close();
     }
-    check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
-    const kept = await saveWithF9(first);
-    // What wrote GAME.DAT in the second tab when both played.
-    if (await second.evaluate(() => window.fieldcall.firstPictureMs() >= 0)) {
-      await type(second, '\r' + SETUP_KEYS);
-    } else {
-      for (const k of ['Enter', '1', '1', 'Enter', '3', '1', 'Enter', 'Y', 'N']) await second.keyboard.press(k);
-    }
-    await sleep(500);
-    const after = await stored(second, store, 'GAM17.STS');
-    check(kept !== null && after !== null && after.equals(kept), 'the first tab\'s saved game stays in the store');
-    await first.close();
-    await awaitingKey(second);
-    const taken = await readFile(second, 'GAM17.STS');
-    check(taken !== null && taken.equals(kept), 'the second tab starts when the first is closed, with its saved game');
-  } finally {
-    await browser.close();
   }
 }
 
