@@ -444,7 +444,7 @@ var FieldcallPage = (function () {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
     page.hint = document.getElementById('hint-text');
-    page.defaultHint = page.hint ? page.hint.textContent : '';
+    page.defaultHint = page.hint ? page.hint.textContent : '';  // as the page set it: for keys or touch
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', placeCard);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', placeCard);
@@ -568,7 +568,7 @@ var FieldcallPage = (function () {
     clearTimeout(hintTimer);
     if (text === null) {
       if (page.holding) text = page.touch() ? 'Tap the picture to go on.' : 'Press a key to go on.';
-      else text = page.touch() ? 'Tap the keys under the picture to play.' : page.defaultHint;
+      else text = page.touch() && page.hint ? page.hint.dataset.touch : page.defaultHint;
     }
     if (page.hint) page.hint.textContent = text;
     if (ms) hintTimer = setTimeout(function () { page.setHint(null); }, ms);
