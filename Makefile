@@ -15,7 +15,7 @@ PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps play-deps package-deps build package clean bench calibration check asan test-asan fuzz \
+.PHONY: play test deps play-deps package-deps build package clean bench calibration check asan test-asan fuzz readme-pictures \
         fuzz-smoke soak soak-short cross-build
 
 deps:
@@ -66,6 +66,13 @@ check: deps
 
 clean:
 	rm -rf $(BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD)
+
+# The README's pictures of a first match, remade from seeded runs into doc/pictures.
+readme-pictures: deps
+	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target readme_pictures
+	mkdir -p doc/pictures
+	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/tools/readme_pictures doc/pictures
 
 # Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
 # image puts. Run them on a quiet machine.

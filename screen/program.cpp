@@ -242,6 +242,10 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   p->coach_file.Close();
   p->last_coach_path.clear();
   result.program_s = p->host ? p->host->Now() : 0.0;
+  if (settings.keep_picture) {
+    result.picture = std::make_shared<Surface>(p->surface);
+    result.coach = p->coach;
+  }
   pixels_clear = p->runtime.blind;
   p->host.reset();
   return result;
@@ -271,7 +275,8 @@ void SetCoach(CoachView view) {
 
 bool CoachWanted() {
   detail::Runtime& r = detail::R();
-  return (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open());
+  return (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open()) ||
+         r.settings.keep_picture;
 }
 
 void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }

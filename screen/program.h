@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "screen/host/host.h"
 
 namespace screen {
 
@@ -24,6 +27,9 @@ struct Settings {
   // file, and a sink that takes every saved game instead of GAM17.STS.
   std::optional<std::string> game_dat;
   std::function<void(const std::string& bytes)> save_sink;
+  // In-process runs: the coach speaks, and the final picture and the coach's last view are
+  // handed back in RunResult (the README's pictures are made so).
+  bool keep_picture = false;
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.
@@ -58,6 +64,9 @@ int RunProgram(const std::string& name, const std::function<void()>& entry, bool
 struct RunResult {
   int status = kStatusOk;
   double program_s = 0;  // program time at the end
+  // With Settings::keep_picture: the final picture and the coach's view at the end.
+  std::shared_ptr<Surface> picture;
+  CoachView coach;
 };
 RunResult RunProgramHere(const std::string& name, const Settings& settings, const std::function<void()>& entry);
 

@@ -31,8 +31,8 @@ class SetupCoach final : public screen::DialogueWatcher {
     line_.clear();
     switch (asking_) {
       case Asking::Club:
-        screen::CoachAsks("Choose the " + side_ + " club: type its number from the list, then Enter (for example 11 "
-                          "for Buffalo).",
+        screen::CoachAsks("Choose the " + side_ + " club: type its number from the list, then Enter (for example " +
+                              (side_ == "home" ? "31 for Atlanta)." : "11 for Buffalo)."),
                           "0123456789\r\b");
         break;
       case Asking::Correct:

@@ -3,6 +3,7 @@
 // the play log, and the side to call at every prompt of the trace have their coach line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,7 +45,8 @@ int Count(const std::vector<Line>& coach, const std::string& part) {
 }
 
 // A stream that gets through any question: a refused code, the computer's call for the person
-// (20), a punt at the 4th-down menu, an accepted foul, one spare digit; function keys now and then.
+// (20), a punt or a field goal try at the 4th-down menu, an accepted foul, one spare digit;
+// function keys now and then.
 std::string Stream(int blocks) {
   std::string keys = "VNHV";
   for (int i = 1; i <= blocks; ++i) {
@@ -54,7 +56,8 @@ std::string Stream(int blocks) {
     if (i % 11 == 0) keys += "{F10}";
     if (i % 17 == 0) keys += "{F8}{F8}";
     keys += i % 3 == 0 ? "99" : "39";
-    keys += "20PA2";  // odd: a stream put out of step by a one-key answer falls back in step
+    // odd: a stream put out of step by a one-key answer falls back in step
+    keys += i % 4 == 0 ? "20FA2" : "20PA2";
   }
   return keys;
 }
@@ -156,6 +159,24 @@ TEST(Coach, NamesEveryRefusalKeyTurnoverScoreAndSide) {
   EXPECT_EQ(Count(coach, "fumble lost"), fumbles);
   EXPECT_EQ(Count(coach, "TOUCHDOWN"), touchdowns);
   EXPECT_EQ(Count(coach, "-yard field goal"), field_goals);
+
+  // A try the coach calls hopeless is never good, and every one from 80 yards or more is called so.
+  int hopeless = 0, far = 0;
+  for (const batch::Action& a : log) {
+    if (a.kind != "place kick" || a.snap.F("PatTry") == 1) continue;
+    const std::string length = std::to_string(std::lround(17 + a.snap.F("YardsToGoal")));
+    const bool named = Count(coach, "A " + length + "-yard try cannot be good") > 0;
+    hopeless += named;
+    if (named) {
+      EXPECT_EQ(a.result.F("KickGood"), 0) << length << " yards";
+    }
+    if (17 + a.snap.F("YardsToGoal") >= 80) {
+      ++far;
+      EXPECT_TRUE(named) << length << " yards";
+    }
+  }
+  EXPECT_GT(far, 0);
+  EXPECT_GT(field_goals, hopeless);
 }
 
 }  // namespace

@@ -285,7 +285,8 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
                       " at " + SpotName(m, m.BallNewX) + ".");
   }
   save_due_ = to == Step::SnapCheck && m.SaveKey == 1;
-  if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd) {
+  const bool person_called = !IsComputer(m, m.Possession) || !IsComputer(m, m.Defense);
+  if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd && person_called) {
     screen::CoachSays("The period ran out in the huddle: the play called was not run.");
   }
   in_huddle_ = to == Step::Huddle;
@@ -297,7 +298,7 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
     screen::CoachSays("End of the " + PeriodName(m.Quarter) + ": " + Name(m, 1) + " " + Whole(m.TeamScore(1, 7)) +
                       ", " + Name(m, 2) + " " + Whole(m.TeamScore(2, 7)) + ".");
   }
-  if (to == Step::DefenseCall || to == Step::OffenseCall || to == Step::Huddle || to == Step::Resolve) return;
+  // The next question is asked when its keys are read.
   screen::CoachAsksNothing();
 }
 
@@ -312,6 +313,10 @@ void Coach::Snap(const MatchState& m, const char* action) {
   before_.quarter = m.Quarter;
   before_.score[1] = m.TeamScore(1, 7);
   before_.score[2] = m.TeamScore(2, 7);
+  for (int t = 1; t <= 2; ++t) {
+    before_.penalties[t] = m.TeamStats(t, kPenalties);
+    before_.penalty_yards[t] = m.TeamStats(t, kPenaltyYards);
+  }
   before_.field_goal_try = m.FieldGoalTry;
   before_.quick_kick = m.QuickKick;
   before_.pat = m.PatTry;
@@ -410,6 +415,15 @@ std::string Coach::PlayAccount(const MatchState& m) const {
     add("foul on " + Name(m, charged) + " (" + o.penalty_text + ", " + Yards(o.penalty_yards) + "): " +
         Name(m, decides) + (o.penalty_choice == "R" ? " refused it" : " accepted it"));
   }
+  if (b.action == "kick-off" || b.action == "punt") {
+    // A foul on the return shows only in the fouls booked.
+    for (int t = 1; t <= 2; ++t) {
+      if (m.TeamStats(t, kPenalties) > b.penalties[t]) {
+        add("foul on the return by " + Name(m, static_cast<float>(t)) + ", " +
+            Yards(m.TeamStats(t, kPenaltyYards) - b.penalty_yards[t]));
+      }
+    }
+  }
   if (scored_off >= 6 || scored_def >= 6) {
     add("TOUCHDOWN " + (scored_off >= 6 ? off : def));
   } else if (b.action == "place kick" && b.pat != 1 && scored_off == 3) {
@@ -424,6 +438,7 @@ std::string Coach::PlayAccount(const MatchState& m) const {
   if (scrimmage_goes_on && m.Down == 1 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
     if (m.Down == 1 && b.down != 0) add("first down");
   }
+  if (b.action == "place kick") return text + ".";
   text += ". Ball at " + spot;
   if (m.Possession >= 1 && m.Possession <= 2 && m.Down >= 1 && m.Down <= 4 && scored_off == 0 && scored_def == 0) {
     text += ", " + Name(m, m.Possession) + " " + Ordinal(m.Down) + " and " + Whole(std::ceil(m.YardsToGo));

@@ -59,6 +59,7 @@ class Coach final : public screen::DialogueWatcher, public PlayWatcher {
     std::string action;
     float possession = 0, down = 0, to_go = 0, to_goal = 0, x = 0, quarter = 0;
     float score[3] = {0, 0, 0};
+    float penalties[3] = {0, 0, 0}, penalty_yards[3] = {0, 0, 0};
     float field_goal_try = 0, quick_kick = 0, pat = 0, onside = 0, kicker_range = 0;
   };
   struct Outcome {

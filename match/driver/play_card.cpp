@@ -123,7 +123,7 @@ std::vector<screen::AsideLine> PlayCardLines() {
   out.push_back(Line().Add(kText, "  ").Add(kHeading, "4th down").To(17)
                     .Add(kCode, "P").Add(kText, " punt  ").Add(kCode, "C").Add(kText, " corner punt  ")
                     .Add(kCode, "F").Add(kText, " field goal  ").Add(kCode, "G").Add(kText, " go for it").Done());
-  out.push_back(Line().Add(kText, "  ").Add(kHeading, "Before a call").To(17).Add(kCode, "F5").Add(kText, " field goal (inside the 55) or quick kick").Done());
+  out.push_back(Line().Add(kText, "  ").Add(kHeading, "Before a call").To(17).Add(kCode, "F5").Add(kText, " field goal beyond your own 45, else quick kick").Done());
   out.push_back(Line().Add(kText, "  ").Add(kHeading, "Kick-off").To(17).Add(kCode, "F4").Add(kText, " onside kick").Done());
   out.push_back(Line().Add(kHeading, "KEYS").Done());
   out.push_back(Key("F1", "visitor: computer / person", "F6", "animation speed x1 / x2"));

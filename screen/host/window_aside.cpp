@@ -109,7 +109,7 @@ void WindowAside::DrawCoach(const WindowLayout& layout) {
   const AsideRect& area = layout.coach;
   if (area.width <= 0 || area.height <= 0) return;
   // Text at twice the font's size where the panel is wide enough for 30 columns of it.
-  const int factor = layout.beside && area.width >= 2 * kCoachMinWidth + 4 * kCellWidth ? 2 : 1;
+  const int factor = CoachFactor(layout);
   const int columns = area.width / (kCellWidth * factor) - 2;
   const int rows = area.height / (kCellHeight * factor) - 1;
   if (coach_stale_ || coach_for_.width != area.width || coach_for_.height != area.height) {
@@ -120,8 +120,14 @@ void WindowAside::DrawCoach(const WindowLayout& layout) {
     coach_for_ = area;
     coach_stale_ = false;
   }
+  if (layout.beside) {
+    // A dark grey edge parts the panel from a picture that is black at its side.
+    const std::uint32_t edge = ColourRgb(8);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(edge >> 16), static_cast<Uint8>(edge >> 8), static_cast<Uint8>(edge), 255);
+    SDL_RenderDrawLine(renderer_, area.x, area.y, area.x, area.y + area.height - 1);
+  }
   if (!coach_text_) return;
-  SDL_Rect dst{area.x, area.y, coach_w_ * factor, coach_h_ * factor};
+  SDL_Rect dst{area.x + (layout.beside ? 2 : 0), area.y, coach_w_ * factor, coach_h_ * factor};
   SDL_RenderCopy(renderer_, coach_text_, nullptr, &dst);
 }
 

@@ -41,6 +41,10 @@ WindowLayout LayoutWindow(int width, int height) {
   return w;
 }
 
+int CoachFactor(const WindowLayout& layout) {
+  return layout.beside && layout.coach.width >= 2 * kCoachMinWidth + 4 * kCellWidth ? 2 : 1;
+}
+
 namespace {
 
 // Words wrapped into lines of at most columns characters, in one colour.
@@ -170,6 +174,60 @@ AsidePicture PaintAside(const std::vector<AsideLine>& lines, int background, int
     }
   }
   return pic;
+}
+
+namespace {
+
+// Copies a painted block onto the picture at (x, y), enlarged by factor (whole) or scaled to
+// width x height; see-through pixels (alpha 0) leave what is under them.
+void Blit(std::vector<std::uint32_t>& out, int out_w, int out_h, const AsidePicture& block, int x, int y, int width,
+          int height) {
+  if (block.width <= 0 || width <= 0 || height <= 0) return;
+  for (int oy = std::max(0, y); oy < std::min(out_h, y + height); ++oy) {
+    const int by = (oy - y) * block.height / height;
+    for (int ox = std::max(0, x); ox < std::min(out_w, x + width); ++ox) {
+      const int bx = (ox - x) * block.width / width;
+      const std::uint32_t p = block.argb[static_cast<std::size_t>(by * block.width + bx)];
+      if ((p >> 24) != 0) out[static_cast<std::size_t>(oy * out_w + ox)] = p & 0xFFFFFFu;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ComposeWindow(const Surface& surface, const CoachView& coach,
+                                         const std::vector<AsideLine>* card, int width, int height) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)), 0);
+  const WindowLayout w = LayoutWindow(width, height);
+  const PictureLayout& p = w.picture;
+  if (p.width <= 0) return out;
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth) * kHeight);
+  Render(surface, true, picture.data());
+  for (int y = 0; y < p.height; ++y) {
+    const int sy = y * kHeight / p.height;
+    for (int x = 0; x < p.width; ++x) {
+      out[static_cast<std::size_t>((p.y + y) * width + p.x + x)] = picture[static_cast<std::size_t>(sy * kWidth + x * kWidth / p.width)];
+    }
+  }
+  const int factor = CoachFactor(w);
+  std::vector<AsideLine> lines =
+      CoachText(coach, w.coach.width / (kCellWidth * factor) - 2, w.coach.height / (kCellHeight * factor) - 1, w.beside);
+  if (w.beside) lines.insert(lines.begin(), {{{10, "COACH"}}, {}});
+  if (w.beside) {
+    for (int y = w.coach.y; y < std::min(height, w.coach.y + w.coach.height); ++y) {
+      out[static_cast<std::size_t>(y * width + w.coach.x)] = ColourRgb(8);
+    }
+  }
+  if (!lines.empty()) {
+    AsidePicture text = PaintAside(lines, 0, 255, -1);
+    Blit(out, width, height, text, w.coach.x + (w.beside ? 2 : 0), w.coach.y, text.width * factor, text.height * factor);
+  }
+  if (card != nullptr && !card->empty()) {
+    AsidePicture block = PaintAside(*card, 1, 255, 11);
+    AsideRect at = PlaceAside(CardArea(p), block.width, block.height, 4);
+    Blit(out, width, height, block, at.x, at.y, at.width, at.height);
+  }
+  return out;
 }
 
 }  // namespace screen

@@ -10,6 +10,7 @@
 
 #include "screen/host/aside_text.h"
 #include "screen/host/host.h"
+#include "screen/surface/surface.h"
 
 namespace screen {
 
@@ -40,6 +41,8 @@ struct WindowLayout {
   bool beside = false;
 };
 WindowLayout LayoutWindow(int width, int height);
+// The coach's text is drawn this many times the font's size (twice in a panel wide enough).
+int CoachFactor(const WindowLayout& layout);
 
 // The coach's words for an area of columns x rows text cells, wrapped at blanks: in a panel the
 // question, the latest news, the running account and the codes; in a strip the question and the
@@ -49,6 +52,11 @@ std::vector<AsideLine> CoachText(const CoachView& view, int columns, int rows, b
 // Where the play card may stand on the picture: the field and drive-chart bands under the
 // message row (row 7), so the scoreboard, the message row and the side panels stay in sight.
 AsideRect CardArea(const PictureLayout& picture);
+
+// The window's composition without a display, as 0xRRGGBB pixels of width x height: the picture
+// (nearest-neighbour), the coach, and the play card over the field band when card is given.
+std::vector<std::uint32_t> ComposeWindow(const Surface& surface, const CoachView& coach,
+                                         const std::vector<AsideLine>* card, int width, int height);
 
 // Where a block of width x height pixels is shown in an area: centred, enlarged by the largest
 // whole factor that fits (at most max_factor), or shrunk to fit when even one is too large.

@@ -15,7 +15,7 @@
 namespace screen {
 namespace {
 
-bool WriteRows(std::FILE* f, const std::vector<std::uint8_t>& rgb) {
+bool WriteRows(std::FILE* f, const std::vector<std::uint8_t>& rgb, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -28,11 +28,11 @@ bool WriteRows(std::FILE* f, const std::vector<std::uint8_t>& rgb) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) {
-    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * kWidth * 3));
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -86,16 +86,24 @@ bool ScreenshotTarget(const std::string& path, std::string* target, std::string*
 }
 
 bool WritePng(const Surface& surface, const char* path, std::string* error) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  Render(surface, true, pixels.data());
+  return WriteRgbPng(pixels, kWidth, kHeight, path, error);
+}
+
+bool WriteRgbPng(const std::vector<std::uint32_t>& pixels, int width, int height, const char* path, std::string* error) {
   std::string target, why;
   if (!ScreenshotTarget(path, &target, &why)) {
     if (error) *error = why;
     errno = EINVAL;
     return false;
   }
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  Render(surface, true, pixels.data());
-  std::vector<std::uint8_t> rgb(pixels.size() * 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    if (error) *error = "the picture is " + std::to_string(pixels.size()) + " pixels, not " + std::to_string(width) + "x" + std::to_string(height);
+    errno = EINVAL;
+    return false;
+  }
+  std::vector<std::uint8_t> rgb(pixels.size() * 3);  for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
     rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
@@ -120,7 +128,7 @@ bool WritePng(const Surface& surface, const char* path, std::string* error) {
     return false;
   }
   errno = 0;
-  bool ok = WriteRows(f, rgb) && std::fflush(f) == 0;
+  bool ok = WriteRows(f, rgb, width, height) && std::fflush(f) == 0;
   int saved = errno;
   ok = (std::fclose(f) == 0) && ok;
   if (saved == 0) saved = errno;

@@ -2,6 +2,7 @@
 // itself (F12, a PNG made by the browser from the canvas), so a screenshot file is refused.
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "screen/surface/surface.h"
 
@@ -13,6 +14,12 @@ const char kNoFiles[] = "the browser build writes no screenshot files (F12 saves
 }  // namespace
 
 bool WritePng(const Surface&, const char*, std::string* error) {
+  errno = ENOSYS;
+  if (error) *error = kNoFiles;
+  return false;
+}
+
+bool WriteRgbPng(const std::vector<std::uint32_t>&, int, int, const char*, std::string* error) {
   errno = ENOSYS;
   if (error) *error = kNoFiles;
   return false;

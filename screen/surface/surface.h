@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace screen {
 
@@ -59,6 +60,9 @@ char32_t Cp437ToUnicode(int code);
 // Writes the picture as a PNG file; false (and errno) when the file cannot be written.
 // *error, when given, gets the reason (path problems included).
 bool WritePng(const Surface& surface, const char* path, std::string* error = nullptr);
+// The same for a picture of width x height 0xRRGGBB pixels (the window's composition).
+bool WriteRgbPng(const std::vector<std::uint32_t>& pixels, int width, int height, const char* path,
+                 std::string* error = nullptr);
 // Where a screenshot named `path` goes: the path itself, or the final target when it is a
 // symbolic link. Only a regular file or an absent name in an existing directory will do; false
 // with *error saying why otherwise (a directory, a device, a FIFO, a missing directory).
