@@ -30,7 +30,7 @@ var FieldcallPage = (function () {
     hint: null, defaultHint: '',
     status: document.getElementById('status'),
     firstPictureMs: -1,
-    holding: false, coach: {asked: '', keys: '', anyKey: false, said: ''}, padShows: null,
+    holding: false, coach: {asked: '', keys: '', anyKey: false, said: '', account: []}, padShows: null,
   };
 
   // ---------------------------------------------------------------- loading
@@ -546,11 +546,23 @@ var FieldcallPage = (function () {
     if (button) button.hidden = false;
   };
 
-  page.setCoach = function (asked, keys, anyKey, said) {
-    page.coach = {asked: asked, keys: keys, anyKey: anyKey, said: said};
-    var a = document.getElementById('asked'), s = document.getElementById('said');
+  page.setCoach = function (asked, keys, anyKey, said, account) {
+    page.coach = {asked: asked, keys: keys, anyKey: anyKey, said: said, account: account};
+    var a = document.getElementById('asked'), s = document.getElementById('said'), list = document.getElementById('account');
     if (a && a.textContent !== asked) a.textContent = asked;
-    if (s && said) s.textContent = said;  // nothing new: the last thing said stays
+    if (s && said && s.textContent !== said) s.textContent = said;  // nothing new: the last thing said stays
+    if (list && list.dataset.shows !== account.join('\n')) {
+      list.dataset.shows = account.join('\n');
+      list.textContent = '';
+      // The plays before the latest (which is said above), newest first, where the panel has
+      // room for them.
+      var before = account.length && account[account.length - 1] === said ? account.slice(0, -1) : account.slice();
+      before.reverse().forEach(function (play) {
+        var item = document.createElement('li');
+        item.textContent = play;
+        list.appendChild(item);
+      });
+    }
     showKeys();
   };
 
@@ -626,7 +638,7 @@ window['fieldcall'] = {
   'hasCard': function () { return FieldcallPage.card !== null; },
   'cardShown': function () { return FieldcallPage.cardShown; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
-  // The coach's last view: asked, keys, anyKey, said.
+  // The coach's last view: asked, keys, anyKey, said, account.
   'coach': function () { return FieldcallPage.coach; },
   // When the first picture was put on the canvas (ms since the page began to load).
   'firstPictureMs': function () { return FieldcallPage.firstPictureMs; },

@@ -49,8 +49,8 @@ void fieldcall_hint(const char* text);  // null: the page's own hint
 void fieldcall_hint_brief(const char* text);  // the page's own hint again after a few seconds
 void fieldcall_holding(int on);  // a program holds its last picture until a key comes
 // The coach: what is asked, the keys it takes (the page's touch keys), whether any key goes
-// on, and what happened ("" when nothing new).
-void fieldcall_coach(const char* asked, const char* keys, int any_key, const char* said);
+// on, what happened ("" when nothing new), and the last plays, oldest first, a line each.
+void fieldcall_coach(const char* asked, const char* keys, int any_key, const char* said, const char* account);
 }
 
 namespace screen {
@@ -93,7 +93,9 @@ class WebHost final : public Host {
   // The coach as text under or beside the canvas, and the touch keys from its keys.
   bool ShowsCoach() const override { return true; }
   void SetCoach(const CoachView& view) override {
-    fieldcall_coach(view.asked.c_str(), view.keys.c_str(), view.any_key ? 1 : 0, view.said.c_str());
+    std::string account;
+    for (const std::string& play : view.account) account += play + "\n";
+    fieldcall_coach(view.asked.c_str(), view.keys.c_str(), view.any_key ? 1 : 0, view.said.c_str(), account.c_str());
   }
 
  private:

@@ -626,6 +626,16 @@ async function phone(browser, base) {
     .filter((p) => p.action === 'scrimmage').map((p) => (p.snap.Possession === 2 ? p.snap.OffensePlay : p.snap.DefensePlay));
   check(JSON.stringify(booked.slice(0, 3)) === JSON.stringify(calls), 'three downs called by taps alone, as the play log books them',
         `tapped ${calls.join(' ')}, booked ${booked.join(' ')}`);
+  // What the coach says is live text, and the canvas has a text alternative pointing to it.
+  const spoken = await page.evaluate(() => {
+    const live = document.querySelector('[aria-live="polite"]'), canvas = document.getElementById('screen');
+    const about = document.getElementById(canvas.getAttribute('aria-describedby') || '');
+    return {live: live ? live.textContent : '', asked: window.fieldcall.coach().asked, said: window.fieldcall.coach().said,
+            label: canvas.getAttribute('aria-label') || '', about: about ? about.contains(live) : false};
+  });
+  check(spoken.asked !== '' && spoken.live.includes(spoken.asked) && spoken.live.includes(spoken.said) &&
+        spoken.label !== '' && spoken.about, 'the coach is live text that the canvas\'s text alternative points to',
+        JSON.stringify(spoken));
   const shift = await page.evaluate(() => window.__shifts.reduce((a, v) => a + v, 0));
   // The play card: its button shows it over the field, a tap on it puts it away.
   await page.tap('#card-button');
