@@ -551,12 +551,14 @@ var FieldcallPage = (function () {
     var a = document.getElementById('asked'), s = document.getElementById('said'), list = document.getElementById('account');
     if (a && a.textContent !== asked) a.textContent = asked;
     if (s && said && s.textContent !== said) s.textContent = said;  // nothing new: the last thing said stays
-    if (list && list.dataset.shows !== account.join('\n')) {
-      list.dataset.shows = account.join('\n');
+    var shows = account.join('\n');
+    if (list && list.dataset.shows !== shows) {
+      list.dataset.shows = shows;
       list.textContent = '';
       // The plays before the latest (which is said above), newest first, where the panel has
       // room for them.
-      var before = account.length && account[account.length - 1] === said ? account.slice(0, -1) : account.slice();
+      var latest = s ? s.textContent : said;
+      var before = account.length && account[account.length - 1] === latest ? account.slice(0, -1) : account.slice();
       before.reverse().forEach(function (play) {
         var item = document.createElement('li');
         item.textContent = play;
