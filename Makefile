@@ -7,7 +7,7 @@
 PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
 PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev \
             clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
-PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file
+PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 BUILD ?= build
 PLAY_BUILD ?= build-play
@@ -50,7 +50,7 @@ package-deps:
 # The package is built without tests, for /usr, and stripped by cpack.
 package: package-deps
 	cmake -S . -B $(PACKAGE_BUILD) -DFIELDCALL_TESTS=OFF -DFIELDCALL_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	  -DCMAKE_INSTALL_PREFIX=/usr -DFIELDCALL_REQUIRE_BATCH=ON $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	cp $(PACKAGE_BUILD)/fieldcall_*.deb .
@@ -82,12 +82,15 @@ bench: deps
 	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
 	$(BUILD)/bench/fieldcall_screen_bench
 
-# data/CALIBRATION.md from 10 000 league matches with home field (tools/calibration.py).
+# data/CALIBRATION.md from 100 seasons of the league (22 400 matches, home field): the batch
+# computes the figures (--figures, JSON), tools/calibration.py sets them beside the real ones.
+CALIBRATION_SEASONS ?= 100
 calibration: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target fieldcall-batch
-	$(BUILD)/bin/fieldcall-batch --games 10000 --league --home-field --csv $(BUILD)/calibration.csv > /dev/null
-	python3 tools/calibration.py $(BUILD)/calibration.csv > data/CALIBRATION.md
+	$(BUILD)/bin/fieldcall-batch --seasons $(CALIBRATION_SEASONS) --seed 1 --jobs $(JOBS) \
+	  --csv $(BUILD)/calibration.csv --figures $(BUILD)/calibration.json > /dev/null
+	python3 tools/calibration.py $(BUILD)/calibration.json > data/CALIBRATION.md
 
 # ---------------------------------------------------------------- reliability
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz

@@ -35,33 +35,27 @@ struct Reader {
 
 // A rating placed on the GAME.DAT scale of rating k by b (0 the bottom, 255 the top).
 float OnScale(int k, std::uint8_t b) {
-  const bool yards = k == 6 || k == 7 || k == 9 || k == 10 || k == 11 || k == 13 || k == 15 || k == 18;
-  float lo = k == 9 ? 9.0f : k == 16 ? 0.01f : 0.0f;
-  float hi = yards ? 100.0f : 1.0f;
-  if (k == 2 || k == 6) hi = hi * setup::kHomeField;
+  const setup::RatingScale& scale = setup::ScaleOf(k);
+  const float lo = scale.lo_open ? 0.01f : scale.lo;
+  const float hi = setup::GameRatingTop(k);
   if (b == 0) return lo;
   if (b == 255) return hi;
   return lo + (hi - lo) * static_cast<float>(b) / 255.0f;
 }
 
 setup::GameDat FromClubs(int visitor, int home, bool home_field) {
-  auto record = [](const char* file, int n) {
-    return setup::DecodeRecord(reinterpret_cast<const std::uint8_t*>(fuzz::LeagueFile(file).data()) +
-                               (n - 1) * setup::kRecordBytes);
-  };
-  setup::TeamRecordData vo = record("TMDO.DAT", visitor), vd = record("TMDD.DAT", visitor);
-  setup::TeamRecordData ho = record("TMDO.DAT", home), hd = record("TMDD.DAT", home);
-  setup::Ratings r = setup::CombineRatings(vo, vd, ho, hd);
-  if (home_field) setup::ApplyHomeField(r);
-  setup::GameDat g;
-  g.name1 = vo.name;
-  g.name2 = ho.name;
-  g.code1 = static_cast<float>(visitor);
-  g.code2 = static_cast<float>(home);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 0; k < setup::kRatings; ++k) g.rating[t][k] = r.r[t][k];
-  }
-  return g;
+  static const setup::League league = [] {
+    setup::League l;
+    std::string error;
+    if (!setup::DecodeTeamFile("TMDO.DAT", setup::TeamFile::kOffence, fuzz::LeagueFile("TMDO.DAT"), &l.offence,
+                               &error) ||
+        !setup::DecodeTeamFile("TMDD.DAT", setup::TeamFile::kDefence, fuzz::LeagueFile("TMDD.DAT"), &l.defence,
+                               &error)) {
+      fuzz::Finding("the built league is refused: " + error);
+    }
+    return l;
+  }();
+  return setup::MakeGameDat(league, visitor, home, home_field);
 }
 
 std::string Keys(std::string_view bytes) {

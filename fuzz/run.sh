@@ -16,7 +16,8 @@ build=$(cd "$1" && pwd)
 seconds=$2
 mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
-targets="game_dat saved_game key_script team_data game"
+# The targets are the files <target>_fuzz.cpp (as fuzz/CMakeLists.txt finds them).
+targets=$(cd "$here" && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//')
 pids=""
 mkdir -p "$build/fuzz-work"
 stamp=$build/fuzz-work/.started

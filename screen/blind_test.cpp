@@ -60,4 +60,23 @@ TEST(BlindRun, RefusesWhatADrawnRunRefuses) {
   }
 }
 
+// Two function keys due at once: a routine asking ScreenUnseen is skipped only once both are
+// served, so the second is served at the routine's next call, as in a run that draws.
+TEST(BlindRun, SkipsOnlyWhenNoFurtherKeyIsDue) {
+  std::vector<std::string> seen;
+  screen::Settings s;
+  s.draw = false;
+  s.keys = "X{F1}{F2}";
+  const screen::RunResult r = screen::RunProgramHere("keys", s, [&] {
+    for (int n : {1, 2}) {
+      screen::OnKey(n, [&seen, n] { seen.push_back("F" + std::to_string(n)); });
+      screen::KeyOn(n);
+    }
+    screen::InputKeys(1);
+    for (int i = 0; i < 3; ++i) seen.push_back(screen::ScreenUnseen() ? "unseen" : "seen");
+  });
+  EXPECT_EQ(r.status, screen::kStatusOk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"F1", "seen", "F2", "unseen", "unseen"}));
+}
+
 }  // namespace

@@ -90,6 +90,10 @@ class Arr2 {
   }
   void Fill(const T& v) { data_.fill(v); }
   const char* name() const { return name_; }
+  // Every cell, row by row ((lo1, lo2), (lo1, lo2 + 1) ...): for copying the whole table.
+  using Cells = std::array<T, static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1))>;
+  const Cells& cells() const { return data_; }
+  Cells& cells() { return data_; }
 
  private:
   static constexpr int kCols = Hi2 - Lo2 + 1;
@@ -98,7 +102,7 @@ class Arr2 {
     return static_cast<std::size_t>((i - Lo1) * kCols + (j - Lo2));
   }
   const char* name_;
-  std::array<T, static_cast<std::size_t>((Hi1 - Lo1 + 1) * (Hi2 - Lo2 + 1))> data_{};
+  Cells data_{};
 };
 
 }  // namespace screen

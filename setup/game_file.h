@@ -22,6 +22,15 @@ struct GameDat {
   float rating[2][kRatings] = {};  // rating[team - 1][k - 1]
 };
 
+// The scale of rating k (1..18) in a team-data record: from lo (above it when lo_open) to hi.
+struct RatingScale {
+  const char* name;  // "SackRate" ... "PassAverage"
+  float lo;
+  bool lo_open;
+  float hi;
+  const char* text;  // "0 to 1", "above 0 to 1", "0 to 100", "9 to 100"
+};
+const RatingScale& ScaleOf(int k);
 // Name of rating k (1..18): "SackRate" ... "PassAverage".
 const char* RatingName(int k);
 // Whether v is on the scale of rating k in a team-data record: rates and factors 0..1
@@ -32,6 +41,10 @@ bool RatingOnScale(int k, float v);
 const char* RatingScaleText(int k);
 // The factor of the home-field adjustment (IncompletionFactor and RushAverage).
 inline constexpr float kHomeField = 1.03f;
+// IncompletionFactor and RushAverage, the two ratings the home-field answer scales.
+bool HomeFieldRating(int k);
+// The top of rating k's scale in GAME.DAT: the record's, or kHomeField times it for the two.
+float GameRatingTop(int k);
 // The scale of rating k in GAME.DAT: the record's scale, except that IncompletionFactor and
 // RushAverage reach kHomeField times the top of theirs, so every pair of records the loader
 // accepts gives a file, with or without the home-field adjustment.
@@ -80,6 +93,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 // the program in open() or read(). *error holds errno for kFailed.
 enum class FileRead { kOk, kMissing, kNotRegular, kFailed };
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error);
+
+// For the tools and tests: the bytes of the file at path ("" when it cannot be read), and the
+// directory of the built programs and league files: FIELDCALL_BIN when set, else bin/ beside
+// the folder of the running executable (build/tests/x and build/bin/x give build/bin), "" when
+// that is unknown.
+std::string ReadBytes(const std::string& path);
+std::string ProgramsDir();
 
 // Parses a number item: optional sign, digits with or without a point and with or without a
 // leading 0, an optional exponent (E or e, optional sign, digits). False for anything else

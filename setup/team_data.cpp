@@ -70,15 +70,7 @@ std::string ShowName(std::string_view name) {
 
 namespace {
 
-struct RatingInfo {
-  const char* name;
-  float lo;
-  bool lo_open;  // the value must be above lo
-  float hi;
-  const char* scale;
-};
-
-constexpr RatingInfo kRatingInfo[kRatings] = {
+constexpr RatingScale kScales[kRatings] = {
     {"SackRate", 0.0f, false, 1.0f, "0 to 1"},
     {"IncompletionFactor", 0.0f, false, 1.0f, "0 to 1"},
     {"FumbleRate", 0.0f, false, 1.0f, "0 to 1"},
@@ -99,38 +91,39 @@ constexpr RatingInfo kRatingInfo[kRatings] = {
     {"PassAverage", 0.0f, false, 100.0f, "0 to 100"},
 };
 
-const RatingInfo* Info(int k) { return k >= 1 && k <= kRatings ? &kRatingInfo[k - 1] : nullptr; }
+const RatingScale* Info(int k) { return k >= 1 && k <= kRatings ? &kScales[k - 1] : nullptr; }
+
+constexpr RatingScale kNoRating = {"?", 0.0f, false, 0.0f, "?"};
 
 }  // namespace
+
+const RatingScale& ScaleOf(int k) { return Info(k) ? *Info(k) : kNoRating; }
 
 const char* RatingName(int k) { return Info(k) ? Info(k)->name : "?"; }
 
 bool RatingOnScale(int k, float v) {
-  const RatingInfo* info = Info(k);
+  const RatingScale* info = Info(k);
   if (!info || !std::isfinite(v)) return false;
   if (info->lo_open ? !(v > info->lo) : !(v >= info->lo)) return false;
   return v <= info->hi;
 }
 
-const char* RatingScaleText(int k) { return Info(k) ? Info(k)->scale : "?"; }
+const char* RatingScaleText(int k) { return Info(k) ? Info(k)->text : "?"; }
 
-namespace {
-
-// IncompletionFactor and RushAverage, the two ratings the home-field answer scales.
 bool HomeFieldRating(int k) { return k == 2 || k == 6; }
 
-}  // namespace
+float GameRatingTop(int k) { return HomeFieldRating(k) ? ScaleOf(k).hi * kHomeField : ScaleOf(k).hi; }
 
 bool GameRatingOnScale(int k, float v) {
   if (!HomeFieldRating(k)) return RatingOnScale(k, v);
   // The top is the record's top times the factor in the same float arithmetic ApplyHomeField
   // uses: the product is monotone, so no adjusted average of two records can pass it.
-  return std::isfinite(v) && v >= Info(k)->lo && v <= Info(k)->hi * kHomeField;
+  return std::isfinite(v) && v >= Info(k)->lo && v <= GameRatingTop(k);
 }
 
 std::string GameRatingScaleText(int k) {
   if (!HomeFieldRating(k)) return RatingScaleText(k);
-  return "0 to " + ShortestNumber(Info(k)->hi * kHomeField);
+  return "0 to " + ShortestNumber(GameRatingTop(k));
 }
 
 // ---------------------------------------------------------------- league list
@@ -230,6 +223,97 @@ void ApplyHomeField(Ratings& ratings) {
   ratings.r[1][1] = ratings.r[1][1] / kHomeField;
   ratings.r[0][5] = ratings.r[0][5] / kHomeField;
   ratings.r[1][5] = ratings.r[1][5] * kHomeField;
+}
+
+// ---------------------------------------------------------------- the league files
+
+namespace {
+
+std::string ValueText(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
+  return ShortestNumber(v);
+}
+
+std::string RecordText(const std::string& file, int record) {
+  return file + " record " + std::to_string(record) + " (league number " +
+         std::to_string(ClubOfRecord(record).league_number) + ")";
+}
+
+}  // namespace
+
+// Fix: every record that can be chosen is checked before the league screen: a short file, a
+// value off its scale or a bad name would otherwise reach the match as an all-zero or broken
+// team (the kick physics divides by FieldGoalRate).
+bool DecodeTeamFile(const std::string& file, TeamFile kind, std::string_view bytes,
+                    std::array<TeamRecordData, kClubs>* records, std::string* error) {
+  if (bytes.size() < static_cast<std::size_t>(kClubs * kRecordBytes)) {
+    const int record = static_cast<int>(bytes.size() / kRecordBytes) + 1;
+    *error = RecordText(file, record) + " is missing: the file holds " + std::to_string(bytes.size()) +
+             " bytes, 30 records of 128 bytes are needed";
+    return false;
+  }
+  for (int n = 1; n <= kClubs; ++n) {
+    TeamRecordData& r = (*records)[static_cast<std::size_t>(n - 1)];
+    r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * kRecordBytes);
+    if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
+      *error = RecordText(file, n) + " name: \"" + ShowName(r.name) +
+               "\" is not 3 printable characters without a quote or comma";
+      return false;
+    }
+    for (int k = 1; k <= kRatings; ++k) {
+      const float v = r.value[static_cast<std::size_t>(k - 1)];
+      if (ItemUsed(kind, k) && !RatingOnScale(k, v)) {
+        *error = RecordText(file, n) + " item " + std::to_string(k) + " " + RatingName(k) + ": " + ValueText(v) +
+                 " is off its scale " + RatingScaleText(k);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Fix: the files are opened read-only and never created (creating them would leave empty files
+// behind and give all-zero teams).
+bool ReadTeamFile(const std::string& path, TeamFile kind, std::array<TeamRecordData, kClubs>* records,
+                  std::string* error) {
+  std::string bytes;
+  int err = 0;
+  switch (ReadRegularFile(path, kClubs * kRecordBytes, &bytes, &err)) {
+    case FileRead::kOk: return DecodeTeamFile(path, kind, bytes, records, error);
+    case FileRead::kMissing:
+      *error = path +
+               " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
+               "(the build puts them beside the programs)";
+      return false;
+    case FileRead::kNotRegular: *error = path + ": not a regular file"; return false;
+    case FileRead::kFailed: *error = path + ": cannot be read (" + std::strerror(err) + ")"; return false;
+  }
+  return false;
+}
+
+bool ReadLeague(const std::string& dir, League* league, std::string* error) {
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  return ReadTeamFile(prefix + "TMDO.DAT", TeamFile::kOffence, &league->offence, error) &&
+         ReadTeamFile(prefix + "TMDD.DAT", TeamFile::kDefence, &league->defence, error);
+}
+
+GameDat MakeGameDat(const League& league, int visitor, int home, bool home_field, Ratings* ratings) {
+  const TeamRecordData& vo = league.offence.at(static_cast<std::size_t>(visitor - 1));
+  const TeamRecordData& ho = league.offence.at(static_cast<std::size_t>(home - 1));
+  Ratings r = CombineRatings(vo, league.defence.at(static_cast<std::size_t>(visitor - 1)), ho,
+                             league.defence.at(static_cast<std::size_t>(home - 1)));
+  if (home_field) ApplyHomeField(r);
+  GameDat game;
+  game.name1 = vo.name;
+  game.name2 = ho.name;
+  game.code1 = static_cast<float>(visitor);
+  game.code2 = static_cast<float>(home);
+  for (int t = 0; t < 2; ++t) {
+    for (int k = 0; k < kRatings; ++k) game.rating[t][k] = r.r[t][k];
+  }
+  if (ratings) *ratings = r;
+  return game;
 }
 
 namespace {

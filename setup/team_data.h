@@ -80,6 +80,30 @@ Ratings CombineRatings(const TeamRecordData& visitor_offence, const TeamRecordDa
                        const TeamRecordData& home_offence, const TeamRecordData& home_defence);
 void ApplyHomeField(Ratings& ratings);
 
+// ---------------------------------------------------------------- the league files
+
+// The thirty records of both team-data files.
+struct League {
+  std::array<TeamRecordData, kClubs> offence;  // [record - 1]
+  std::array<TeamRecordData, kClubs> defence;
+};
+
+// The 30 records of a team-data file's bytes with the checks made before the league screen:
+// every record present, the offence file's names valid, every used item on its scale. False
+// with *error, one line naming the file (as `file` gives it), the record and its league
+// number, the item and what is wrong.
+bool DecodeTeamFile(const std::string& file, TeamFile kind, std::string_view bytes,
+                    std::array<TeamRecordData, kClubs>* records, std::string* error);
+// Reads the file at path (a regular file, opened without blocking) and decodes it so.
+bool ReadTeamFile(const std::string& path, TeamFile kind, std::array<TeamRecordData, kClubs>* records,
+                  std::string* error);
+// Reads and checks both files in dir ("" for the current directory).
+bool ReadLeague(const std::string& dir, League* league, std::string* error);
+
+// GAME.DAT for the visitor's and the home club's records (1..30) as teamsetup writes it, with
+// the home-field adjustment when asked for; the game ratings also in *ratings when given.
+GameDat MakeGameDat(const League& league, int visitor, int home, bool home_field, Ratings* ratings = nullptr);
+
 inline constexpr int kDisplayRows = 17;
 // Averages-screen label of row r (1..17), and whether a lower value is the better one.
 const char* DisplayLabel(int row);

@@ -15,67 +15,14 @@
 namespace setup {
 namespace {
 
-constexpr const char* kOffenceFile = "TMDO.DAT";
-constexpr const char* kDefenceFile = "TMDD.DAT";
 constexpr const char* kGameFile = "GAME.DAT";
 
 constexpr int kCheck = 251;  // check mark
 constexpr int kHalfBlock = 223;
 
-// The thirty records of both team-data files, checked at start-up.
-struct League {
-  TeamRecordData offence[kClubs];
-  TeamRecordData defence[kClubs];
-};
-
-std::string ValueText(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "infinity" : "-infinity";
-  return ShortestNumber(v);
-}
-
-std::string RecordText(const char* file, int record) {
-  return std::string(file) + " record " + std::to_string(record) + " (league number " +
-         std::to_string(ClubOfRecord(record).league_number) + ")";
-}
-
-// Fix: the files are opened read-only and never created (creating them would leave empty files
-// behind and give all-zero teams), and every record that can be chosen is checked before the
-// league screen: a short file, a value off its scale or a bad name would otherwise reach the
-// match as an all-zero or broken team (the kick physics divides by FieldGoalRate).
-void LoadFile(const char* path, TeamFile kind, TeamRecordData* records) {
-  std::string bytes;
-  int err = 0;
-  switch (ReadRegularFile(path, kClubs * kRecordBytes, &bytes, &err)) {
-    case FileRead::kOk: break;
-    case FileRead::kMissing:
-      screen::Fatal(std::string(path) +
-                    " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
-                    "(the build puts them beside the programs)");
-    case FileRead::kNotRegular: screen::Fatal(std::string(path) + ": not a regular file");
-    case FileRead::kFailed: screen::Fatal(std::string(path) + ": cannot be read (" + std::strerror(err) + ")");
-  }
-  const std::size_t got = bytes.size();
-  if (got < static_cast<std::size_t>(kClubs * kRecordBytes)) {
-    int record = static_cast<int>(got / kRecordBytes) + 1;
-    screen::Fatal(RecordText(path, record) + " is missing: the file holds " + std::to_string(got) +
-                  " bytes, 30 records of 128 bytes are needed");
-  }
-  for (int n = 1; n <= kClubs; ++n) {
-    TeamRecordData& r = records[n - 1];
-    r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * kRecordBytes);
-    if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
-      screen::Fatal(RecordText(path, n) + " name: \"" + ShowName(r.name) +
-                    "\" is not 3 printable characters without a quote or comma");
-    }
-    for (int k = 1; k <= kRatings; ++k) {
-      float v = r.value[static_cast<std::size_t>(k - 1)];
-      if (ItemUsed(kind, k) && !RatingOnScale(k, v)) {
-        screen::Fatal(RecordText(path, n) + " item " + std::to_string(k) + " " + RatingName(k) + ": " + ValueText(v) +
-                      " is off its scale " + RatingScaleText(k));
-      }
-    }
-  }
+void LoadLeague(League& league) {
+  std::string error;
+  if (!ReadLeague("", &league, &error)) screen::Fatal(error);
 }
 
 void Print(int colour, std::string_view text) {
@@ -195,8 +142,7 @@ void RunTeamSetup() {
   // The coach, when someone reads it, watches the dialogue.
   std::unique_ptr<screen::DialogueWatcher> coach = MakeSetupCoach();
   static League league;
-  LoadFile(kOffenceFile, TeamFile::kOffence, league.offence);
-  LoadFile(kDefenceFile, TeamFile::kDefence, league.defence);
+  LoadLeague(league);
 
   int visitor = 0;
   int home = 0;
@@ -211,23 +157,12 @@ void RunTeamSetup() {
     if (key != "N" && key != "n") break;
   }
 
-  const TeamRecordData& vo = league.offence[visitor - 1];
-  const TeamRecordData& ho = league.offence[home - 1];
-  Ratings ratings = CombineRatings(vo, league.defence[visitor - 1], ho, league.defence[home - 1]);
-  if (HomeFieldAdvantage()) ApplyHomeField(ratings);
-
+  Ratings ratings;
+  const GameDat game = MakeGameDat(league, visitor, home, HomeFieldAdvantage(), &ratings);
   screen::ClearScreen();
-  GameDat game;
-  game.name1 = vo.name;
-  game.name2 = ho.name;
-  game.code1 = static_cast<float>(visitor);
-  game.code2 = static_cast<float>(home);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 0; k < kRatings; ++k) game.rating[t][k] = ratings.r[t][k];
-  }
   WriteGameDat(kGameFile, game);
 
-  AveragesScreen(vo.name, ho.name, MakeDisplayTable(ratings));
+  AveragesScreen(game.name1, game.name2, MakeDisplayTable(ratings));
 }
 
 }  // namespace setup

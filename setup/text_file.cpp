@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -210,6 +213,23 @@ bool ParseNumber(std::string_view text, float* value) {
 }
 
 // ---------------------------------------------------------------- reading a file safely
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ProgramsDir() {
+  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  self[n] = 0;
+  const std::filesystem::path exe(self);
+  return (exe.parent_path().parent_path() / "bin").string();
+}
 
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error) {
   bytes->clear();

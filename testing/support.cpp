@@ -1,5 +1,7 @@
 #include "testing/support.h"
 
+#include "setup/game_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -37,20 +39,11 @@ TempDir::~TempDir() {
 }
 
 fs::path BinDir() {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "bin";
-  self[n] = 0;
-  return fs::path(self).parent_path().parent_path() / "bin";
+  const std::string dir = setup::ProgramsDir();
+  return dir.empty() ? "bin" : dir;
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& p) { return setup::ReadBytes(p.string()); }
 
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t h = 1469598103934665603ull;

@@ -1,6 +1,7 @@
 #include "match/animation/figures.h"
 #include "match/state/geometry.h"
 
+#include <cstring>
 #include <string>
 
 #include "screen/services.h"
@@ -28,30 +29,26 @@ void Squad::Commit() {
   }
 }
 
+// The squad's tables are [team - 1][slot - 1], as the match's tables hold (team, slot): whole
+// copies.
+static_assert(sizeof(Squad::px) == sizeof(decltype(MatchState::PlayerX)::Cells));
+
 Squad Squad::From(const MatchState& m) {
   Squad q;
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) {
-      q.px[t - 1][s - 1] = m.PlayerX(t, s);
-      q.py[t - 1][s - 1] = m.PlayerY(t, s);
-      q.sx[t - 1][s - 1] = m.StartX(t, s);
-      q.sy[t - 1][s - 1] = m.StartY(t, s);
-    }
-  }
+  std::memcpy(q.px, m.PlayerX.cells().data(), sizeof q.px);
+  std::memcpy(q.py, m.PlayerY.cells().data(), sizeof q.py);
+  std::memcpy(q.sx, m.StartX.cells().data(), sizeof q.sx);
+  std::memcpy(q.sy, m.StartY.cells().data(), sizeof q.sy);
   q.ball_x = m.BallSpriteX;
   q.ball_y = m.BallSpriteY;
   return q;
 }
 
 void Squad::Store(MatchState& m) const {
-  for (int t = 1; t <= 2; ++t) {
-    for (int s = 1; s <= 7; ++s) {
-      m.PlayerX(t, s) = px[t - 1][s - 1];
-      m.PlayerY(t, s) = py[t - 1][s - 1];
-      m.StartX(t, s) = sx[t - 1][s - 1];
-      m.StartY(t, s) = sy[t - 1][s - 1];
-    }
-  }
+  std::memcpy(m.PlayerX.cells().data(), px, sizeof px);
+  std::memcpy(m.PlayerY.cells().data(), py, sizeof py);
+  std::memcpy(m.StartX.cells().data(), sx, sizeof sx);
+  std::memcpy(m.StartY.cells().data(), sy, sizeof sy);
   m.BallSpriteX = ball_x;
   m.BallSpriteY = ball_y;
 }
@@ -211,7 +208,7 @@ void PreSnapMotion(Squad& q, float offense, Stage* stage) {
       q.Offset(1, 1, -shade, -shade);
     }
   };
-  CountTo(70, 2, [&](float d) {
+  Frames(70, 2, stage, [&](float d) {
     place(d, d / 8);
     if (stage) stage->FrameWait(q, Look().Put(1, 3, motion_pose).Put(2, 3, motion_pose), 0.05f);
   });
@@ -262,7 +259,7 @@ void RunDownAndTackle(Squad& q, const RunDown& r, Stage* stage) {
     tackler_x = r.end_x > kRightGoalLine ? r.end_x - 10 : r.end_x - 2;
   }
   const float tackler_y = r.end_y + 2;
-  CountTo(r.steps, 4, [&](float c) {
+  Frames(r.steps, 4, stage, [&](float c) {
     q.Lerp(carrier_team, carrier_slot, r.end_x, r.end_y, c, r.steps);
     q.Lerp(tackler_team, tackler_slot, tackler_x, tackler_y, c, r.steps);
     float cx = q.X(carrier_team, carrier_slot), cy = q.Y(carrier_team, carrier_slot);

@@ -50,7 +50,7 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
   // The formation, by the glide to the formation places: the first movement, so the walk's
   // resting ball leaves the field.
   if (st != nullptr) st->HideItem(kWalkBallItem);
-  for (float c = 0; c <= 20; c += 2) {
+  Frames(20, 2, st, [&](float c) {
     for (int t = 1; t <= 2; ++t) {
       for (int slot = 1; slot <= 7; ++slot) {
         s.Lerp(static_cast<float>(t), static_cast<float>(slot), m.FormX(t, slot), m.FormY(t, slot),
@@ -60,7 +60,7 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
     Look look;
     look.Ball(ImageId::kBallImage, sx, sy - 1);
     FrameWait(st, s, look, 0.075f);
-  }
+  });
   s.Commit();
 
   // The holder goes down.
@@ -74,7 +74,7 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
 
   // The snap: the ball back to the holder, the lines meet, the end rusher comes round.
   const float snap_counts = 24;
-  CountTo(snap_counts, p.speed + 1, [&](float c) {
+  Frames(snap_counts, p.speed + 1, st, [&](float c) {
     for (float slot = 4; slot <= 6; ++slot) {
       s.Lerp(k, slot, sx + o * 4 + o * 2, s.StartY(k, slot), c, snap_counts);
       s.Lerp(d, slot, sx + o * 4 - o * 2, s.StartY(d, slot), c, snap_counts);
@@ -88,14 +88,14 @@ void PlaceKickToKick(const MatchState& m, const PlaceKickPlan& p, Squad& s, Stag
   s.Commit();
 
   // The kick.
-  for (float c = 0; c <= 8; ++c) {
+  Frames(8, 1, st, [&](float c) {
     s.Lerp(k, 1, sx + o * 24, s.StartY(k, 1), c, 8);
     s.Lerp(d, 7, sx + o * 16, sy - 2, c, 8);
     Look look = holding;
     look.Put(d, 7, Pose::kC);
     look.Ball(ImageId::kBallImage, sx + o * 24, sy - 1);
     FrameWait(st, s, look, 0.05f);
-  }
+  });
   if (st != nullptr) {
     st->ToneSeconds(100, 0.05f);
     Look look;
@@ -110,7 +110,7 @@ void PlaceKickFlight(const PlaceKickPlan& p, Squad& s, Stage* st) {
   const float o = p.form->o;
   const float from_x = p.snap_x + o * 24, from_y = p.snap_y - 1;
   const float counts = std::abs(p.target_x - p.snap_x) / 2;
-  CountTo(counts, 3, [&](float c) {
+  Frames(counts, 3, st, [&](float c) {
     float fr = Fraction(c, counts);
     s.ball_x = from_x + fr * (p.target_x - from_x);
     s.ball_y = from_y + fr * (p.target_y - from_y);
@@ -123,7 +123,7 @@ void PlaceKickFlight(const PlaceKickPlan& p, Squad& s, Stage* st) {
     }
   });
   if (p.off_posts) {
-    for (float c = 0; c <= 20; c += 2) {
+    Frames(20, 2, st, [&](float c) {
       float fr = c / 20;
       s.ball_x = p.form->end_line + fr * (p.after_x - p.form->end_line);
       s.ball_y = p.target_y + fr * (p.after_y - p.target_y);
@@ -132,7 +132,7 @@ void PlaceKickFlight(const PlaceKickPlan& p, Squad& s, Stage* st) {
         look.Ball(ImageId::kBallImage, s.ball_x, s.ball_y);
         st->FrameWait(s, look, 0.1f);
       }
-    }
+    });
   }
   if (st != nullptr) st->Frame(s, Look());  // the ball off the field
 }
@@ -150,7 +150,7 @@ struct BlockedPlan {
 void BlockedMotion(const BlockedPlan& p, Squad& s, Stage* st) {
   const float k = p.kicker, r = p.recoverer;
   // The tumbling flight.
-  CountTo(p.counts, 2, [&](float c) {
+  Frames(p.counts, 2, st, [&](float c) {
     float fr = Fraction(c, p.counts);
     s.ball_x = p.from_x + fr * (p.down_x - p.from_x);
     s.ball_y = p.from_y + fr * (p.down_y - p.from_y);
@@ -168,7 +168,7 @@ void BlockedMotion(const BlockedPlan& p, Squad& s, Stage* st) {
 
   // The scramble: slots 7 and 5 of each team dive for the rolling ball.
   const float bx = p.down_x, by = p.rest_y;
-  CountTo(p.counts, 2, [&](float c) {
+  Frames(p.counts, 2, st, [&](float c) {
     float fr = Fraction(c, p.counts);
     s.ball_x = p.down_x;
     s.ball_y = p.down_y + fr * (p.rest_y - p.down_y);

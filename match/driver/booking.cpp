@@ -33,6 +33,7 @@ using screen::Sound;
 
 // A drive-chart bar from x1 to x2, three pixels high at DriveChartY.
 void Bar(const MatchState& m, float x1, float x2, int colour, std::optional<std::uint16_t> style = std::nullopt) {
+  if (screen::ScreenUnseen()) return;
   screen::FillBox(x1, m.DriveChartY, x2, m.DriveChartY + 2, colour, style);
 }
 

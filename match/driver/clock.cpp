@@ -103,11 +103,7 @@ void RunClock(MatchState& m, float& clock, float& minutes) {
     m.HuddleClockPhase = 2;
   }
 
-  SetColor(15);
-  PrintClockTime(m, clock, 2, 39, 41);
-  SetColor(14);
-  PrintDriveTime(m);
-  SetColor(15);
+  ShowClock(m, clock);
 }
 
 Step HuddleClock(MatchState& m) {
@@ -220,9 +216,10 @@ void TimeOutMenu(MatchState& m, float& yards_to_goal, float& time_outs1, float& 
   }
 }
 
-void RestoreMatchScreen(MatchState& m) {
-  DrawField(m);
-  DrawScoreboard(m);
+namespace {
+
+// The scoreboard's figures after the scoreboard is drawn again.
+void ShowScoreboardFigures(MatchState& m) {
   SetColor(15);
   Locate(2, 35);
   PrintUsing("##", {m.TeamScore(1, 7)});
@@ -243,6 +240,14 @@ void RestoreMatchScreen(MatchState& m) {
   PrintUsing("#", {m.TimeOuts1});
   Locate(5, 45);
   PrintUsing("#", {m.TimeOuts2});
+}
+
+}  // namespace
+
+void RestoreMatchScreen(MatchState& m) {
+  DrawField(m);
+  DrawScoreboard(m);
+  if (!screen::ScreenUnseen()) ShowScoreboardFigures(m);
   PutPossessionMarker(m, m.Possession);
   PutBallMarker(m);
 }

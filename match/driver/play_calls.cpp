@@ -213,7 +213,7 @@ Step NewSeries(MatchState& m) {
   m.YardsToGoal = YardsToGoalFrom(m.Possession, m.BallNewX);
   if (m.YardsToGoal < 10) m.YardsToGo = m.YardsToGoal;
   const float x = m.Possession == 1 ? m.BallNewX - 2 : m.BallNewX;
-  screen::FillBox(x, m.DriveChartY - 5, x + 2, m.DriveChartY, 13);
+  if (!screen::ScreenUnseen()) screen::FillBox(x, m.DriveChartY - 5, x + 2, m.DriveChartY, 13);
   m.TeamStats(m.Possession, kFirstDowns) += 1;
   OffenseStatsPanel(m);
   return Step::SnapCheck;
@@ -251,8 +251,7 @@ Step SnapSetup(MatchState& m) {
   m.BallX = m.BallNewX;
   m.BallMarkerX = m.Possession == 2 ? m.BallX : m.BallX - 6;
   ShowBallMarker(m);
-  Locate(2, 47);
-  PrintText(screen::Chr(m.BallX < 319 ? 17 : 16));
+  Say(2, 47, screen::Chr(m.BallX < 319 ? 17 : 16));
 
   if (m.ClockMinutes <= 0) return Step::PeriodEnd;
 

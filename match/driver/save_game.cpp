@@ -63,53 +63,62 @@ struct Saved {
 
 bool GameOver(float quarter, float total1, float total2) { return quarter > 4 && total1 != total2; }
 
+// The name of an item as messages give it: "Quarter", or "TeamStats(1, 24)" with its indexes.
+// Spelt out only when a message needs it (every save visits every item).
+struct Label {
+  const char* name;
+  int i = 0, j = 0;  // 0: no indexes
+  std::string Text() const {
+    if (i == 0) return name;
+    return std::string(name) + "(" + std::to_string(i) + ", " + std::to_string(j) + ")";
+  }
+};
+
 // Calls v.Number(line, item, label, value, rule) and v.Text(line, item, label, text, rule) for
 // every item of the file, in file order. `S` is Saved or const Saved.
 template <typename S, typename V>
 void ForEachItem(S& s, V& v) {
-  v.Number(1, 1, "Possession", s.Possession, Rule::Team);
-  v.Number(1, 2, "Defense", s.Defense, Rule::Team);
-  v.Text(1, 3, "TeamName(1)", s.TeamName1, Rule::Name);
-  v.Number(1, 4, "Team1Code", s.Team1Code, Rule::Record);
-  v.Text(1, 5, "TeamName(2)", s.TeamName2, Rule::Name);
-  v.Number(1, 6, "Team2Code", s.Team2Code, Rule::Record);
-  v.Text(1, 7, "SpareText", s.SpareText, Rule::Text);
+  v.Number(1, 1, Label{"Possession"}, s.Possession, Rule::Team);
+  v.Number(1, 2, Label{"Defense"}, s.Defense, Rule::Team);
+  v.Text(1, 3, Label{"TeamName(1)"}, s.TeamName1, Rule::Name);
+  v.Number(1, 4, Label{"Team1Code"}, s.Team1Code, Rule::Record);
+  v.Text(1, 5, Label{"TeamName(2)"}, s.TeamName2, Rule::Name);
+  v.Number(1, 6, Label{"Team2Code"}, s.Team2Code, Rule::Record);
+  v.Text(1, 7, Label{"SpareText"}, s.SpareText, Rule::Text);
   for (int k = 1; k <= 25; ++k) {
     // Lines 2..24 hold k = 1..23; line 25 holds k = 24 and 25 (two items each).
     const int line = k <= 23 ? k + 1 : 25;
     const int first = k == 25 ? 3 : 1;
     for (int team = 1; team <= 2; ++team) {
-      v.Number(line, first + team - 1,
-               "TeamStats(" + std::to_string(team) + ", " + std::to_string(k) + ")",
-               s.TeamStats(team, k), k == kTimeOfPossession ? Rule::Possession : Rule::Statistic);
+      v.Number(line, first + team - 1, Label{"TeamStats", team, k}, s.TeamStats(team, k),
+               k == kTimeOfPossession ? Rule::Possession : Rule::Statistic);
     }
   }
   for (int p = 1; p <= 4; ++p) {
     for (int team = 1; team <= 2; ++team) {
-      v.Number(p + 25, team, "TeamScore(" + std::to_string(team) + ", " + std::to_string(p) + ")",
-               s.TeamScore(team, p), Rule::Score);
+      v.Number(p + 25, team, Label{"TeamScore", team, p}, s.TeamScore(team, p), Rule::Score);
     }
   }
-  v.Number(30, 1, "TeamScore(1, 7)", s.Total1, Rule::Score);
-  v.Number(30, 2, "TeamScore(2, 7)", s.Total2, Rule::Score);
-  v.Number(30, 3, "Quarter", s.Quarter, Rule::Quarter);
+  v.Number(30, 1, Label{"TeamScore", 1, 7}, s.Total1, Rule::Score);
+  v.Number(30, 2, Label{"TeamScore", 2, 7}, s.Total2, Rule::Score);
+  v.Number(30, 3, Label{"Quarter"}, s.Quarter, Rule::Quarter);
   if (s.over) return;
-  v.Number(31, 1, "Down", s.Down, Rule::Down);
-  v.Number(31, 2, "YardsToGo", s.YardsToGo, Rule::Yards);
-  v.Number(31, 3, "TimeOuts1", s.TimeOuts1, Rule::TimeOuts);
-  v.Number(31, 4, "TimeOuts2", s.TimeOuts2, Rule::TimeOuts);
-  v.Number(31, 5, "YardsToGoal", s.YardsToGoal, Rule::Yards);
-  v.Number(31, 6, "DrivePlays", s.DrivePlays, Rule::DrivePlays);
-  v.Number(32, 1, "DriveTime", s.DriveTime, Rule::Drive);
-  v.Number(32, 2, "DriveYards", s.DriveYards, Rule::Drive);
-  v.Number(32, 3, "ClockMinutes", s.ClockMinutes, Rule::Clock);
-  v.Number(32, 4, "BallNewY", s.BallNewY, Rule::BallY);
-  v.Number(32, 5, "BallNewX", s.BallNewX, Rule::ScreenX);
-  v.Number(32, 6, "FirstDownX", s.FirstDownX, Rule::ScreenX);
-  v.Number(32, 7, "KickoffPending", s.KickoffPending, Rule::Flag);
-  v.Number(32, 8, "FirstDownMarkerShown", s.FirstDownMarkerShown, Rule::Flag);
-  v.Number(32, 9, "DriveChartY", s.DriveChartY, Rule::ChartY);
-  v.Number(32, 10, "BallMarkerX", s.BallMarkerX, Rule::ScreenX);
+  v.Number(31, 1, Label{"Down"}, s.Down, Rule::Down);
+  v.Number(31, 2, Label{"YardsToGo"}, s.YardsToGo, Rule::Yards);
+  v.Number(31, 3, Label{"TimeOuts1"}, s.TimeOuts1, Rule::TimeOuts);
+  v.Number(31, 4, Label{"TimeOuts2"}, s.TimeOuts2, Rule::TimeOuts);
+  v.Number(31, 5, Label{"YardsToGoal"}, s.YardsToGoal, Rule::Yards);
+  v.Number(31, 6, Label{"DrivePlays"}, s.DrivePlays, Rule::DrivePlays);
+  v.Number(32, 1, Label{"DriveTime"}, s.DriveTime, Rule::Drive);
+  v.Number(32, 2, Label{"DriveYards"}, s.DriveYards, Rule::Drive);
+  v.Number(32, 3, Label{"ClockMinutes"}, s.ClockMinutes, Rule::Clock);
+  v.Number(32, 4, Label{"BallNewY"}, s.BallNewY, Rule::BallY);
+  v.Number(32, 5, Label{"BallNewX"}, s.BallNewX, Rule::ScreenX);
+  v.Number(32, 6, Label{"FirstDownX"}, s.FirstDownX, Rule::ScreenX);
+  v.Number(32, 7, Label{"KickoffPending"}, s.KickoffPending, Rule::Flag);
+  v.Number(32, 8, Label{"FirstDownMarkerShown"}, s.FirstDownMarkerShown, Rule::Flag);
+  v.Number(32, 9, Label{"DriveChartY"}, s.DriveChartY, Rule::ChartY);
+  v.Number(32, 10, Label{"BallMarkerX"}, s.BallMarkerX, Rule::ScreenX);
 }
 
 // Items on each line (index 1..32).
@@ -127,31 +136,32 @@ std::string Shown(float v) {
 // Empty when the number keeps its rule, else what is wrong ("is 7, not a whole number 1 to 5").
 // `quarter` is the file's Quarter (the bound of the time of possession).
 std::string NumberProblem(float v, Rule rule, float quarter) {
-  const std::string is = "is " + Shown(v) + ", ";
   if (!std::isfinite(v)) return "is " + Shown(v);
+  // The value as the message starts, spelt out only for a number that breaks its rule.
+  const auto is = [v] { return "is " + Shown(v) + ", "; };
   // Fix: every item has the bounds a real match can reach, so a value no match writes (1e30,
   // -3e38) is refused here instead of stopping the match later at a period end or a clock run.
   switch (rule) {
-    case Rule::Statistic: return std::fabs(v) <= 1e6f ? "" : is + "outside -1000000 to 1000000";
+    case Rule::Statistic: return std::fabs(v) <= 1e6f ? "" : is() + "outside -1000000 to 1000000";
     case Rule::Possession: {
       // A Quarter that breaks its own rule is refused by name; the bound is then its largest.
       const float most = 15 * (Whole(quarter) && quarter >= 1 && quarter <= 1e6f ? quarter : 1e6f);
-      return v >= 0 && v <= most ? "" : is + "outside 0 to " + Shown(most) + " minutes";
+      return v >= 0 && v <= most ? "" : is() + "outside 0 to " + Shown(most) + " minutes";
     }
-    case Rule::Yards: return std::fabs(v) <= 200 ? "" : is + "outside -200 to 200 yards";
-    case Rule::DrivePlays: return v >= 0 && v <= 1000 ? "" : is + "outside 0 to 1000 plays";
-    case Rule::Drive: return std::fabs(v) <= 500 ? "" : is + "outside -500 to 500";
-    case Rule::Team: return v == 1 || v == 2 ? "" : is + "not 1 or 2";
-    case Rule::Record: return Whole(v) && v >= 1 && v <= 30 ? "" : is + "not a whole number from 1 to 30";
-    case Rule::Score: return v >= 0 && v <= 1e6f ? "" : is + "outside 0 to 1000000 points";
-    case Rule::Quarter: return Whole(v) && v >= 1 && v <= 1e6f ? "" : is + "not a whole number from 1 to 1000000";
-    case Rule::Down: return Whole(v) && v >= 1 && v <= 5 ? "" : is + "not a whole number from 1 to 5";
-    case Rule::TimeOuts: return Whole(v) && v >= 0 && v <= 3 ? "" : is + "not a whole number from 0 to 3";
-    case Rule::Clock: return v >= 0 && v <= 15 ? "" : is + "outside 0 to 15 minutes";
-    case Rule::ScreenX: return v >= 0 && v <= 639 ? "" : is + "off the screen (0 to 639)";
-    case Rule::BallY: return v >= 100 && v <= 259 ? "" : is + "off the field (100 to 259)";
-    case Rule::ChartY: return v >= 265 && v <= 354 ? "" : is + "off the drive chart (265 to 354)";
-    case Rule::Flag: return v == 0 || v == 1 ? "" : is + "not 0 or 1";
+    case Rule::Yards: return std::fabs(v) <= 200 ? "" : is() + "outside -200 to 200 yards";
+    case Rule::DrivePlays: return v >= 0 && v <= 1000 ? "" : is() + "outside 0 to 1000 plays";
+    case Rule::Drive: return std::fabs(v) <= 500 ? "" : is() + "outside -500 to 500";
+    case Rule::Team: return v == 1 || v == 2 ? "" : is() + "not 1 or 2";
+    case Rule::Record: return Whole(v) && v >= 1 && v <= 30 ? "" : is() + "not a whole number from 1 to 30";
+    case Rule::Score: return v >= 0 && v <= 1e6f ? "" : is() + "outside 0 to 1000000 points";
+    case Rule::Quarter: return Whole(v) && v >= 1 && v <= 1e6f ? "" : is() + "not a whole number from 1 to 1000000";
+    case Rule::Down: return Whole(v) && v >= 1 && v <= 5 ? "" : is() + "not a whole number from 1 to 5";
+    case Rule::TimeOuts: return Whole(v) && v >= 0 && v <= 3 ? "" : is() + "not a whole number from 0 to 3";
+    case Rule::Clock: return v >= 0 && v <= 15 ? "" : is() + "outside 0 to 15 minutes";
+    case Rule::ScreenX: return v >= 0 && v <= 639 ? "" : is() + "off the screen (0 to 639)";
+    case Rule::BallY: return v >= 100 && v <= 259 ? "" : is() + "off the field (100 to 259)";
+    case Rule::ChartY: return v >= 265 && v <= 354 ? "" : is() + "off the drive chart (265 to 354)";
+    case Rule::Flag: return v == 0 || v == 1 ? "" : is() + "not 0 or 1";
     case Rule::Name:
     case Rule::Text: return "";
   }
@@ -182,43 +192,48 @@ struct Checker {
   int line = 0, item = 0;
   std::string problem;
 
-  void Note(int l, int i, const std::string& label, const std::string& what) {
+  void Note(int l, int i, const Label& label, const std::string& what) {
     if (!problem.empty() || what.empty()) return;
     line = l;
     item = i;
-    problem = label + " " + what;
+    problem = label.Text() + " " + what;
   }
-  void Number(int l, int i, const std::string& label, float v, Rule rule) {
+  void Number(int l, int i, const Label& label, float v, Rule rule) {
     Note(l, i, label, NumberProblem(v, rule, s.Quarter));
-    if (label == "Defense" && v != 3 - s.Possession && s.Possession != 0) {
+    if (rule == Rule::Team && std::string_view(label.name) == "Defense" && v != 3 - s.Possession &&
+        s.Possession != 0) {
       Note(l, i, label, "is " + Shown(v) + ", not the other team of Possession " + Shown(s.Possession));
     }
   }
-  void Text(int l, int i, const std::string& label, const std::string& text, Rule rule) {
+  void Text(int l, int i, const Label& label, const std::string& text, Rule rule) {
     Note(l, i, label, TextProblem(text, rule));
   }
 };
 
-// The lines of the file, items joined by commas, each line ended by CR LF.
+// The lines of the file, items joined by commas, each line ended by CR LF (the items come in
+// file order).
 struct Writer {
-  std::vector<std::vector<std::string>> lines = std::vector<std::vector<std::string>>(33);
-  void Number(int l, int, const std::string&, float v, Rule) {
-    lines[static_cast<size_t>(l)].push_back(setup::ShortestNumber(v));
+  std::string out;
+  int line = 1;
+  bool first = true;
+  void Next(int l) {
+    if (l == line && !first) out += ',';
+    for (; line < l; ++line) out += "\r\n";
+    first = false;
   }
-  void Text(int l, int, const std::string&, const std::string& text, Rule) {
-    lines[static_cast<size_t>(l)].push_back("\"" + text + "\"");
+  void Number(int l, int, const Label&, float v, Rule) {
+    Next(l);
+    out += setup::ShortestNumber(v);
   }
-  std::string Bytes(int last) const {
-    std::string out;
-    for (int l = 1; l <= last; ++l) {
-      const auto& items = lines[static_cast<size_t>(l)];
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ',';
-        out += items[i];
-      }
-      out += "\r\n";
-    }
-    return out;
+  void Text(int l, int, const Label&, const std::string& text, Rule) {
+    Next(l);
+    out += '"';
+    out += text;
+    out += '"';
+  }
+  std::string Bytes(int last) {
+    for (; line <= last; ++line) out += "\r\n";
+    return std::move(out);
   }
 };
 
@@ -226,12 +241,12 @@ struct Writer {
 // a quoted text, the rules are checked afterwards.
 struct Reader {
   const setup::ItemFile& f;
-  void Number(int l, int i, const std::string& label, float& v, Rule) {
-    if (f.Quoted(l, i)) f.Fail(l, i, label + " is a text, not a number");
+  void Number(int l, int i, const Label& label, float& v, Rule) {
+    if (f.Quoted(l, i)) f.Fail(l, i, label.Text() + " is a text, not a number");
     v = f.Number(l, i);
   }
-  void Text(int l, int i, const std::string& label, std::string& text, Rule) {
-    if (!f.Quoted(l, i)) f.Fail(l, i, label + " is not in double quotes");
+  void Text(int l, int i, const Label& label, std::string& text, Rule) {
+    if (!f.Quoted(l, i)) f.Fail(l, i, label.Text() + " is not in double quotes");
     text = f.Text(l, i);
   }
 };

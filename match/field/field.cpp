@@ -80,6 +80,9 @@ void DrawField(MatchState& m) {
 }
 
 void DrawDriveChart(MatchState& m, float& drive_chart_y) {
+  drive_chart_y = 265;
+  // What the ledger shows is the same afterwards: nothing to do when nobody sees the screen.
+  if (screen::ScreenUnseen()) return;
   // Fix: images reaching into the band are taken off before it is painted over and put back
   // afterwards, so no part of them is left behind or lost.
   std::vector<std::pair<int, LedgerEntry>> lifted;
@@ -100,7 +103,6 @@ void DrawDriveChart(MatchState& m, float& drive_chart_y) {
     Line(kLeftGoalLine, y, kLeftEndLine, y + 15, 15);
     Line(kRightEndLine, y, kRightGoalLine, y + 15, 15);
   }
-  drive_chart_y = 265;
   for (const auto& [item, e] : lifted) {
     Show(m, item, static_cast<ImageId>(e.image), static_cast<float>(e.x), static_cast<float>(e.y));
   }

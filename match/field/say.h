@@ -1,5 +1,5 @@
 // The texts of the match screen at a row and column; the message line is row 7, its left half
-// from column 28, its right half from column 42.
+// from column 28, its right half from column 42. Nothing to do when nobody sees the screen.
 #pragma once
 
 #include <string_view>
@@ -10,6 +10,7 @@ namespace match {
 
 // Sets the colour, moves the cursor to row, column and prints the text there.
 inline void Say(int row, int column, int colour, std::string_view text) {
+  if (screen::ScreenUnseen()) return;
   screen::SetColor(colour);
   screen::Locate(row, column);
   screen::PrintText(text);
@@ -17,6 +18,7 @@ inline void Say(int row, int column, int colour, std::string_view text) {
 
 // The same in the colour last set.
 inline void Say(int row, int column, std::string_view text) {
+  if (screen::ScreenUnseen()) return;
   screen::Locate(row, column);
   screen::PrintText(text);
 }

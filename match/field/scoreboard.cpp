@@ -74,9 +74,12 @@ std::string TimeFigures(float minutes, bool trailing_blank) {
   return screen::FormatUsing(format, {shown});
 }
 
+// The same refusal of a time that is no number as TimeFigures, where nothing is shown.
+void CheckTime(float minutes) { screen::Round(minutes * 60.0f, "clock time"); }
+
 void PrintTime(float minutes, int row, int column, int colon_column, bool trailing_blank) {
   if (screen::ScreenUnseen()) {
-    screen::Round(minutes * 60.0f, "clock time");  // the same refusal of a time that is no number
+    CheckTime(minutes);
     return;
   }
   Locate(row, column);
@@ -152,6 +155,7 @@ void Buzz(MatchState& m) {
 
 
 void ShowTotals(MatchState& m) {
+  if (screen::ScreenUnseen()) return;
   SetColor(15);
   Locate(2, 35);
   PrintUsing("##", {m.TeamScore(1, 7)});
@@ -161,6 +165,7 @@ void ShowTotals(MatchState& m) {
 
 
 void ShowDownAndDistance(const MatchState& m) {
+  if (screen::ScreenUnseen()) return;
   Locate(4, 47);
   PrintUsing("#", {m.Down});
   Locate(4, 49);
@@ -170,6 +175,7 @@ void ShowDownAndDistance(const MatchState& m) {
 void ShowBallOnYardLine(MatchState& m, float yards_to_goal) {
   m.BallOnYardLine = yards_to_goal > 50 ? 100 - yards_to_goal : yards_to_goal;
   if (m.BallOnYardLine < 0) m.BallOnYardLine = 0;
+  if (screen::ScreenUnseen()) return;
   Locate(2, 49);
   PrintUsing("##", {m.BallOnYardLine});
 }
@@ -183,6 +189,19 @@ std::string ClockText(float minutes) {
 
 void PrintClockTime(MatchState&, float minutes, int row, int column, int colon_column) {
   PrintTime(minutes, row, column, colon_column, false);
+}
+
+void ShowClock(MatchState& m, float minutes) {
+  if (screen::ScreenUnseen()) {
+    CheckTime(minutes);
+    CheckTime(m.DriveTime);
+    return;
+  }
+  SetColor(15);
+  PrintClockTime(m, minutes, 2, 39, 41);
+  SetColor(14);
+  PrintDriveTime(m);
+  SetColor(15);
 }
 
 void PrintDriveTime(MatchState& m) {

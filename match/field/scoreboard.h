@@ -16,6 +16,8 @@ void ShowDownAndDistance(const MatchState& m);
 void ShowBallOnYardLine(MatchState& m, float yards_to_goal);
 void PrintClockTime(MatchState& m, float minutes, int row, int column, int colon_column);
 void PrintDriveTime(MatchState& m);
+// The clock (these minutes) and the drive time after the clock has run; the colour is 15 after.
+void ShowClock(MatchState& m, float minutes);
 std::string ClockText(float minutes);
 
 // The colour of a team's texts: 14 for team 1, 11 for team 2.

@@ -92,7 +92,7 @@ void FumbleMotion(const MatchState& m, const FumblePlan& p, Squad& s, Stage* sta
   const float chaser_team = p.possession, chaser_slot = p.carrier;
   const float run_dir = Dir(runner_team);
   s.Commit();
-  CountTo(p.run_frames, 4, [&](float c) {
+  Frames(p.run_frames, 4, stage, [&](float c) {
     s.Lerp(runner_team, runner_slot, p.end_x, p.end_y, c, p.run_frames);
     s.Lerp(chaser_team, chaser_slot, p.end_x - run_dir * 4, p.end_y + 2, c, p.run_frames);
     s.ball_x = s.X(runner_team, runner_slot);

@@ -49,29 +49,17 @@ void PossessionTime(float minutes, int row, int column) {
   At(row, column + 2, ":");
 }
 
-}  // namespace
-
-void AddPoints(MatchState& m, float team, float points) {
-  // Fix: a 7th or later period would add to the total twice (cell 7) or write past the score
-  // table; overtime points beyond the 6th period count in the total only.
-  if (m.Quarter >= 1 && m.Quarter <= 6) m.TeamScore(team, m.Quarter) += points;
-  m.TeamScore(team, 7) += points;
-}
-
-void ShowGameStatistics(MatchState& m, float quarter) {
-  ForgetBand(m.Ledger, m.Images, 0, 259);
+// The page itself: the score by periods and the statistics side by side.
+void DrawStatistics(const MatchState& m, float quarter, bool game_over) {
   screen::FillBox(0, 0, 639, 259, 1);
-  const bool game_over = quarter > 4 && m.TeamScore(1, 7) != m.TeamScore(2, 7);
   if (game_over) {
     screen::SetScreen(0);
     screen::SetWidth(80);
-    ForgetAll(m.Ledger);
     SetColor(14, 1);
     screen::ClearScreen();
   } else {
     SetColor(14);
   }
-
   const float q = quarter - 1;
   Locate(1, 37);
   PrintText("GAME STATISTICS FOR QTR ");
@@ -142,6 +130,23 @@ void ShowGameStatistics(MatchState& m, float quarter) {
   }
 
   At(16, 5, "HIT ANY KEY TO CONTINUE");
+}
+
+}  // namespace
+
+void AddPoints(MatchState& m, float team, float points) {
+  // Fix: a 7th or later period would add to the total twice (cell 7) or write past the score
+  // table; overtime points beyond the 6th period count in the total only.
+  if (m.Quarter >= 1 && m.Quarter <= 6) m.TeamScore(team, m.Quarter) += points;
+  m.TeamScore(team, 7) += points;
+}
+
+void ShowGameStatistics(MatchState& m, float quarter) {
+  ForgetBand(m.Ledger, m.Images, 0, 259);
+  const bool game_over = quarter > 4 && m.TeamScore(1, 7) != m.TeamScore(2, 7);
+  // The last page goes on the text screen: nothing of the field is shown any more.
+  if (game_over) ForgetAll(m.Ledger);
+  if (!screen::ScreenUnseen()) DrawStatistics(m, quarter, game_over);
   screen::InputKeys(1);
 
   if (game_over) {

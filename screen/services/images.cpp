@@ -36,10 +36,15 @@ void GetImage(float x1, float y1, float x2, float y2, Image& image) {
   const Surface& s = *detail::R().surface;
   image.width_ = w;
   image.height_ = h;
-  image.pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      image.pixels_[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(s.Pixel(a + x, b + y) & 15);
+  const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (detail::R().blind) {
+    image.pixels_.assign(size, 0);  // nobody sees a put: the image's size is what counts
+  } else {
+    image.pixels_.resize(size);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        image.pixels_[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(s.Pixel(a + x, b + y) & 15);
+  }
   image.captured_ = true;
   detail::R().pen_x = x2;
   detail::R().pen_y = y2;

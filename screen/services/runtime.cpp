@@ -63,6 +63,7 @@ void AbsorbWaits(Runtime& r) {
 void Advance(Runtime& r) {
   ++r.script_pos;
   AbsorbWaits(r);
+  UpdateCalm(r);
 }
 
 void TraceKey(const std::string& name) {
@@ -187,6 +188,8 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.draw_colour.reset();
   r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
+  r.maybe_pending = false;
+  UpdateCalm(r);
 }
 
 void CheckPointServing(Runtime& r) {
@@ -205,6 +208,7 @@ void CheckPointServing(Runtime& r) {
     DeliverFunction(r, n);
   }
   ServePending(r);
+  UpdateCalm(r);
 }
 
 void PresentIfChanged() {
@@ -219,6 +223,11 @@ void PresentIfChanged() {
 
 void WaitServing(double until_s) {
   Runtime& r = R();
+  // Nothing to show and no key to serve on the way: on the virtual clock the time passes at once.
+  if (r.calm && r.settings.virtual_clock) {
+    r.host->WaitUntil(until_s, false);
+    return;
+  }
   for (;;) {
     CheckPoint();
     double now = Now();
@@ -320,8 +329,13 @@ bool DrawingEnabled() {
 }
 
 bool ScreenUnseen() {
-  detail::CheckPoint();
-  return R().blind;
+  detail::Runtime& r = R();
+  if (r.calm) return true;
+  detail::CheckPointServing(r);
+  // True only when the skipped calls' check points would have had nothing more to serve: a
+  // second function key due at once would have been served by the routine's next call.
+  return r.blind && !(r.maybe_pending && !r.in_handler) && r.live_functions.empty() &&
+         !(detail::ScriptFunctionNext(r) && detail::Now() >= r.hold_until);
 }
 
 void RoundFault(float value, const char* what) {

@@ -47,6 +47,29 @@ class Random {
   std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
+// The end times of the queued tones, oldest first: the generator holds at most 32.
+class ToneQueue {
+ public:
+  static constexpr std::size_t kCapacity = 32;
+  bool empty() const { return count_ == 0; }
+  bool full() const { return count_ == kCapacity; }
+  double front() const { return ends_[head_]; }
+  double back() const { return ends_[(head_ + count_ - 1) % kCapacity]; }
+  void pop_front() {
+    head_ = (head_ + 1) % kCapacity;
+    --count_;
+  }
+  void push_back(double end) {
+    ends_[(head_ + count_) % kCapacity] = end;
+    ++count_;
+  }
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<double, kCapacity> ends_{};
+  std::size_t head_ = 0, count_ = 0;
+};
+
 struct Runtime {
   Host* host = nullptr;
   Surface* surface = nullptr;
@@ -77,7 +100,7 @@ struct Runtime {
   std::deque<int> live_functions;
 
   // Sound: end times of the queued tones.
-  std::deque<double> tone_ends;
+  ToneQueue tone_ends;
 
   // Random numbers.
   Random random;
@@ -95,6 +118,9 @@ struct Runtime {
   // Nobody sees the screen: headless, drawing off, no trace and no screenshot. Text, lines and
   // image puts then skip their pixels (the cursor and pen still move, every check still runs).
   bool blind = false;
+  // Blind, with no trapped key pending and no function key next in the script: no check point
+  // has anything to serve until the script moves on. Kept by UpdateCalm.
+  bool calm = false;
 };
 
 // The current runtime. Outside a program or a test session the services still work on a
@@ -119,12 +145,16 @@ bool ScriptPending();
 // Every service call starts here: serves trapped function keys that have arrived. Inline for
 // the usual case of a blind run with no function key due.
 void CheckPointServing(Runtime& r);
+inline bool ScriptFunctionNext(const Runtime& r) {
+  return r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function;
+}
+// Sets calm after the script, the pending traps or the live keys changed.
+inline void UpdateCalm(Runtime& r) {
+  r.calm = r.blind && !r.maybe_pending && r.live_functions.empty() && !ScriptFunctionNext(r);
+}
 inline void CheckPoint() {
   Runtime& r = R();
-  if (r.blind && !r.maybe_pending && r.live_functions.empty() &&
-      (r.script_pos >= r.script.size() || r.script[r.script_pos].kind != ScriptKey::Kind::Function)) {
-    return;
-  }
+  if (r.calm) return;
   CheckPointServing(r);
 }
 // Presents the surface when it changed since the last present.

@@ -10,7 +10,6 @@
 namespace screen {
 namespace {
 
-constexpr std::size_t kToneQueue = 32;
 constexpr double kTicksPerSecond = 18.2;
 
 std::string TraceNumber(double v) {
@@ -34,16 +33,17 @@ void Sound(float frequency_hz, float duration_ticks) {
   double ticks = std::max(static_cast<double>(duration_ticks), 1.0);
   double seconds = ticks / kTicksPerSecond;
   detail::Runtime& r = detail::R();
-  auto expire = [&r] {
-    double now = detail::Now();
+  double now = detail::Now();
+  auto expire = [&r, &now] {
     while (!r.tone_ends.empty() && r.tone_ends.front() <= now) r.tone_ends.pop_front();
   };
   expire();
-  while (r.tone_ends.size() >= kToneQueue) {
+  while (r.tone_ends.full()) {
     detail::WaitServing(r.tone_ends.front());
+    now = detail::Now();
     expire();
   }
-  double start = std::max(detail::Now(), r.tone_ends.empty() ? 0.0 : r.tone_ends.back());
+  double start = std::max(now, r.tone_ends.empty() ? 0.0 : r.tone_ends.back());
   r.tone_ends.push_back(start + seconds);
   if (r.trace->active()) r.trace->Write(detail::Now(), "TONE", {TraceNumber(static_cast<double>(frequency_hz)), TraceNumber(ticks)});
   r.host->QueueTone(frequency_hz, seconds);

@@ -172,13 +172,6 @@ TEST(Render, FastPathsGiveThePlainPicture) {
     }
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Png, WritesTheRawPicture) {
   auto s = std::make_unique<Surface>();
   s->mode = 9;
@@ -242,7 +235,7 @@ TEST(Png, ScreenshotPathIsFollowedOrRefused) {
     EXPECT_EQ(WritePng(*s, c.path.c_str(), &why), ok) << c.path;
     if (ok) {
       EXPECT_EQ(std::filesystem::canonical(target), std::filesystem::canonical(c.written)) << c.path;
-      EXPECT_EQ(Contents(c.written).substr(1, 3), "PNG") << c.path;
+      EXPECT_EQ(testing_support::ReadFile(c.written).substr(1, 3), "PNG") << c.path;
     } else {
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
       EXPECT_EQ(why, error);

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "match/state/geometry.h"
+
 namespace batch {
+
+using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
 
 // ---------------------------------------------------------------- play log
 
@@ -84,30 +88,21 @@ namespace {
 
 Moment MomentOf(const Json& g) {
   Moment m;
-  m.Quarter = g.F("Quarter");
-  m.ClockMinutes = g.F("ClockMinutes");
-  m.Possession = g.F("Possession");
-  m.Defense = g.F("Defense");
-  m.Down = g.F("Down");
-  m.YardsToGoal = g.F("YardsToGoal");
-  m.BallX = g.F("BallX");
-  m.BallY = g.F("BallY");
-  m.BallNewX = g.F("BallNewX");
-  m.TimeOuts1 = g.F("TimeOuts1");
-  m.TimeOuts2 = g.F("TimeOuts2");
-  m.Team1Computer = g.F("Team1Computer");
-  m.Team2Computer = g.F("Team2Computer");
-  m.DefensePlay = g.F("DefensePlay");
-  m.PatTry = g.F("PatTry");
-  m.KickDistance = g.F("KickDistance");
-  m.KickoffReturnYards = g.F("KickoffReturnYards");
-  m.KickGood = g.F("KickGood");
+  for (const MomentField& f : kMomentFields) m.*f.moment = g.F(f.name);
   for (int t = 1; t <= 2; ++t) {
     for (int p = 1; p <= 7; ++p) m.score[t - 1][p - 1] = g.Cell("TeamScore", t, p);
     for (int k = 1; k <= 25; ++k) m.stats[t - 1][k - 1] = g.Cell("TeamStats", t, k);
   }
   return m;
 }
+
+constexpr struct {
+  ActionKind kind;
+  const char* name;
+} kKinds[] = {{ActionKind::Scrimmage, "scrimmage"},
+              {ActionKind::Punt, "punt"},
+              {ActionKind::PlaceKick, "place kick"},
+              {ActionKind::KickOff, "kick-off"}};
 
 }  // namespace
 
@@ -117,11 +112,7 @@ std::vector<ActionRecord> Records(const std::vector<Action>& log) {
   for (const Action& a : log) {
     ActionRecord r;
     r.line = a.line;
-    r.kind = a.kind == "scrimmage"    ? ActionKind::Scrimmage
-             : a.kind == "punt"       ? ActionKind::Punt
-             : a.kind == "place kick" ? ActionKind::PlaceKick
-             : a.kind == "kick-off"   ? ActionKind::KickOff
-                                      : ActionKind::Other;
+    r.kind = KindOf(a.kind);
     r.complete = !a.snap.IsNull() && !a.end.IsNull();
     r.snap = MomentOf(a.snap);
     r.result = MomentOf(a.result);
@@ -199,8 +190,10 @@ SavedFile ParseSavedFile(const std::string& bytes) {
 // Statistics that only ever grow during a match (counts, longest gains, time of possession).
 bool MonotoneStat(int k) {
   switch (k) {
-    case 2: case 4: case 5: case 6: case 7: case 10: case 12: case 14: case 18: case 19: case 20:
-    case 21: case 22: case 23: case 24: case 25:
+    case kRushes: case kCompletions: case kPassAttempts: case kInterceptionsThrown: case kTimesSacked:
+    case kPunts: case kReturns: case kPenalties: case kFieldGoalsMade: case kFieldGoalsAttempted:
+    case kPointsAfterMade: case kLongestRun: case kLongestPass: case kLongestReturn: case kTimeOfPossession:
+    case kSafeties:
       return true;
     default:
       return false;
@@ -210,8 +203,9 @@ bool MonotoneStat(int k) {
 // Statistics that are counts: whole and never negative.
 bool CountStat(int k) {
   switch (k) {
-    case 1: case 2: case 4: case 5: case 6: case 7: case 10: case 12: case 14: case 16: case 17:
-    case 18: case 19: case 20: case 25:
+    case kFirstDowns: case kRushes: case kCompletions: case kPassAttempts: case kInterceptionsThrown:
+    case kTimesSacked: case kPunts: case kReturns: case kPenalties: case kFumblesLost: case kFumbles:
+    case kFieldGoalsMade: case kFieldGoalsAttempted: case kPointsAfterMade: case kSafeties:
       return true;
     default:
       return false;
@@ -227,15 +221,26 @@ std::string Num(float v) {
 // ---------------------------------------------------------------- the checks
 
 const char* KindName(ActionKind kind) {
-  switch (kind) {
-    case ActionKind::Scrimmage: return "scrimmage";
-    case ActionKind::Punt: return "punt";
-    case ActionKind::PlaceKick: return "place kick";
-    case ActionKind::KickOff: return "kick-off";
-    case ActionKind::Other: break;
+  for (const auto& k : kKinds) {
+    if (k.kind == kind) return k.name;
   }
   return "action";
 }
+
+ActionKind KindOf(std::string_view name) {
+  for (const auto& k : kKinds) {
+    if (name == k.name) return k.kind;
+  }
+  return ActionKind::Other;
+}
+
+namespace {
+
+// A finite float is a whole number: every magnitude from 2^23 on is one; below, the cast to int
+// is exact (floor would be a library call, made 50 times an action).
+bool Whole(float v) { return std::fabs(v) >= 8388608.0f || static_cast<float>(static_cast<int>(v)) == v; }
+
+}  // namespace
 
 std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const SavedFile* saved, bool new_game,
                                    GameFacts* facts_out) {
@@ -275,9 +280,11 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
       const Moment& s = a.snap;
       const float team = s.Possession, x = s.BallX, y = s.BallY, down = s.Down;
       if (!(down >= 1 && down <= 4)) fail(&a, "scrimmage snap on down " + Num(down));
-      if (!(x >= 119 && x <= 519)) fail(&a, "scrimmage snap at BallX " + Num(x) + ", outside the goal lines");
+      if (!(x >= match::kLeftGoalLine && x <= match::kRightGoalLine)) {
+        fail(&a, "scrimmage snap at BallX " + Num(x) + ", outside the goal lines");
+      }
       if (!(y >= 165 && y <= 192)) fail(&a, "scrimmage snap at BallY " + Num(y) + ", outside 165..192");
-      const float to_goal = team == 1 ? (519 - x) / 4 : (x - 119) / 4;
+      const float to_goal = match::YardsToGoalFrom(team, x);
       if (s.YardsToGoal != to_goal) {
         fail(&a, "YardsToGoal " + Num(s.YardsToGoal) + " at the snap, the spot gives " + Num(to_goal));
       }
@@ -326,7 +333,8 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
       // One action is one rush, pass, sack, punt or kick at most.
       static constexpr std::array<bool, 26> kOneAtATime = [] {
         std::array<bool, 26> one{};
-        for (int k : {2, 4, 5, 6, 7, 10, 18, 19, 20, 25}) one[static_cast<std::size_t>(k)] = true;
+        for (int k : {kRushes, kCompletions, kPassAttempts, kInterceptionsThrown, kTimesSacked, kPunts,
+                      kFieldGoalsMade, kFieldGoalsAttempted, kPointsAfterMade, kSafeties}) one[static_cast<std::size_t>(k)] = true;
         return one;
       }();
       static const std::array<bool, 26> kCount = [] {
@@ -346,7 +354,7 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") is not a number");
           continue;
         }
-        if (kCount[kk] && (v < 0 || std::floor(v) != v)) {
+        if (kCount[kk] && (v < 0 || !Whole(v))) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") = " + Num(v) + " is not a count");
         }
         if (prev && kOneAtATime[kk] && v > prev->end.Stat(t, k) + 1) {
@@ -359,18 +367,18 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         }
       }
       auto s = [&](int k) { return a.end.Stat(t, k); };
-      if (s(4) > s(5)) fail(&a, "team " + std::to_string(t) + " has more completions than pass attempts");
-      if (s(6) + s(4) > s(5)) fail(&a, "team " + std::to_string(t) + " completions plus interceptions exceed attempts");
-      if (s(18) > s(19)) fail(&a, "team " + std::to_string(t) + " made more field goals than it tried");
-      if (s(16) > s(17)) fail(&a, "team " + std::to_string(t) + " lost more fumbles than it had");
+      if (s(kCompletions) > s(kPassAttempts)) fail(&a, "team " + std::to_string(t) + " has more completions than pass attempts");
+      if (s(kInterceptionsThrown) + s(kCompletions) > s(kPassAttempts)) fail(&a, "team " + std::to_string(t) + " completions plus interceptions exceed attempts");
+      if (s(kFieldGoalsMade) > s(kFieldGoalsAttempted)) fail(&a, "team " + std::to_string(t) + " made more field goals than it tried");
+      if (s(kFumblesLost) > s(kFumbles)) fail(&a, "team " + std::to_string(t) + " lost more fumbles than it had");
     }
     if (prev) {
       // Time passes forward: the clock only runs down within a period, and the times of
       // possession grow by what it ran (give or take the second a defensive foul at 0:00 leaves).
       float q0 = prev->end.Quarter, q1 = a.end.Quarter;
       if (q1 < q0) fail(&a, "Quarter went back from " + Num(q0) + " to " + Num(q1));
-      float top0 = prev->end.Stat(1, 24) + prev->end.Stat(2, 24);
-      float top1 = a.end.Stat(1, 24) + a.end.Stat(2, 24);
+      float top0 = prev->end.Stat(1, kTimeOfPossession) + prev->end.Stat(2, kTimeOfPossession);
+      float top1 = a.end.Stat(1, kTimeOfPossession) + a.end.Stat(2, kTimeOfPossession);
       if (q1 == q0) {
         float ran = prev->end.ClockMinutes - a.end.ClockMinutes;
         if (std::fabs((top1 - top0) - ran - 1.0f / 60.0f) < 0.002f) ++facts.seconds_given_back;
@@ -411,7 +419,7 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         for (int k = 1; k <= 25; ++k) {
           float logged = last.end.Stat(t, k);
           float filed = saved->Stat(t, k);
-          bool same = k == 24 ? filed >= logged : filed == std::nearbyint(logged);
+          bool same = k == kTimeOfPossession ? filed >= logged : filed == std::nearbyint(logged);
           if (!same) {
             fail(nullptr, "GAM17.STS TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") " +
                               Num(filed) + " differs from the play log's " + Num(logged));
@@ -422,7 +430,7 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         // Times of possession add up to the time played: 15 minutes a period and the seconds
         // a defensive foul at 0:00 put back.
         float played = 15.0f * (saved->Quarter() - 1) + static_cast<float>(facts.seconds_given_back) / 60.0f;
-        float top = saved->Stat(1, 24) + saved->Stat(2, 24);
+        float top = saved->Stat(1, kTimeOfPossession) + saved->Stat(2, kTimeOfPossession);
         // A restarted game's log does not show the seconds put back before its save: those may
         // come on top, whole seconds (a few at most).
         const float before_restart_s = new_game ? 0.0f : std::nearbyint((top - played) * 60);
@@ -433,7 +441,7 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         }
         for (int t = 1; t <= 2; ++t) {
           // The score is the sum of its scoring plays, and the statistics agree with them.
-          float fg = saved->Stat(t, 18), pat = saved->Stat(t, 20), saf = saved->Stat(t, 25);
+          float fg = saved->Stat(t, kFieldGoalsMade), pat = saved->Stat(t, kPointsAfterMade), saf = saved->Stat(t, kSafeties);
           if (new_game) {
             float from_plays = 6.0f * static_cast<float>(facts.touchdowns[t]) + 3.0f * static_cast<float>(facts.field_goals[t]) +
                                2.0f * static_cast<float>(facts.safeties[t]) + static_cast<float>(facts.points_after[t]);

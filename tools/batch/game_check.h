@@ -6,9 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "match/state/state.h"
 
 namespace batch {
 
@@ -47,22 +50,56 @@ struct Action {
 // Splits the play log into actions; a line that is not a JSON object is reported in *error.
 std::vector<Action> ParsePlayLog(const std::string& text, std::string* error);
 
-// The figures of one capture group that the checks and the league figures use. Figures a group
-// does not hold are NaN.
+// The figures of one capture group that the checks, the rows and the drives use. Figures a
+// group does not hold are NaN.
 struct Moment {
   float Quarter = 0, ClockMinutes = 0, Possession = 0, Defense = 0, Down = 0, YardsToGoal = 0;
   float BallX = 0, BallY = 0, BallNewX = 0, TimeOuts1 = 0, TimeOuts2 = 0;
   float Team1Computer = 0, Team2Computer = 0, DefensePlay = 0, PatTry = 0;
   float KickDistance = 0, KickoffReturnYards = 0, KickGood = 0;
+  float Completed = 0, Intercepted = 0, FumbleLost = 0, KickBlocked = 0;
   float score[2][7] = {};   // TeamScore(team, period)
   float stats[2][25] = {};  // TeamStats(team, k)
   float Score(int team, int p) const { return score[team - 1][p - 1]; }
   float Stat(int team, int k) const { return stats[team - 1][k - 1]; }
 };
 
+// The single figures of a Moment: the play log's name, which is the match state's, and the
+// member on either side. The one list the play-log reader and the in-process capture both use.
+struct MomentField {
+  const char* name;
+  float Moment::*moment;
+  float match::MatchState::*state;
+};
+inline constexpr MomentField kMomentFields[] = {
+    {"Quarter", &Moment::Quarter, &match::MatchState::Quarter},
+    {"ClockMinutes", &Moment::ClockMinutes, &match::MatchState::ClockMinutes},
+    {"Possession", &Moment::Possession, &match::MatchState::Possession},
+    {"Defense", &Moment::Defense, &match::MatchState::Defense},
+    {"Down", &Moment::Down, &match::MatchState::Down},
+    {"YardsToGoal", &Moment::YardsToGoal, &match::MatchState::YardsToGoal},
+    {"BallX", &Moment::BallX, &match::MatchState::BallX},
+    {"BallY", &Moment::BallY, &match::MatchState::BallY},
+    {"BallNewX", &Moment::BallNewX, &match::MatchState::BallNewX},
+    {"TimeOuts1", &Moment::TimeOuts1, &match::MatchState::TimeOuts1},
+    {"TimeOuts2", &Moment::TimeOuts2, &match::MatchState::TimeOuts2},
+    {"Team1Computer", &Moment::Team1Computer, &match::MatchState::Team1Computer},
+    {"Team2Computer", &Moment::Team2Computer, &match::MatchState::Team2Computer},
+    {"DefensePlay", &Moment::DefensePlay, &match::MatchState::DefensePlay},
+    {"PatTry", &Moment::PatTry, &match::MatchState::PatTry},
+    {"KickDistance", &Moment::KickDistance, &match::MatchState::KickDistance},
+    {"KickoffReturnYards", &Moment::KickoffReturnYards, &match::MatchState::KickoffReturnYards},
+    {"KickGood", &Moment::KickGood, &match::MatchState::KickGood},
+    {"Completed", &Moment::Completed, &match::MatchState::Completed},
+    {"Intercepted", &Moment::Intercepted, &match::MatchState::Intercepted},
+    {"FumbleLost", &Moment::FumbleLost, &match::MatchState::FumbleLost},
+    {"KickBlocked", &Moment::KickBlocked, &match::MatchState::KickBlocked},
+};
+
 enum class ActionKind { Scrimmage, Punt, PlaceKick, KickOff, Other };
-// "scrimmage", "punt", "place kick", "kick-off" as the play log names them.
+// "scrimmage", "punt", "place kick", "kick-off" as the play log names them, and back.
 const char* KindName(ActionKind kind);
+ActionKind KindOf(std::string_view name);
 
 struct ActionRecord {
   int line = 0;
@@ -99,6 +136,10 @@ bool MonotoneStat(int k);
 bool CountStat(int k);
 
 std::string Num(float v);
+
+// A figure of the match as a whole number, 0 when it is not a finite number in int's range (a
+// damaged play log's null is NaN: converting it would be undefined behaviour).
+inline int WholeOf(float v) { return v > -2e9f && v < 2e9f ? static_cast<int>(v) : 0; }
 
 struct GameFacts {
   // Points of each team by the kind of scoring play, counted from the log's score changes.

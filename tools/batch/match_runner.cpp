@@ -9,6 +9,7 @@
 
 extern char** environ;
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,69 +21,34 @@ extern char** environ;
 
 namespace batch {
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool WriteBytes(const fs::path& p, const std::string& bytes) {
+bool WriteBytes(const fs::path& p, const std::string& bytes, std::string* error) {
+  errno = 0;
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
-  return static_cast<bool>(out);
+  out.close();
+  if (out) return true;
+  if (error) *error = "writing " + p.string() + " failed: " + std::strerror(errno != 0 ? errno : EIO);
+  return false;
 }
 
-// The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
-fs::path BinDir(const fs::path& fallback) {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  return fallback;
-}
-
-// Reads record n (1..30) of a team-data file; false when the file is missing or short.
-bool ReadRecord(const fs::path& file, int n, setup::TeamRecordData* out) {
-  std::string bytes = ReadBytes(file);
-  std::size_t at = static_cast<std::size_t>(n - 1) * setup::kRecordBytes;
-  if (n < 1 || bytes.size() < at + setup::kRecordBytes) return false;
-  *out = setup::DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-  return true;
-}
-
-// GAME.DAT for visitor and home records (1..30) as teamsetup would write it; empty with *error
-// when the league files cannot be read.
 bool LeagueFiles::Load(const fs::path& bin, std::string* error) {
-  for (int n = 1; n <= 30; ++n) {
-    if (!ReadRecord(bin / "TMDO.DAT", n, &offence[n - 1]) || !ReadRecord(bin / "TMDD.DAT", n, &defence[n - 1])) {
-      if (error) *error = "cannot read record " + std::to_string(n) + " of TMDO.DAT / TMDD.DAT in " + bin.string();
-      return false;
-    }
-  }
-  return true;
+  std::string why;
+  if (setup::ReadLeague(bin.string(), &league, &why)) return true;
+  if (error) *error = why;
+  return false;
 }
 
 std::string LeagueFiles::GameDat(int visitor, int home, bool home_field) const {
-  const setup::TeamRecordData &vo = offence[visitor - 1], &vd = defence[visitor - 1];
-  const setup::TeamRecordData &ho = offence[home - 1], &hd = defence[home - 1];
-  setup::Ratings r = setup::CombineRatings(vo, vd, ho, hd);
-  if (home_field) setup::ApplyHomeField(r);
-  setup::GameDat g;
-  g.name1 = vo.name;
-  g.name2 = ho.name;
-  g.code1 = static_cast<float>(visitor);
-  g.code2 = static_cast<float>(home);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 0; k < setup::kRatings; ++k) g.rating[t][k] = r.r[t][k];
-  }
-  return setup::GameDatBytes(g);
+  return setup::GameDatBytes(setup::MakeGameDat(league, visitor, home, home_field));
 }
 
 std::string GameDatFor(const fs::path& bin, int visitor, int home, bool home_field, std::string* error) {
-  LeagueFiles league;
-  if (visitor < 1 || visitor > 30 || home < 1 || home > 30 || !league.Load(bin, error)) {
-    if (error) *error = "cannot read records " + std::to_string(visitor) + " and " + std::to_string(home) +
-                        " of TMDO.DAT / TMDD.DAT in " + bin.string();
+  if (visitor < 1 || visitor > 30 || home < 1 || home > 30) {
+    if (error) *error = "no records " + std::to_string(visitor) + " and " + std::to_string(home) + ": records are 1..30";
     return {};
   }
+  LeagueFiles league;
+  if (!league.Load(bin, error)) return {};
   return league.GameDat(visitor, home, home_field);
 }
 
@@ -98,7 +64,11 @@ std::string ComputerGameKeys() { return "CNXH" + std::string(40, 'X'); }
 RunResult RunMatch(const RunOptions& run) {
   RunResult r;
   r.dir = run.dir;
-  fs::create_directories(run.dir);
+  std::error_code ec;
+  if (run.dir.empty() || (fs::create_directories(run.dir, ec), ec)) {
+    r.err = run.dir.empty() ? "no directory to run in" : "cannot make " + run.dir.string() + ": " + ec.message();
+    return r;
+  }
   const fs::path err_path = run.dir / "stderr.txt";
   const std::string program = fs::absolute(run.bin / "game").string();
   // The child's environment is built here: between fork and exec only async-signal-safe calls
@@ -161,21 +131,21 @@ RunResult RunMatch(const RunOptions& run) {
   return r;
 }
 
-// The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
-// (build/tests/x -> build/bin).
-fs::path BuildBinDir() {
-  if (const char* b = std::getenv("FIELDCALL_BIN"); b && *b) return b;
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  return fs::path(self).parent_path().parent_path() / "bin";
-}
-
 // A fresh directory under the system's temporary directory.
-fs::path MakeTempDir(const std::string& prefix) {
-  std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (!::mkdtemp(tmpl.data())) return {};
+fs::path MakeTempDir(const std::string& prefix, std::string* error) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (error) *error = "the temporary directory" + (tmpdir ? " TMPDIR=" + std::string(tmpdir) : std::string()) +
+                        " cannot be used: " + ec.message();
+    return {};
+  }
+  std::string tmpl = (base / (prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) {
+    if (error) *error = "cannot make a directory in " + base.string() + ": " + std::strerror(errno);
+    return {};
+  }
   return tmpl;
 }
 

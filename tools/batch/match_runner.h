@@ -12,23 +12,18 @@ namespace batch {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p);
-bool WriteBytes(const fs::path& p, const std::string& bytes);
-
-// The directory holding the programs and league files: FIELDCALL_BIN when set, else `fallback`.
-fs::path BinDir(const fs::path& fallback = {});
-
-// Reads record n (1..30) of a team-data file; false when the file is missing or short.
-bool ReadRecord(const fs::path& file, int n, setup::TeamRecordData* out);
+using setup::ReadBytes;
+// False when the file cannot be written whole, with *error naming it and the cause when given.
+bool WriteBytes(const fs::path& p, const std::string& bytes, std::string* error = nullptr);
 
 // The 30 records of TMDO.DAT and TMDD.DAT, read once.
 struct LeagueFiles {
-  setup::TeamRecordData offence[30], defence[30];
-  // False with *error when a file is missing or short.
+  setup::League league;
+  // False with *error when a file is missing, short or holds a record teamsetup refuses.
   bool Load(const fs::path& bin, std::string* error);
   // GAME.DAT for visitor and home records (1..30) as teamsetup would write it.
   std::string GameDat(int visitor, int home, bool home_field) const;
-  const std::string& Name(int record) const { return offence[record - 1].name; }
+  const std::string& Name(int record) const { return league.offence.at(static_cast<std::size_t>(record - 1)).name; }
 };
 
 // GAME.DAT for visitor and home records (1..30) as teamsetup would write it; empty with *error
@@ -75,9 +70,10 @@ RunResult RunMatch(const RunOptions& run);
 
 // The bin directory of a build: FIELDCALL_BIN, else ../bin beside the running executable
 // (build/tests/x -> build/bin).
-fs::path BuildBinDir();
+inline fs::path BuildBinDir() { return setup::ProgramsDir(); }
 
-// A fresh directory under the system's temporary directory.
-fs::path MakeTempDir(const std::string& prefix);
+// A fresh directory under the system's temporary directory; empty, with *error saying why when
+// given, when it cannot be made.
+fs::path MakeTempDir(const std::string& prefix, std::string* error = nullptr);
 
 }  // namespace batch

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 #include "match/driver/play_log.h"
 #include "match/driver/game.h"
@@ -13,60 +16,34 @@
 namespace batch {
 namespace {
 
-// The figures of a capture group; the checks read the score of the snap and the end group and
-// the statistics of the end group only.
-Moment MomentOf(const match::MatchState& m, bool score, bool stats) {
-  Moment g;
-  g.Quarter = m.Quarter;
-  g.ClockMinutes = m.ClockMinutes;
-  g.Possession = m.Possession;
-  g.Defense = m.Defense;
-  g.Down = m.Down;
-  g.YardsToGoal = m.YardsToGoal;
-  g.BallX = m.BallX;
-  g.BallY = m.BallY;
-  g.BallNewX = m.BallNewX;
-  g.TimeOuts1 = m.TimeOuts1;
-  g.TimeOuts2 = m.TimeOuts2;
-  g.Team1Computer = m.Team1Computer;
-  g.Team2Computer = m.Team2Computer;
-  g.DefensePlay = m.DefensePlay;
-  g.PatTry = m.PatTry;
-  g.KickDistance = m.KickDistance;
-  g.KickoffReturnYards = m.KickoffReturnYards;
-  g.KickGood = m.KickGood;
-  for (int t = 1; t <= 2; ++t) {
-    if (score) {
-      for (int p = 1; p <= 7; ++p) g.score[t - 1][p - 1] = m.TeamScore(t, p);
-    }
-    if (stats) {
-      for (int k = 1; k <= 25; ++k) g.stats[t - 1][k - 1] = m.TeamStats(t, k);
-    }
-  }
-  return g;
+// Every field of the list, each copy a plain load and store (the member pointers are constants).
+template <std::size_t... I>
+void CopyFields(Moment& g, const match::MatchState& m, std::index_sequence<I...>) {
+  ((g.*kMomentFields[I].moment = m.*kMomentFields[I].state), ...);
 }
 
-ActionKind KindOf(const char* action) {
-  const std::string_view a(action);
-  if (a == "scrimmage") return ActionKind::Scrimmage;
-  if (a == "punt") return ActionKind::Punt;
-  if (a == "place kick") return ActionKind::PlaceKick;
-  if (a == "kick-off") return ActionKind::KickOff;
-  return ActionKind::Other;
+// Writes the figures of a capture group into g; the checks read the score of the snap and the
+// end group and the statistics of the end group only (the others are never written: zeros).
+void Capture(Moment& g, const match::MatchState& m, bool score, bool stats) {
+  CopyFields(g, m, std::make_index_sequence<std::size(kMomentFields)>());
+  // The tables are [team][k] as the match holds them, (1, 1), (1, 2) ...
+  static_assert(sizeof g.score == sizeof m.TeamScore.cells() && sizeof g.stats == sizeof m.TeamStats.cells());
+  if (score) std::memcpy(g.score, m.TeamScore.cells().data(), sizeof g.score);
+  if (stats) std::memcpy(g.stats, m.TeamStats.cells().data(), sizeof g.stats);
 }
 
 // The actions as the play log would hold them, read from the match state at the same points.
+// Every action writes the same figures of the record it fills, so the record is filled in place.
 class RecordWatcher final : public match::PlayWatcher {
  public:
   explicit RecordWatcher(std::vector<ActionRecord>& into) : records(into) { records.clear(); }
   void Snap(const match::MatchState& m, const char* action) override {
-    pending_ = ActionRecord{};
     pending_.kind = KindOf(action);
-    pending_.snap = MomentOf(m, true, false);
+    Capture(pending_.snap, m, true, false);
   }
-  void Result(const match::MatchState& m, float) override { pending_.result = MomentOf(m, false, false); }
+  void Result(const match::MatchState& m, float) override { Capture(pending_.result, m, false, false); }
   void End(const match::MatchState& m) override {
-    pending_.end = MomentOf(m, true, true);
+    Capture(pending_.end, m, true, true);
     pending_.line = static_cast<int>(records.size()) + 1;
     records.push_back(pending_);
   }
@@ -76,11 +53,18 @@ class RecordWatcher final : public match::PlayWatcher {
   ActionRecord pending_;
 };
 
+// The league number the screens show for a record (0 for none).
+int ClubNumber(int record) { return record >= 1 && record <= setup::kClubs ? setup::ClubOfRecord(record).league_number : 0; }
+
 void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& records, MatchOutcome& out) {
   MatchRow& row = out.row;
   row.seed = plan.seed;
-  row.visitor = plan.visitor;
-  row.home = plan.home;
+  row.visitor_record = plan.visitor;
+  row.home_record = plan.home;
+  row.visitor = ClubNumber(plan.visitor);
+  row.home = ClubNumber(plan.home);
+  row.season = plan.season;
+  row.round = plan.round;
   row.home_field = plan.home_field;
   row.status = status;
   const SavedFile saved = ParseSavedFile(out.saved_game);
@@ -93,6 +77,15 @@ void Finish(const MatchPlan& plan, int status, const std::vector<ActionRecord>& 
   }
   FillRow(row, saved, records);
   row.problems = static_cast<int>(out.problems.size());
+  if (plan.drives) {
+    out.drives = Drives(records);
+    for (DriveRow& d : out.drives) {
+      d.seed = row.seed;
+      d.season = row.season;
+      d.round = row.round;
+      d.club = d.team == 1 ? row.visitor : row.home;
+    }
+  }
 }
 
 }  // namespace
@@ -130,8 +123,12 @@ MatchOutcome PlayInProcess(const MatchPlan& plan) {
 
 MatchOutcome PlayInChild(const MatchPlan& plan, const fs::path& bin, const fs::path& dir) {
   MatchOutcome out;
-  fs::create_directories(dir);
-  WriteBytes(dir / "GAME.DAT", plan.game_dat);
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
+    out.failure = dir.empty() ? "no directory to play in" : "cannot make " + dir.string() + ": " + ec.message();
+    return out;
+  }
+  if (!WriteBytes(dir / "GAME.DAT", plan.game_dat, &out.failure)) return out;
   RunOptions run;
   run.bin = bin;
   run.dir = dir;

@@ -1,13 +1,27 @@
 #include "tools/batch/rows.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <sstream>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+
+#include "match/state/geometry.h"
+
+#include "tools/batch/table.h"
 
 namespace batch {
+
+using namespace match;  // the statistics by name: kRushes, kPassAttempts, ...
 
 const char* const kStatNames[25] = {
     "first_downs",   "rushes",        "rushing_yards",    "completions",      "pass_attempts",
@@ -33,88 +47,125 @@ std::string Seconds(double s) {
   return buf;
 }
 
-float ToFloat(const std::string& text) {
-  float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc() ? v : std::nanf("");
+// Fix: a value is read whole as its kind or the row is refused ("abc" counted as 0, "nan" was
+// summed, a seed past 2^63 was clamped, and a JSON 1e300 in a count was undefined behaviour).
+template <typename T>
+T Whole(const std::string& text) {
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  constexpr bool flag = std::is_same_v<T, bool>;
+  constexpr long long lo = flag ? 0 : static_cast<long long>(std::numeric_limits<T>::min());
+  constexpr long long hi = flag ? 1 : static_cast<long long>(std::numeric_limits<T>::max());
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi)};
+  }
+  return static_cast<T>(v);
 }
 
-// The columns of a CSV row, in order: name and how to read and write it.
-struct Column {
-  std::string name;
-  std::function<std::string(const MatchRow&)> get;
-  std::function<void(MatchRow&, const std::string&)> set;
-};
-
-const std::vector<Column>& Columns() {
-  static const std::vector<Column> columns = [] {
-    std::vector<Column> c;
-    auto integer = [&](const std::string& name, auto member) {
-      c.push_back({name, [member](const MatchRow& r) { return std::to_string(r.*member); },
-                   [member](MatchRow& r, const std::string& v) {
-                     r.*member = static_cast<std::remove_reference_t<decltype(r.*member)>>(std::atoll(v.c_str()));
-                   }});
-    };
-    integer("seed", &MatchRow::seed);
-    integer("visitor", &MatchRow::visitor);
-    integer("home", &MatchRow::home);
-    c.push_back({"visitor_name", [](const MatchRow& r) { return r.visitor_name; },
-                 [](MatchRow& r, const std::string& v) { r.visitor_name = v; }});
-    c.push_back({"home_name", [](const MatchRow& r) { return r.home_name; },
-                 [](MatchRow& r, const std::string& v) { r.home_name = v; }});
-    integer("home_field", &MatchRow::home_field);
-    integer("status", &MatchRow::status);
-    integer("problems", &MatchRow::problems);
-    for (int t = 0; t < 2; ++t) {
-      const std::string side = t == 0 ? "v_" : "h_";
-      for (int p = 0; p < 4; ++p) {
-        c.push_back({side + "q" + std::to_string(p + 1), [t, p](const MatchRow& r) { return F(r.period[t][p]); },
-                     [t, p](MatchRow& r, const std::string& v) { r.period[t][p] = ToFloat(v); }});
-      }
-      c.push_back({side + "ot", [t](const MatchRow& r) { return F(r.overtime_points[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.overtime_points[t] = ToFloat(v); }});
-      c.push_back({side + "total", [t](const MatchRow& r) { return F(r.total[t]); },
-                   [t](MatchRow& r, const std::string& v) { r.total[t] = ToFloat(v); }});
-    }
-    integer("overtime", &MatchRow::overtime);
-    integer("periods", &MatchRow::periods);
-    for (int t = 0; t < 2; ++t) {
-      const std::string side = t == 0 ? "v_" : "h_";
-      for (int k = 0; k < 25; ++k) {
-        c.push_back({side + kStatNames[k], [t, k](const MatchRow& r) { return F(r.stats[t][k]); },
-                     [t, k](MatchRow& r, const std::string& v) { r.stats[t][k] = ToFloat(v); }});
-      }
-    }
-    integer("actions", &MatchRow::actions);
-    integer("plays", &MatchRow::plays);
-    integer("kickoffs", &MatchRow::kickoffs);
-    integer("touchbacks", &MatchRow::touchbacks);
-    integer("onside", &MatchRow::onside);
-    integer("pats", &MatchRow::pats);
-    integer("pats_good", &MatchRow::pats_good);
-    for (int b = 0; b < 4; ++b) {
-      c.push_back({std::string("fg_tried_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_tried[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_tried[b] = std::atoi(v.c_str()); }});
-      c.push_back({std::string("fg_made_") + kBandNames[b], [b](const MatchRow& r) { return std::to_string(r.fg_made[b]); },
-                   [b](MatchRow& r, const std::string& v) { r.fg_made[b] = std::atoi(v.c_str()); }});
-    }
-    c.push_back({"program_s", [](const MatchRow& r) { return Seconds(r.program_s); },
-                 [](MatchRow& r, const std::string& v) { r.program_s = std::atof(v.c_str()); }});
-    return c;
-  }();
-  return columns;
+template <typename T>
+T Finite(const std::string& text) {
+  T v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a finite number"};
+  }
+  return v;
 }
 
-std::vector<std::string> SplitCsv(const std::string& line) {
-  std::vector<std::string> out;
-  std::string item;
-  std::stringstream ss(line);
-  while (std::getline(ss, item, ',')) out.push_back(item);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
+// Writing and reading a field of a row; `at` gives the field of a row, const or not.
+template <typename At>
+void Number(Table<MatchRow>& t, std::string name, std::string path, At at) {
+  t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kNumber, [at](const MatchRow& r) { return F(at(r)); },
+        [at](MatchRow& r, const std::string& v) { at(r) = Finite<float>(v); });
+}
+template <typename At>
+void Count(Table<MatchRow>& t, std::string name, std::string path, At at,
+           Table<MatchRow>::Kind kind = Table<MatchRow>::Kind::kNumber) {
+  t.Add(std::move(name), std::move(path), kind, [at](const MatchRow& r) { return std::to_string(at(r)); },
+        [at](MatchRow& r, const std::string& v) { at(r) = Whole<std::remove_reference_t<decltype(at(r))>>(v); });
+}
+template <typename At>
+void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
+  t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kText, [at](const MatchRow& r) { return at(r); },
+        [at](MatchRow& r, const std::string& v) { at(r) = v; });
 }
 
 }  // namespace
+
+const Table<MatchRow>& RowTable() {
+  static const Table<MatchRow> table = [] {
+    using Kind = Table<MatchRow>::Kind;
+    Table<MatchRow> t;
+    const char* const side[2] = {"visitor", "home"};
+    const char* const prefix[2] = {"v_", "h_"};
+    Count(t, "seed", "seed", [](auto& r) -> auto& { return r.seed; });
+    Count(t, "season", "season", [](auto& r) -> auto& { return r.season; });
+    Count(t, "round", "round", [](auto& r) -> auto& { return r.round; });
+    Count(t, "visitor", "visitor.club", [](auto& r) -> auto& { return r.visitor; });
+    Count(t, "home", "home.club", [](auto& r) -> auto& { return r.home; });
+    Count(t, "visitor_record", "visitor.record", [](auto& r) -> auto& { return r.visitor_record; });
+    Count(t, "home_record", "home.record", [](auto& r) -> auto& { return r.home_record; });
+    Text(t, "visitor_name", "visitor.name", [](auto& r) -> auto& { return r.visitor_name; });
+    Text(t, "home_name", "home.name", [](auto& r) -> auto& { return r.home_name; });
+    Count(t, "home_field", "home_field", [](auto& r) -> auto& { return r.home_field; }, Kind::kFlag);
+    Count(t, "status", "status", [](auto& r) -> auto& { return r.status; });
+    Count(t, "problems", "problems", [](auto& r) -> auto& { return r.problems; });
+    for (int s = 0; s < 2; ++s) {
+      const std::string v = prefix[s], j = side[s];
+      for (int p = 0; p < 4; ++p) {
+        Number(t, v + "q" + std::to_string(p + 1), j + ".periods[" + std::to_string(p) + "]",
+               [s, p](auto& r) -> auto& { return r.period[s][p]; });
+      }
+      Number(t, v + "ot", j + ".overtime", [s](auto& r) -> auto& { return r.overtime_points[s]; });
+      Number(t, v + "total", j + ".total", [s](auto& r) -> auto& { return r.total[s]; });
+    }
+    Count(t, "overtime", "overtime", [](auto& r) -> auto& { return r.overtime; }, Kind::kFlag);
+    Count(t, "periods", "periods", [](auto& r) -> auto& { return r.periods; });
+    for (int s = 0; s < 2; ++s) {
+      const std::string v = prefix[s], j = side[s];
+      for (int k = 0; k < 25; ++k) {
+        Number(t, v + kStatNames[k], j + ".stats." + kStatNames[k], [s, k](auto& r) -> auto& { return r.stats[s][k]; });
+      }
+      const struct {
+        const char* name;
+        const char* path;
+        int (MatchRow::*member)[2];
+      } counts[] = {
+          {"td_rushing", "touchdowns.rushing", &MatchRow::td_rushing},
+          {"td_passing", "touchdowns.passing", &MatchRow::td_passing},
+          {"td_returns", "touchdowns.returns", &MatchRow::td_returns},
+          {"pats", "points_after.tried", &MatchRow::pats},
+          {"pats_good", "points_after.made", &MatchRow::pats_good},
+          {"kickoffs", "kick_offs.kicked", &MatchRow::kickoffs},
+          {"touchbacks", "kick_offs.touchbacks", &MatchRow::touchbacks},
+          {"onside", "kick_offs.onside", &MatchRow::onside},
+          {"returns_kickoff", "returns.kick_off", &MatchRow::returns_kickoff},
+          {"returns_punt", "returns.punt", &MatchRow::returns_punt},
+          {"returns_interception", "returns.interception", &MatchRow::returns_interception},
+          {"returns_fumble", "returns.fumble", &MatchRow::returns_fumble},
+          {"third_downs", "third_downs.tried", &MatchRow::third_downs},
+          {"third_downs_made", "third_downs.made", &MatchRow::third_downs_made},
+      };
+      for (const auto& c : counts) {
+        Count(t, v + c.name, j + "." + c.path, [s, m = c.member](auto& r) -> auto& { return (r.*m)[s]; });
+      }
+      for (int b = 0; b < 4; ++b) {
+        const std::string band = kBandNames[b];
+        Count(t, v + "fg_tried_" + band, j + ".field_goals." + band + ".tried",
+              [s, b](auto& r) -> auto& { return r.fg_tried[s][b]; });
+        Count(t, v + "fg_made_" + band, j + ".field_goals." + band + ".made",
+              [s, b](auto& r) -> auto& { return r.fg_made[s][b]; });
+      }
+    }
+    Count(t, "actions", "actions", [](auto& r) -> auto& { return r.actions; });
+    Count(t, "plays", "plays", [](auto& r) -> auto& { return r.plays; });
+    t.Add("program_s", "program_s", Kind::kNumber, [](const MatchRow& r) { return Seconds(r.program_s); },
+          [](MatchRow& r, const std::string& v) { r.program_s = Finite<double>(v); });
+    return t;
+  }();
+  return table;
+}
 
 int Band(float distance) {
   if (distance < 30) return 0;
@@ -136,143 +187,110 @@ void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionReco
       row.overtime_points[t - 1] = row.total[t - 1] - sum;
       for (int k = 1; k <= 25; ++k) row.stats[t - 1][k - 1] = saved.Stat(t, k);
     }
-    row.periods = static_cast<int>(saved.Quarter()) - 1;
+    row.periods = WholeOf(saved.Quarter()) - 1;
     row.overtime = row.periods > 4;
   }
+  const Moment* before = nullptr;  // the end of the action before
   for (const ActionRecord& a : actions) {
     ++row.actions;
     row.plays += a.kind == ActionKind::Scrimmage;
-    if (a.kind == ActionKind::KickOff) {
-      ++row.kickoffs;
-      // The onside flag is set inside the kick, after the snap group: a short kick is one.
-      const bool short_kick = a.result.KickDistance < 30;
-      row.onside += short_kick;
-      const float x = a.end.BallNewX;
-      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == 199 || x == 439)) ++row.touchbacks;
+    const int side = WholeOf(a.snap.Possession) - 1;  // the team with the ball at the snap
+    if (side != 0 && side != 1) {
+      before = &a.end;
+      continue;
     }
-    if (a.kind == ActionKind::PlaceKick) {
-      if (a.snap.PatTry == 1) {
-        ++row.pats;
-        row.pats_good += a.result.KickGood == 1;
-      } else {
-        const int b = Band(17 + a.snap.YardsToGoal);
-        ++row.fg_tried[b];
-        row.fg_made[b] += a.result.KickGood == 1;
+    bool offence_scored = false;
+    for (int t = 0; t < 2; ++t) {
+      // Touchdowns: the offence's own on a scrimmage play (by a completed pass or else a
+      // rush); any other, a kick's included, is a return.
+      if (a.end.Score(t + 1, 7) - a.snap.Score(t + 1, 7) == 6) {
+        if (a.kind == ActionKind::Scrimmage && t == side) {
+          offence_scored = true;
+          ++(a.result.Completed == 1 ? row.td_passing : row.td_rushing)[t];
+        } else {
+          ++row.td_returns[t];
+        }
+      }
+      // Returns: the statistics' count, by what the action returned (a blocked kick is a fumble).
+      const float returned = a.end.Stat(t + 1, kReturns) - (before ? before->Stat(t + 1, kReturns) : 0.0f);
+      if (returned > 0) {
+        const int n = WholeOf(returned);
+        if (a.kind == ActionKind::KickOff) row.returns_kickoff[t] += n;
+        else if (a.kind == ActionKind::Punt && a.result.KickBlocked != 1) row.returns_punt[t] += n;
+        else if (a.kind == ActionKind::Scrimmage && a.result.Intercepted == 1) row.returns_interception[t] += n;
+        else row.returns_fumble[t] += n;
       }
     }
+    if (a.kind == ActionKind::KickOff) {
+      ++row.kickoffs[side];
+      // The onside flag is set inside the kick, after the snap group: a short kick is one.
+      const bool short_kick = a.result.KickDistance < 30;
+      row.onside[side] += short_kick;
+      const float x = a.end.BallNewX;
+      // A touchback puts the ball on the receiver's 20.
+      constexpr float kTouchbackLeft = match::kLeftGoalLine + 20 * match::kPixelsPerYard;
+      constexpr float kTouchbackRight = match::kRightGoalLine - 20 * match::kPixelsPerYard;
+      if (a.result.KickoffReturnYards == 0 && !short_kick && (x == kTouchbackLeft || x == kTouchbackRight)) {
+        ++row.touchbacks[side];
+      }
+    }
+    if (a.kind == ActionKind::PlaceKick) {
+      // As the statistics count them: a kick a foul has played again is no try (nor is a
+      // blocked field goal, which the statistics leave out).
+      const auto grew = [&](int k) { return a.end.Stat(side + 1, k) > (before ? before->Stat(side + 1, k) : 0.0f); };
+      if (a.snap.PatTry == 1) {
+        const ActionRecord* next = &a + 1 < actions.data() + actions.size() ? &a + 1 : nullptr;
+        const bool again = next && next->kind == ActionKind::PlaceKick && next->snap.PatTry == 1 &&
+                           next->snap.Possession == a.snap.Possession;
+        row.pats[side] += !again;
+        row.pats_good[side] += grew(kPointsAfterMade);
+      } else {
+        const int b = Band(17 + a.snap.YardsToGoal);
+        row.fg_tried[side][b] += grew(kFieldGoalsAttempted);
+        row.fg_made[side][b] += grew(kFieldGoalsMade);
+      }
+    }
+    // A third down is tried unless a foul has it played again (it ends on third down with the
+    // same team), and made by a touchdown or a new first down of the same team.
+    if (a.kind == ActionKind::Scrimmage && a.snap.Down == 3) {
+      const bool kept = a.end.Possession == a.snap.Possession;
+      if (offence_scored || !(kept && a.end.Down == 3)) {
+        ++row.third_downs[side];
+        row.third_downs_made[side] += offence_scored || (kept && a.end.Down == 1);
+      }
+    }
+    before = &a.end;
   }
 }
 
-std::string CsvHeader() {
-  std::string out;
-  for (const Column& c : Columns()) out += (out.empty() ? "" : ",") + c.name;
-  return out + "\n";
-}
-
-std::string CsvLine(const MatchRow& row) {
-  std::string out;
-  for (const Column& c : Columns()) {
-    if (!out.empty()) out += ',';
-    out += c.get(row);
-  }
-  return out + "\n";
-}
-
-std::string JsonLine(const MatchRow& r) {
-  std::string out = "{\"seed\":" + std::to_string(r.seed);
-  for (int t = 0; t < 2; ++t) {
-    out += t == 0 ? ",\"visitor\":{" : ",\"home\":{";
-    out += "\"record\":" + std::to_string(t == 0 ? r.visitor : r.home);
-    out += ",\"name\":" + nlohmann::json(t == 0 ? r.visitor_name : r.home_name).dump();
-    out += ",\"periods\":[";
-    for (int p = 0; p < 4; ++p) out += (p ? "," : "") + F(r.period[t][p]);
-    out += "],\"overtime\":" + F(r.overtime_points[t]) + ",\"total\":" + F(r.total[t]) + ",\"stats\":{";
-    for (int k = 0; k < 25; ++k) out += std::string(k ? "," : "") + "\"" + kStatNames[k] + "\":" + F(r.stats[t][k]);
-    out += "}}";
-  }
-  out += ",\"home_field\":" + std::string(r.home_field ? "true" : "false");
-  out += ",\"overtime\":" + std::string(r.overtime ? "true" : "false");
-  out += ",\"periods\":" + std::to_string(r.periods) + ",\"status\":" + std::to_string(r.status) +
-         ",\"problems\":" + std::to_string(r.problems);
-  out += ",\"actions\":" + std::to_string(r.actions) + ",\"plays\":" + std::to_string(r.plays) +
-         ",\"kickoffs\":" + std::to_string(r.kickoffs) + ",\"touchbacks\":" + std::to_string(r.touchbacks) +
-         ",\"onside\":" + std::to_string(r.onside) + ",\"pats\":" + std::to_string(r.pats) +
-         ",\"pats_good\":" + std::to_string(r.pats_good);
-  out += ",\"field_goals\":{";
-  for (int b = 0; b < 4; ++b) {
-    out += std::string(b ? "," : "") + "\"" + kBandNames[b] + "\":[" + std::to_string(r.fg_tried[b]) + "," +
-           std::to_string(r.fg_made[b]) + "]";
-  }
-  out += "},\"program_s\":" + Seconds(r.program_s) + "}\n";
-  return out;
-}
+std::string CsvHeader() { return RowTable().CsvHeader(); }
+std::string CsvLine(const MatchRow& row) { return RowTable().CsvLine(row); }
+std::string JsonLine(const MatchRow& row) { return RowTable().JsonLine(row); }
 
 bool ParseCsvLine(const std::string& line, const std::vector<std::string>& header, MatchRow* row, std::string* error) {
-  const std::vector<std::string> items = SplitCsv(line);
-  if (items.size() != header.size()) {
-    *error = std::to_string(items.size()) + " items, the header has " + std::to_string(header.size());
-    return false;
-  }
-  *row = MatchRow{};
-  const std::vector<Column>& columns = Columns();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto c = std::find_if(columns.begin(), columns.end(), [&](const Column& col) { return col.name == header[i]; });
-    if (c != columns.end()) c->set(*row, items[i]);
-  }
-  return true;
+  return RowTable().ReadCsv(line, RowTable().Columns(header), row, error);
 }
 
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error) {
-  const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    *error = "not a JSON object";
-    return false;
-  }
-  try {
-    MatchRow r;
-    r.seed = j.at("seed").get<long long>();
-    for (int t = 0; t < 2; ++t) {
-      const nlohmann::json& side = j.at(t == 0 ? "visitor" : "home");
-      (t == 0 ? r.visitor : r.home) = side.at("record").get<int>();
-      (t == 0 ? r.visitor_name : r.home_name) = side.at("name").get<std::string>();
-      for (int p = 0; p < 4; ++p) r.period[t][p] = static_cast<float>(side.at("periods").at(static_cast<std::size_t>(p)).get<double>());
-      r.overtime_points[t] = static_cast<float>(side.at("overtime").get<double>());
-      r.total[t] = static_cast<float>(side.at("total").get<double>());
-      for (int k = 0; k < 25; ++k) r.stats[t][k] = static_cast<float>(side.at("stats").at(kStatNames[k]).get<double>());
-    }
-    r.home_field = j.at("home_field").get<bool>();
-    r.overtime = j.at("overtime").get<bool>();
-    r.periods = j.at("periods").get<int>();
-    r.status = j.at("status").get<int>();
-    r.problems = j.at("problems").get<int>();
-    r.actions = j.at("actions").get<int>();
-    r.plays = j.at("plays").get<int>();
-    r.kickoffs = j.at("kickoffs").get<int>();
-    r.touchbacks = j.at("touchbacks").get<int>();
-    r.onside = j.at("onside").get<int>();
-    r.pats = j.at("pats").get<int>();
-    r.pats_good = j.at("pats_good").get<int>();
-    for (int b = 0; b < 4; ++b) {
-      r.fg_tried[b] = j.at("field_goals").at(kBandNames[b]).at(0).get<int>();
-      r.fg_made[b] = j.at("field_goals").at(kBandNames[b]).at(1).get<int>();
-    }
-    r.program_s = j.at("program_s").get<double>();
-    *row = r;
-  } catch (const nlohmann::json::exception& e) {
-    *error = e.what();
-    return false;
-  }
-  return true;
+  return RowTable().ReadJson(line, row, error);
 }
 
-bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
+namespace {
+
+constexpr std::size_t kMostLineBytes = 1 << 20;
+
+// Reads rows from the chunks `read` fills (0 at the end, -1 on a read error), a line at a time.
+// Fix: a line is bounded (/dev/zero was one endless line) and a CSV header must hold every
+// column (a missing one counted as 0).
+bool ReadRowsFrom(const std::function<long(char*, std::size_t)>& read,
+                  const std::function<void(const MatchRow&)>& each, std::string* error) {
+  std::vector<int> columns;
   std::string line;
-  std::vector<std::string> header;
   int number = 0;
-  while (std::getline(in, line)) {
+  auto take = [&]() -> bool {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.empty()) return true;
     MatchRow row;
     std::string why;
     bool ok;
@@ -280,19 +298,94 @@ bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each
       ok = ParseJsonLine(line, &row, &why);
     } else if (line.compare(0, 5, "seed,") == 0) {
       // A header (shards concatenated with their headers repeat it).
-      header = SplitCsv(line);
-      continue;
-    } else if (header.empty()) {
+      columns = RowTable().Columns(SplitCsv(line));
+      const std::string lacks = RowTable().Lacks(columns);
+      if (lacks.empty()) return true;
+      ok = false;
+      why = "the header lacks the column " + lacks + " or has it twice";
+    } else if (columns.empty()) {
       ok = false;
       why = "a CSV row before the header";
     } else {
-      ok = ParseCsvLine(line, header, &row, &why);
+      ok = RowTable().ReadCsv(line, columns, &row, &why);
     }
     if (!ok) {
       *error = "line " + std::to_string(number) + ": " + why;
       return false;
     }
     each(row);
+    return true;
+  };
+  std::vector<char> chunk(64 * 1024);
+  for (long n; (n = read(chunk.data(), chunk.size())) != 0;) {
+    if (n < 0) {
+      *error = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    for (std::string_view rest(chunk.data(), static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      line.append(rest.substr(0, end));
+      if (line.size() > kMostLineBytes) {
+        *error = "line " + std::to_string(number + 1) + ": longer than 1 MiB, not a row";
+        return false;
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      if (!take()) return false;
+      line.clear();
+    }
+  }
+  return line.empty() || take();
+}
+
+}  // namespace
+
+bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error) {
+  return ReadRowsFrom(
+      [&](char* buf, std::size_t size) -> long {
+        in.read(buf, static_cast<std::streamsize>(size));
+        if (in.bad()) return errno = EIO, -1;
+        return static_cast<long>(in.gcount());
+      },
+      each, error);
+}
+
+bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
+                  std::string* error) {
+  std::vector<std::pair<long long, std::size_t>> seeds;  // seed, file
+  for (std::size_t f = 0; f < paths.size(); ++f) {
+    // Fix: opened without blocking and held to a regular file (a directory read as 0 games).
+    const int fd = ::open(paths[f].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      *error = paths[f] + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    std::string why;
+    const bool ok = ReadRowsFrom(
+        [&](char* buf, std::size_t size) -> long {
+          for (;;) {
+            const ssize_t n = ::read(fd, buf, size);
+            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+          }
+        },
+        [&](const MatchRow& row) { seeds.emplace_back(row.seed, f), each(row); }, &why);
+    ::close(fd);
+    if (!ok) {
+      *error = paths[f] + ": " + why;
+      return false;
+    }
+  }
+  // A seed settles its match: one that comes twice would count its match twice.
+  std::stable_sort(seeds.begin(), seeds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto twice = std::adjacent_find(seeds.begin(), seeds.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (twice != seeds.end()) {
+    const std::string& first = paths[twice->second];
+    const std::string& second = paths[(twice + 1)->second];
+    *error = "seed " + std::to_string(twice->first) + " comes twice (" +
+             (first == second ? "in " + first : "in " + first + " and in " + second) + "): give each seed once";
+    return false;
   }
   return true;
 }
@@ -309,23 +402,36 @@ void Summary::Add(const MatchRow& row) {
   broken_ += row.problems > 0;
   if (row.status != 0 || row.periods < 4) return;
   ++finished_;
+  // The league figures are the regular season's: playoff matches (a neutral final among them)
+  // are counted as matches, not measured.
+  if (row.round > 0) {
+    ++playoffs_;
+    return;
+  }
   periods_ += row.periods;
   overtime_ += row.overtime;
   points_ += static_cast<double>(row.total[0] + row.total[1]);
   home_wins_ += row.total[1] > row.total[0];
   margin_ += std::fabs(static_cast<double>(row.total[1] - row.total[0]));
+  // Scores read back from rows are whole numbers; one that is not a number is left out of the
+  // margins rather than turned into an integer.
+  const float margin = row.total[1] - row.total[0];
+  if (std::isfinite(margin) && std::fabs(margin) < 1e6f) margins_.Add(static_cast<int>(std::lround(margin)));
+  seasons_.Add(row);
   for (int k = 0; k < 25; ++k) stats_[k] += static_cast<double>(row.stats[0][k]) + static_cast<double>(row.stats[1][k]);
   actions_ += row.actions;
   plays_ += row.plays;
   program_s_ += row.program_s;
-  kickoffs_ += row.kickoffs;
-  touchbacks_ += row.touchbacks;
-  onside_ += row.onside;
-  pats_ += row.pats;
-  pats_good_ += row.pats_good;
-  for (int b = 0; b < 4; ++b) {
-    fg_tried_[b] += row.fg_tried[b];
-    fg_made_[b] += row.fg_made[b];
+  for (int t = 0; t < 2; ++t) {
+    kickoffs_ += row.kickoffs[t];
+    touchbacks_ += row.touchbacks[t];
+    onside_ += row.onside[t];
+    pats_ += row.pats[t];
+    pats_good_ += row.pats_good[t];
+    for (int b = 0; b < 4; ++b) {
+      fg_tried_[b] += row.fg_tried[t][b];
+      fg_made_[b] += row.fg_made[t][b];
+    }
   }
 }
 
@@ -333,34 +439,41 @@ namespace {
 double Ratio(double a, double b) { return b == 0 ? 0 : a / b; }
 }  // namespace
 
-double Summary::PerTeamGame(int k) const { return Ratio(stats_[k - 1], 2.0 * static_cast<double>(finished_)); }
-
-Summary::Figures Summary::Compute() const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+std::vector<Figure> Summary::Compute() const {
+  const double n = static_cast<double>(finished_ - playoffs_);
   auto s = [&](int k) { return stats_[k - 1]; };
-  Figures f{};
-  f.points = points_ / (2 * n);
-  f.first_downs = PerTeamGame(1);
-  f.rushes = PerTeamGame(2);
-  f.yards_per_carry = Ratio(s(3), s(2));
-  f.passes = PerTeamGame(5);
-  f.completion_pct = 100 * Ratio(s(4), s(5));
-  f.interception_pct = 100 * Ratio(s(6), s(5));
-  f.sack_pct = 100 * Ratio(s(7), s(5) + s(7));
-  f.fumbles_lost = PerTeamGame(16);
-  f.fouls = PerTeamGame(14);
-  f.punts = PerTeamGame(10);
-  f.punt_average = Ratio(s(11), s(10));
-  f.fg_tries = PerTeamGame(19);
-  f.fg_pct = 100 * Ratio(s(18), s(19));
-  f.overtime_pct = 100 * static_cast<double>(overtime_) / n;
-  f.home_win_pct = 100 * static_cast<double>(home_wins_) / n;
-  f.total_yards = (s(3) + s(9) + s(8)) / (2 * n);
+  auto per_team_game = [&](double total) { return Ratio(total, 2 * n); };
+  auto pct = [&](double part, double whole) { return 100 * Ratio(part, whole); };
+  std::vector<Figure> f = {
+      {"matches", "finished matches", n},
+      {"first_seed", "the lowest seed of the rows", static_cast<double>(first_seed_)},
+      {"last_seed", "the highest seed of the rows", static_cast<double>(last_seed_)},
+      {"points", "points a team-game", per_team_game(points_)},
+      {"total_yards", "total yards a team-game (rushing and passing, net of sacks)", per_team_game(s(kRushingYards) + s(kPassingYards) + s(kSackYards))},
+      {"first_downs", "first downs a team-game", per_team_game(s(kFirstDowns))},
+      {"rushes", "rushing attempts a team-game", per_team_game(s(kRushes))},
+      {"yards_per_carry", "yards a carry", Ratio(s(kRushingYards), s(kRushes))},
+      {"passes", "pass attempts a team-game", per_team_game(s(kPassAttempts))},
+      {"completion_pct", "completions (% of passes)", pct(s(kCompletions), s(kPassAttempts))},
+      {"interception_pct", "interceptions (% of passes)", pct(s(kInterceptionsThrown), s(kPassAttempts))},
+      {"sack_pct", "sacks (% of drop-backs)", pct(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked))},
+      {"fumbles_lost", "fumbles lost a team-game", per_team_game(s(kFumblesLost))},
+      {"fouls", "fouls a team-game", per_team_game(s(kPenalties))},
+      {"punts", "punts a team-game", per_team_game(s(kPunts))},
+      {"punt_average", "yards a punt", Ratio(s(kPuntYards), s(kPunts))},
+      {"fg_tries", "field-goal tries a team-game", per_team_game(s(kFieldGoalsAttempted))},
+      {"fg_pct", "field goals made (% of tries)", pct(s(kFieldGoalsMade), s(kFieldGoalsAttempted))},
+      {"overtime_pct", "overtime (% of matches)", pct(static_cast<double>(overtime_), n)},
+      {"home_win_pct", "home club wins (% of matches)", pct(static_cast<double>(home_wins_), n)},
+      {"plays", "plays (rushes, passes and sacks) a team-game", per_team_game(s(kRushes) + s(kPassAttempts) + s(kTimesSacked))},
+  };
+  margins_.Fill(f);
+  seasons_.Fill(f);
   return f;
 }
 
 void Summary::Print(std::FILE* out, const std::string& what) const {
-  const double n = static_cast<double>(std::max<long long>(1, finished_));
+  const double n = static_cast<double>(std::max<long long>(1, finished_ - playoffs_));
   const double team_games = 2 * n;
   auto s = [&](int k) { return stats_[k - 1]; };
   std::fprintf(out, "FIELDCALL batch: %lld games, seeds %lld..%lld, %s\n", matches_, first_seed_, last_seed_,
@@ -372,25 +485,30 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
     if (code < 0) std::fprintf(out, "  signal %d: %lld", -code, count);
     else std::fprintf(out, "  %d: %lld", code, count);
   }
-  std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  if (playoffs_ > 0) {
+    std::fprintf(out, "\n\nper team and game (%lld finished games of the regular season; %lld playoff matches left out)\n",
+                 finished_ - playoffs_, playoffs_);
+  } else {
+    std::fprintf(out, "\n\nper team and game (%lld finished games)\n", finished_);
+  }
   std::fprintf(out, "  points              %6.1f   (game %.1f, margin %.1f, home wins %.0f%%)\n", points_ / team_games,
                points_ / n, margin_ / n, 100 * static_cast<double>(home_wins_) / n);
-  std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(1) / team_games,
-               (s(3) + s(9) + s(8)) / team_games);
-  std::fprintf(out, "  rushes              %6.1f   %.2f yards each\n", s(2) / team_games, Ratio(s(3), s(2)));
+  std::fprintf(out, "  first downs         %6.1f   total yards %.1f\n", s(kFirstDowns) / team_games,
+               (s(kRushingYards) + s(kPassingYards) + s(kSackYards)) / team_games);
+  std::fprintf(out, "  rushes              %6.1f   %.2f yards each\n", s(kRushes) / team_games, Ratio(s(kRushingYards), s(kRushes)));
   std::fprintf(out, "  passes              %6.1f   %.1f%% complete, %.2f yards an attempt, %.1f a completion\n",
-               s(5) / team_games, 100 * Ratio(s(4), s(5)), Ratio(s(9), s(5)), Ratio(s(9), s(4)));
-  std::fprintf(out, "  sacks               %6.2f   %.2f yards each, %.1f%% of drop-backs\n", s(7) / team_games,
-               Ratio(s(8), s(7)), 100 * Ratio(s(7), s(5) + s(7)));
-  std::fprintf(out, "  interceptions       %6.2f   %.1f%% of passes, fumbles lost %.2f\n", s(6) / team_games,
-               100 * Ratio(s(6), s(5)), s(16) / team_games);
-  std::fprintf(out, "  punts               %6.2f   %.1f yards each\n", s(10) / team_games, Ratio(s(11), s(10)));
-  std::fprintf(out, "  fouls               %6.2f   %.1f yards\n", s(14) / team_games, s(15) / team_games);
+               s(kPassAttempts) / team_games, 100 * Ratio(s(kCompletions), s(kPassAttempts)), Ratio(s(kPassingYards), s(kPassAttempts)), Ratio(s(kPassingYards), s(kCompletions)));
+  std::fprintf(out, "  sacks               %6.2f   %.2f yards each, %.1f%% of drop-backs\n", s(kTimesSacked) / team_games,
+               Ratio(s(kSackYards), s(kTimesSacked)), 100 * Ratio(s(kTimesSacked), s(kPassAttempts) + s(kTimesSacked)));
+  std::fprintf(out, "  interceptions       %6.2f   %.1f%% of passes, fumbles lost %.2f\n", s(kInterceptionsThrown) / team_games,
+               100 * Ratio(s(kInterceptionsThrown), s(kPassAttempts)), s(kFumblesLost) / team_games);
+  std::fprintf(out, "  punts               %6.2f   %.1f yards each\n", s(kPunts) / team_games, Ratio(s(kPuntYards), s(kPunts)));
+  std::fprintf(out, "  fouls               %6.2f   %.1f yards\n", s(kPenalties) / team_games, s(kPenaltyYards) / team_games);
   std::fprintf(out, "\nkicking\n");
   std::fprintf(out, "  kick-offs %.0f: touchbacks %.1f%% of the long ones, %.0f short (onside)\n", kickoffs_,
                100 * Ratio(touchbacks_, kickoffs_ - onside_), onside_);
   std::fprintf(out, "  points-after %.0f: %.1f%% good\n", pats_, 100 * Ratio(pats_good_, pats_));
-  std::fprintf(out, "  field goals %.2f tried a team-game, %.1f%% good\n", s(19) / team_games, 100 * Ratio(s(18), s(19)));
+  std::fprintf(out, "  field goals %.2f tried a team-game, %.1f%% good\n", s(kFieldGoalsAttempted) / team_games, 100 * Ratio(s(kFieldGoalsMade), s(kFieldGoalsAttempted)));
   const char* bands[4] = {"under 30", "30-39", "40-49", "50+"};
   for (int b = 0; b < 4; ++b) {
     std::fprintf(out, "  field goals %-8s %6.0f tried, %5.1f%% good\n", bands[b], fg_tried_[b],
@@ -400,6 +518,26 @@ void Summary::Print(std::FILE* out, const std::string& what) const {
   std::fprintf(out, "  scrimmage plays %.1f, actions %.1f, periods %.2f, overtime games %lld (%.1f%%)\n", plays_ / n,
                actions_ / n, periods_ / n, overtime_, 100 * static_cast<double>(overtime_) / n);
   std::fprintf(out, "  program time %.1f minutes a game\n", program_s_ / n / 60);
+  const std::vector<Figure> figures = Compute();
+  auto fig = [&](const char* key) {
+    auto it = std::find_if(figures.begin(), figures.end(), [&](const Figure& x) { return std::string(x.key) == key; });
+    return it->value;
+  };
+  std::fprintf(out, "\nmargins\n");
+  std::fprintf(out, "  winning margin %.1f (median %.0f), by 7 or fewer %.1f%%, by 22 or more %.1f%%\n",
+               fig("winning_margin_mean"), fig("winning_margin_median"), fig("close_pct"), fig("wide_pct"));
+  std::fprintf(out, "  home minus visitor %+.2f, SD %.1f\n", fig("home_margin"), fig("margin_sd"));
+  if (fig("seasons") > 0) {
+    std::fprintf(out, "\nseasons (%.0f)\n", fig("seasons"));
+    std::fprintf(out, "  wins in 16 matches SD %.2f, the better record wins %.1f%%\n", fig("wins_sd"),
+                 fig("better_record_wins_pct"));
+    std::fprintf(out, "  the best attack %.1f points a game (%.1f to %.1f)\n", fig("best_points_mean"),
+                 fig("best_points_low"), fig("best_points_high"));
+    std::fprintf(out, "  SD across club-seasons: points %.1f, total yards %.1f, rushing yards %.1f, yards a carry %.2f,\n"
+                 "    completion %% %.1f, net passing yards %.1f\n",
+                 fig("points_sd"), fig("total_yards_sd"), fig("rushing_yards_sd"), fig("yards_per_carry_sd"),
+                 fig("completion_pct_sd"), fig("net_passing_yards_sd"));
+  }
   std::fprintf(out, "\n%lld of %lld games without problems\n", matches_ - broken_, matches_);
 }
 

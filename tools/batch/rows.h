@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/batch/figures.h"
 #include "tools/batch/game_check.h"
+#include "tools/batch/table.h"
 
 namespace batch {
 
@@ -17,7 +19,10 @@ extern const char* const kStatNames[25];
 
 struct MatchRow {
   long long seed = 0;
-  int visitor = 0, home = 0;           // records 1..30
+  int season = 0;                      // the season of a season study (1, 2, ...), else 0
+  int round = 0;                       // playoff round (1 wild cards .. 4 the final), else 0
+  int visitor = 0, home = 0;           // league numbers as the screens show them (11..47, 29, 49)
+  int visitor_record = 0, home_record = 0;  // records 1..30 of the team-data files
   std::string visitor_name, home_name;  // three letters
   bool home_field = false;
   int status = 0;                      // exit status of the match (0: ended normally)
@@ -27,9 +32,15 @@ struct MatchRow {
   bool overtime = false;
   int periods = 0;                     // periods played (4, or more with overtime)
   float stats[2][25] = {};             // the final statistics, as the saved game holds them
-  // Counted from the actions.
-  int actions = 0, plays = 0, kickoffs = 0, touchbacks = 0, onside = 0, pats = 0, pats_good = 0;
-  int fg_tried[4] = {}, fg_made[4] = {};  // under 30, 30-39, 40-49, 50+ yards
+  // Counted from the actions, per team (0 visitor, 1 home).
+  int td_rushing[2] = {}, td_passing[2] = {}, td_returns[2] = {};
+  int fg_tried[2][4] = {}, fg_made[2][4] = {};  // under 30, 30-39, 40-49, 50+ yards
+  int pats[2] = {}, pats_good[2] = {};
+  int kickoffs[2] = {}, touchbacks[2] = {}, onside[2] = {};  // by the kicking team
+  // Returns by the returning team: the statistics' returns split by what was returned.
+  int returns_kickoff[2] = {}, returns_punt[2] = {}, returns_interception[2] = {}, returns_fumble[2] = {};
+  int third_downs[2] = {}, third_downs_made[2] = {};
+  int actions = 0, plays = 0;
   double program_s = 0;                // program time at the end
 
   float Stat(int team, int k) const { return stats[team - 1][k - 1]; }
@@ -42,6 +53,8 @@ int Band(float distance);
 // field are set by the caller).
 void FillRow(MatchRow& row, const SavedFile& saved, const std::vector<ActionRecord>& actions);
 
+// The fields of a row: the CSV columns in order, and where each sits in the JSON object.
+const Table<MatchRow>& RowTable();
 std::string CsvHeader();
 std::string CsvLine(const MatchRow& row);
 std::string JsonLine(const MatchRow& row);
@@ -50,6 +63,11 @@ bool ParseCsvLine(const std::string& line, const std::vector<std::string>& heade
 bool ParseJsonLine(const std::string& line, MatchRow* row, std::string* error);
 // Reads every row of a --csv or --jsonl output, calling each in turn; false with *error.
 bool ReadRows(std::istream& in, const std::function<void(const MatchRow&)>& each, std::string* error);
+// Reads the rows of several files in turn (each may be shards concatenated with their headers);
+// a seed that comes twice is refused. False with *error naming the file (and the line, or both
+// files of a repeated seed).
+bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<void(const MatchRow&)>& each,
+                  std::string* error);
 
 // The league figures of many rows.
 class Summary {
@@ -57,25 +75,22 @@ class Summary {
   void Add(const MatchRow& row);
   long long matches() const { return matches_; }
   long long finished() const { return finished_; }
-  // Per team-game (or per match) figures by name, for the calibration table.
-  double PerTeamGame(int k) const;
-  struct Figures {
-    double points, first_downs, rushes, yards_per_carry, passes, completion_pct, interception_pct;
-    double sack_pct, fumbles_lost, fouls, punts, punt_average, fg_tries, fg_pct, overtime_pct;
-    double home_win_pct, total_yards;
-  };
-  Figures Compute() const;
+  // The league figures of the rows, by name (figures.h).
+  std::vector<Figure> Compute() const;
   // The table; `what` names the run (seeds, clubs, drawing).
   void Print(std::FILE* out, const std::string& what) const;
 
  private:
   long long matches_ = 0, finished_ = 0, overtime_ = 0, home_wins_ = 0, broken_ = 0;
+  long long playoffs_ = 0;  // finished playoff matches: not in the figures
   long long first_seed_ = 0, last_seed_ = 0;
   std::vector<std::pair<int, long long>> status_;  // exit status, count
   double points_ = 0, margin_ = 0, periods_ = 0, program_s_ = 0;
   double stats_[25] = {};                          // both teams together
   double actions_ = 0, plays_ = 0, kickoffs_ = 0, touchbacks_ = 0, onside_ = 0, pats_ = 0, pats_good_ = 0;
   double fg_tried_[4] = {}, fg_made_[4] = {};
+  MarginTally margins_;
+  SeasonTally seasons_;
 };
 
 }  // namespace batch

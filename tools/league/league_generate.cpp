@@ -14,7 +14,8 @@
 
 namespace {
 
-// Strengths on a scale of about -1.5 .. 1.5 (0 is a median club), all-star teams near 2.
+// Strengths (0 is a median club): offence about -3 .. 3, defence about -2 .. 2, special teams
+// under 1; the all-star teams above every club. A club's defence does not follow its offence.
 struct Club {
   int record;
   const char* name;
@@ -27,36 +28,36 @@ struct Club {
 
 constexpr std::array<Club, setup::kClubs> kClubs = {{
     //        pass off  run off  pass def  run def  special
-    { 1, "BUF",     0.6f,     0.4f,   -0.25f,     0.0f,    0.25f},
-    { 2, "CIN",     1.0f,    0.25f,    -0.5f,    -0.4f,     0.0f},
-    { 3, "CLE",    0.25f,     0.6f,     0.5f,     0.4f,     0.1f},
-    { 4, "DEN",     0.9f,    -0.1f,     0.4f,     0.1f,    0.25f},
-    { 5, "HOU",     0.4f,    -0.4f,    -0.6f,    -0.5f,    -0.4f},
-    { 6, "IND",   -1.25f,    -0.5f,    -1.0f,    -0.9f,   -0.25f},
-    { 7, "KAN",    -0.6f,   -0.25f,     0.1f,    -0.1f,     0.6f},
-    { 8, "OAK",     0.1f,    0.75f,    0.25f,     0.4f,     0.5f},
-    { 9, "MIA",     1.5f,   -0.75f,   -0.25f,    -0.6f,     0.4f},
-    {10, "NWE",    -0.4f,     0.5f,     0.4f,    0.25f,    -0.1f},
-    {11, "NYR",   -0.25f,     0.1f,    0.75f,     0.6f,   -0.25f},
-    {12, "PIT",    -0.5f,     0.4f,     0.9f,    0.75f,     0.0f},
-    {13, "SDG",    1.25f,   -0.25f,    -1.1f,   -0.75f,    -0.1f},
-    {14, "SEA",    0.25f,     0.5f,    -0.1f,     0.0f,     0.0f},
-    {15, "RED",     2.3f,     2.0f,     2.2f,     2.1f,     1.5f},
-    {16, "ATL",   -0.75f,     0.0f,    -0.9f,    -0.6f,    0.25f},
-    {17, "CHI",   -0.25f,    1.25f,     1.6f,     1.5f,     0.1f},
-    {18, "DAL",     0.5f,     0.4f,     0.0f,     0.1f,     0.1f},
-    {19, "DET",    -0.9f,    0.25f,   -0.75f,    -0.5f,    -0.5f},
-    {20, "GNB",    -0.5f,   -0.75f,    -1.0f,   -0.75f,   -0.25f},
-    {21, "LAN",   -0.25f,    1.25f,     0.4f,     0.5f,    0.25f},
-    {22, "MIN",     0.4f,    -0.4f,     0.5f,    0.25f,    -0.1f},
-    {23, "NOR",    -0.4f,     0.1f,     0.6f,     0.5f,    0.75f},
-    {24, "NYB",     0.1f,    0.25f,    1.25f,     1.1f,     0.4f},
-    {25, "PHI",     0.0f,    -0.1f,    0.75f,     0.4f,   -0.25f},
-    {26, "PHO",    -0.1f,     0.0f,   -0.75f,    -0.6f,    -0.4f},
-    {27, "SFO",    1.75f,     0.6f,     0.9f,     0.6f,     0.1f},
-    {28, "TAM",    -1.4f,    -0.6f,    -1.1f,    -1.0f,    -0.6f},
-    {29, "WAS",     1.0f,     0.9f,     0.4f,     0.5f,     0.0f},
-    {30, "BLU",     2.2f,     2.1f,     2.3f,     2.2f,     1.4f},
+    { 1, "BUF",     1.2f,     0.6f,   -0.75f,    -0.4f,    0.25f},
+    { 2, "CIN",     2.0f,     0.2f,    -1.2f,   -1.05f,     0.0f},
+    { 3, "CLE",     0.5f,     1.1f,    0.45f,     0.3f,     0.1f},
+    { 4, "DEN",     1.8f,   -0.65f,     0.3f,   -0.15f,    0.25f},
+    { 5, "HOU",     0.8f,    -1.4f,    -0.9f,   -0.75f,    -0.4f},
+    { 6, "IND",    -2.5f,   -1.65f,   -0.85f,    -0.7f,   -0.25f},
+    { 7, "KAN",    -1.2f,    -1.0f,    0.45f,    0.15f,     0.6f},
+    { 8, "OAK",     0.2f,     1.5f,    0.05f,     0.3f,     0.5f},
+    { 9, "MIA",     3.0f,    -2.3f,   -0.65f,    -1.2f,     0.4f},
+    {10, "NWE",    -0.8f,    0.85f,    0.55f,    0.35f,    -0.1f},
+    {11, "NYR",    -0.5f,   -0.15f,     1.2f,    0.95f,   -0.25f},
+    {12, "PIT",    -1.0f,     0.6f,     1.4f,    1.15f,     0.0f},
+    {13, "SDG",     2.5f,    -1.0f,   -2.05f,    -1.5f,    -0.1f},
+    {14, "SEA",     0.5f,    0.85f,   -0.45f,    -0.3f,     0.0f},
+    {15, "RED",     3.6f,     3.2f,     2.4f,     2.3f,     1.5f},
+    {16, "ATL",    -1.5f,    -0.4f,   -1.05f,    -0.6f,    0.25f},
+    {17, "CHI",    -0.5f,     2.7f,    2.05f,     1.9f,     0.1f},
+    {18, "DAL",     1.0f,     0.6f,   -0.35f,    -0.2f,     0.1f},
+    {19, "DET",    -1.8f,     0.2f,    -0.9f,    -0.5f,    -0.5f},
+    {20, "GNB",    -1.0f,    -2.3f,   -1.05f,   -0.65f,   -0.25f},
+    {21, "LAN",    -0.5f,     2.7f,    0.25f,     0.4f,    0.25f},
+    {22, "MIN",     0.8f,    -1.4f,    0.75f,     0.4f,    -0.1f},
+    {23, "NOR",    -0.8f,   -0.15f,     1.0f,    0.85f,    0.75f},
+    {24, "NYB",     0.2f,     0.2f,    1.75f,     1.5f,     0.4f},
+    {25, "PHI",     0.0f,   -0.65f,    1.15f,    0.65f,   -0.25f},
+    {26, "PHO",    -0.2f,    -0.4f,    -1.1f,   -0.85f,    -0.4f},
+    {27, "SFO",     3.5f,     1.1f,    0.45f,     0.0f,     0.1f},
+    {28, "TAM",    -2.8f,    -1.9f,    -0.9f,   -0.75f,    -0.6f},
+    {29, "WAS",     2.0f,    1.85f,    -0.1f,    0.05f,     0.0f},
+    {30, "BLU",     3.5f,     3.3f,     2.5f,     2.4f,     1.4f},
 }};
 
 // A fixed-seed generator; the jitter is a sum of three uniform draws (roughly bell-shaped,
@@ -105,12 +106,12 @@ float DeepPassFactorFor(float pass_average) { return Decimals((pass_average - 4.
 // Offence figures: what the club does with the ball (items 9 and 10 are, in the match, the
 // returns the club's kicks and interceptions give up: narrow spread, no strength).
 constexpr Item kOffence[setup::kRatings] = {
-    {0.070f, 0.013f, -1, 0, 0, 0, 0, 0.6f, 4},     // SackRate
-    {0.165f, 0.011f, -1, 0, 0, 0, 0, 0.5f, 4},    // IncompletionFactor
+    {0.074f, 0.013f, -1, 0, 0, 0, 0, 0.6f, 4},     // SackRate
+    {0.171f, 0.013f, -1, 0, 0, 0, 0, 0.5f, 4},    // IncompletionFactor
     {0.028f, 0.005f, 0, -1, 0, 0, 0, 0.6f, 4},    // FumbleRate
-    {0.021f, 0.0035f, -1, 0, 0, 0, 0, 0.6f, 4},    // InterceptionFactor
+    {0.0235f, 0.0035f, -1, 0, 0, 0, 0, 0.6f, 4},    // InterceptionFactor
     {0.480f, 0.035f, 0.6f, -0.6f, 0, 0, 0, 0.8f, 3}, // PassShare
-    {3.95f, 0.36f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
+    {3.95f, 0.42f, 0, 1, 0, 0, 0, 0.5f, 2},          // RushAverage
     {0, 0, 0, 0, 0, 0, 0, 0, 3},                    // DeepPassFactor (from PassAverage)
     {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f, 2},           // KickoffReturnAverage
@@ -122,7 +123,7 @@ constexpr Item kOffence[setup::kRatings] = {
     {27.7f, 1.0f, 0, 0, 0, 0, 1, 0.6f, 2},           // PuntFactor
     {0.77f, 0.065f, 0, 0, 0, 0, 1, 0.6f, 3},         // FieldGoalRate
     {0.54f, 0.03f, 0, 0.4f, 0, 0, 0, 0.8f, 3},      // FumbleRecoveryRate
-    {12.3f, 0.9f, 1, 0, 0, 0, 0, 0.5f, 2},           // PassAverage
+    {12.9f, 0.9f, 1, 0, 0, 0, 0, 0.5f, 2},           // PassAverage
 };
 
 // Defence figures: what the club allows (items 9 and 10 are the club's own kick-off and
@@ -130,13 +131,13 @@ constexpr Item kOffence[setup::kRatings] = {
 // to 18 are not used by the game: written as 0; the yards per completion allowed lives here
 // only as the DeepPassFactor it gives.
 constexpr Item kDefence[setup::kRatings] = {
-    {0.070f, 0.013f, 0, 0, 1, 0, 0, 0.6f, 4},      // SackRate
-    {0.165f, 0.011f, 0, 0, 1, 0, 0, 0.5f, 4},     // IncompletionFactor
+    {0.074f, 0.013f, 0, 0, 1, 0, 0, 0.6f, 4},      // SackRate
+    {0.171f, 0.013f, 0, 0, 1, 0, 0, 0.5f, 4},     // IncompletionFactor
     {0.028f, 0.005f, 0, 0, 0, 1, 0, 0.6f, 4},     // FumbleRate
-    {0.021f, 0.0035f, 0, 0, 1, 0, 0, 0.6f, 4},     // InterceptionFactor
+    {0.0235f, 0.0035f, 0, 0, 1, 0, 0, 0.6f, 4},     // InterceptionFactor
     {0, 0, 0, 0, 0, 0, 0, 0, 0},                         // PassShare (unused)
-    {3.95f, 0.36f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
-    {12.3f, 0.9f, 0, 0, -1, 0, 0, 0.5f, 2},          // pass average allowed -> DeepPassFactor
+    {3.95f, 0.42f, 0, 0, 0, -1, 0, 0.5f, 2},         // RushAverage
+    {12.9f, 0.9f, 0, 0, -1, 0, 0, 0.5f, 2},          // pass average allowed -> DeepPassFactor
     {0.048f, 0.005f, 0, 0, 0, 0, -0.3f, 1.0f, 4},  // PenaltyRate
     {20.0f, 0.5f, 0, 0, 0, 0, 0.3f, 1.0f, 2},        // KickoffReturnAverage
     {11.0f, 0.5f, 0, 0, 0.3f, 0, 0, 1.0f, 2},        // InterceptionReturnAverage

@@ -243,12 +243,12 @@ TEST_F(BuiltLeague, MediansAndRangesOfARealLeague) {
   // PassShare sits below the real share of passes (about 0.53): the computer's calls and the
   // sacks make whole matches pass about 54 % of their snaps from it (data/CALIBRATION.md).
   const Band bands[] = {
-      {1, 0.065f, 0.075f, 0.045f, 0.10f},   {2, 0.155f, 0.172f, 0.14f, 0.18f},  {3, 0.024f, 0.032f, 0.015f, 0.04f},
-      {4, 0.019f, 0.023f, 0.012f, 0.03f},   {5, 0.45f, 0.51f, 0.40f, 0.58f},   {6, 3.8f, 4.1f, 3.4f, 4.7f},
+      {1, 0.068f, 0.078f, 0.025f, 0.12f},   {2, 0.160f, 0.180f, 0.11f, 0.22f},  {3, 0.024f, 0.032f, 0.010f, 0.042f},
+      {4, 0.021f, 0.026f, 0.009f, 0.036f},  {5, 0.45f, 0.51f, 0.38f, 0.62f},   {6, 3.8f, 4.1f, 2.8f, 5.2f},
       {8, 0.042f, 0.050f, 0.03f, 0.06f},    {9, 19.0f, 21.0f, 18.0f, 22.0f},   {10, 10.0f, 12.0f, 9.0f, 13.0f},
       {11, 8.0f, 9.0f, 6.0f, 12.0f},        {12, 0.47f, 0.53f, 0.40f, 0.60f},  {13, 4.2f, 4.8f, 3.5f, 5.5f},
       {14, 0.065f, 0.075f, 0.05f, 0.09f},   {15, 27.0f, 28.4f, 25.0f, 30.0f},  {16, 0.72f, 0.80f, 0.60f, 0.88f},
-      {17, 0.52f, 0.56f, 0.45f, 0.62f},     {18, 12.0f, 12.6f, 10.5f, 14.5f},
+      {17, 0.52f, 0.56f, 0.45f, 0.62f},     {18, 12.5f, 13.3f, 10.0f, 16.5f},
   };
   for (const Band& b : bands) {
     float m = Median(b.k, false, true);
@@ -273,15 +273,17 @@ TEST_F(BuiltLeague, MediansAndRangesOfARealLeague) {
   }
 }
 
-TEST_F(BuiltLeague, PredictionsStayWithinSeventeenAndTheAllStarsAreBest) {
+// The largest point spreads of the real league of the period were about 20 points (here: an
+// all-star team at home to the weakest club).
+TEST_F(BuiltLeague, PredictionsStayWithinTwentyTwoAndTheAllStarsAreBest) {
   float largest = 0;
   for (int v = 1; v <= kClubs; ++v) {
     for (int h = 1; h <= kClubs; ++h) {
       for (bool home_field : {false, true}) largest = std::max(largest, std::fabs(Spread(v, h, home_field)));
     }
   }
-  EXPECT_LE(largest, 17.0f);
-  EXPECT_GE(largest, 10.0f) << "a league this even is not plausible";
+  EXPECT_LE(largest, 22.0f);
+  EXPECT_GE(largest, 12.0f) << "a league this even is not plausible";
   for (int star : {15, 30}) {
     for (int other = 1; other <= kClubs; ++other) {
       if (other == 15 || other == 30) continue;

@@ -15,10 +15,7 @@
 
 namespace league {
 
-struct League {
-  std::array<setup::TeamRecordData, setup::kClubs> offence;  // [record - 1]
-  std::array<setup::TeamRecordData, setup::kClubs> defence;
-};
+using League = setup::League;
 
 // Parses the text. On a fault returns false with *error "<source> line L, column C (<column>):
 // what is wrong, value" (C counts characters from 1).

@@ -27,11 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "match/state/geometry.h"
 #include "screen/program.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
 #include "tools/batch/game_check.h"
 #include "tools/batch/match_runner.h"
+#include "tools/batch/options.h"
+#include "tools/batch/random_league.h"
 
 namespace {
 
@@ -45,26 +48,10 @@ struct Options {
   fs::path keep;
 };
 
-[[noreturn]] void Usage(const std::string& why) {
-  std::fprintf(stderr, "fieldcall-soak: %s\nusage: fieldcall-soak [--matches N] [--seed S] [--jobs J] [--bin DIR] [--keep DIR]\n",
-               why.c_str());
-  std::exit(2);
-}
+const char* const kUsage = "fieldcall-soak [--matches N] [--seed S] [--jobs J] [--bin DIR] [--keep DIR]\n";
 
 // A small deterministic generator per match, so a seed replays the same keys and teams.
-struct Random {
-  std::uint64_t state;
-  explicit Random(long long seed) : state(static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-  std::uint64_t Next() {
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  float Unit() { return static_cast<float>(Next() >> 40) / 16777216.0f; }  // [0, 1)
-};
+using Random = batch::SplitMix64;
 
 enum class Kind { Computer, EdgeTeams, RandomKeys, Restart };
 
@@ -91,24 +78,17 @@ Kind KindOf(long long seed) {
 
 // Ratings at the edges of the GAME.DAT scales: each one at its bottom, its top or between.
 std::string EdgeGameDat(Random& r) {
-  setup::GameDat g;
-  g.name1 = "LOW";
-  g.name2 = "TOP";
-  g.code1 = static_cast<float>(r.Below(30) + 1);
-  g.code2 = static_cast<float>(r.Below(30) + 1);
-  for (int t = 0; t < 2; ++t) {
-    for (int k = 1; k <= setup::kRatings; ++k) {
-      const bool yards = k == 6 || k == 7 || k == 9 || k == 10 || k == 11 || k == 13 || k == 15 || k == 18;
-      // FieldGoalRate must stay above 0: 0.01, or the smallest float there is.
-      const float lo = k == 9 ? 9.0f : k == 16 ? (r.Below(2) ? 0.01f : std::numeric_limits<float>::denorm_min()) : 0.0f;
-      float hi = yards ? 100.0f : 1.0f;
-      if ((k == 2 || k == 6) && r.Below(2) == 0) hi = hi * setup::kHomeField;
-      const int pick = r.Below(5);
-      const float v = pick < 2 ? lo : pick < 4 ? hi : lo + (hi - lo) * r.Unit();
-      g.rating[t][k - 1] = setup::GameRatingOnScale(k, v) ? v : hi;
-    }
-  }
-  return setup::GameDatBytes(g);
+  const float code1 = static_cast<float>(r.Below(30) + 1);
+  const float code2 = static_cast<float>(r.Below(30) + 1);
+  return batch::MadeUpGameDat("LOW", code1, "TOP", code2, [&](int, int k) {
+    const setup::RatingScale& scale = setup::ScaleOf(k);
+    // FieldGoalRate must stay above 0: 0.01, or the smallest float there is.
+    const float lo = scale.lo_open ? (r.Below(2) ? 0.01f : std::numeric_limits<float>::denorm_min()) : scale.lo;
+    const float hi = setup::HomeFieldRating(k) && r.Below(2) == 0 ? setup::GameRatingTop(k) : scale.hi;
+    const int pick = r.Below(5);
+    const float v = pick < 2 ? lo : pick < 4 ? hi : lo + (hi - lo) * r.Unit();
+    return setup::GameRatingOnScale(k, v) ? v : hi;
+  });
 }
 
 // Keys a person might press anywhere: play codes, answers, function keys, waits.
@@ -142,8 +122,7 @@ struct Outcome {
 // kick-off's (which has no spot yet) and after every scrimmage play (a place kick's ball ends
 // where its flight does, beyond the posts), and a down of 1 to 4 at punts and field goals.
 void CheckField(const std::vector<batch::Action>& log, std::vector<std::string>& problems) {
-  // The end lines are 10 yards (40 pixels) behind the goal lines at 119 and 519.
-  auto on_field = [](float x) { return x >= 79 && x <= 559; };
+  auto on_field = [](float x) { return x >= match::kLeftEndLine && x <= match::kRightEndLine; };
   for (const batch::Action& a : log) {
     const std::string at = "play log line " + std::to_string(a.line) + ": ";
     if (a.kind != "kick-off" && !on_field(a.snap.F("BallX"))) {
@@ -224,9 +203,13 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
   Outcome out;
   out.seed = seed;
   out.kind = KindOf(seed);
-  Random r(seed);
-  fs::create_directories(dir);
+  Random r = batch::StreamOf(seed, 0x1234567);
   std::string dat, error;
+  std::error_code ec;
+  if (fs::create_directories(dir, ec), ec) {
+    out.problems.push_back("cannot make " + dir.string() + ": " + ec.message());
+    return out;
+  }
   if (out.kind == Kind::EdgeTeams) {
     dat = EdgeGameDat(r);
   } else {
@@ -238,7 +221,10 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
     out.problems.push_back(error);
     return out;
   }
-  batch::WriteBytes(dir / "GAME.DAT", dat);
+  if (!batch::WriteBytes(dir / "GAME.DAT", dat, &error)) {
+    out.problems.push_back(error);
+    return out;
+  }
   batch::RunOptions run;
   run.bin = o.bin;
   run.dir = dir;
@@ -281,29 +267,28 @@ Outcome PlayOne(const Options& o, long long seed, const fs::path& dir) {
 
 int main(int argc, char** argv) {
   Options o;
-  auto value = [&](int& i) -> std::string {
-    if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
-    return argv[++i];
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--matches") o.matches = std::atoll(value(i).c_str());
-    else if (a == "--seed") o.seed = std::atoll(value(i).c_str());
-    else if (a == "--jobs") o.jobs = std::atoi(value(i).c_str());
-    else if (a == "--bin") o.bin = value(i);
-    else if (a == "--keep") o.keep = value(i);
-    else Usage("unknown argument " + a);
+  batch::Args args(argc, argv, "fieldcall-soak", kUsage);
+  while (args.Next()) {
+    const std::string& a = args.arg();
+    // Seeds stay below 2^62, so seed + match (and a restart's seed + 1000003) never overflows.
+    if (a == "--matches") o.matches = args.Whole(1, 1LL << 40);
+    else if (a == "--seed") o.seed = args.Whole(0, 1LL << 62);
+    else if (a == "--jobs") o.jobs = static_cast<int>(args.Whole(1, 4096));
+    else if (a == "--bin") o.bin = args.Value();
+    else if (a == "--keep") o.keep = args.Value();
+    else args.Refuse("unknown argument " + a + " (--help lists the options)");
   }
-  if (o.matches < 1) Usage("--matches wants a number above 0");
   if (o.seed < 0) {
     o.seed = static_cast<long long>(std::chrono::system_clock::now().time_since_epoch().count() / 1000 % 1000000000);
   }
   if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (o.bin.empty()) o.bin = batch::BuildBinDir();
-  if (!fs::exists(o.bin / "game")) Usage("no game in " + o.bin.string() + " (--bin)");
-  const fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-soak") : o.keep;
-  if (root.empty()) Usage("cannot make a temporary directory");
-  fs::create_directories(root);
+  if (!fs::exists(o.bin / "game")) args.Refuse("no game in " + o.bin.string() + " (--bin)");
+  std::string error;
+  const fs::path root = o.keep.empty() ? batch::MakeTempDir("fieldcall-soak", &error) : o.keep;
+  std::error_code ec;
+  if (!root.empty()) fs::create_directories(root, ec);
+  if (root.empty() || ec) args.Refuse(root.empty() ? error : "--keep " + root.string() + ": " + ec.message());
 
   std::printf("soak: %lld matches, seeds %lld to %lld, %d jobs, game from %s\n", o.matches, o.seed,
               o.seed + o.matches - 1, o.jobs, o.bin.string().c_str());
@@ -314,12 +299,22 @@ int main(int argc, char** argv) {
   long long done = 0, plays = 0, bad = 0;
   long long by_kind[4] = {};
   std::vector<std::thread> workers;
-  for (int j = 0; j < o.jobs; ++j) {
-    workers.emplace_back([&] {
-      for (long long i; (i = next++) < o.matches;) {
-        const long long seed = o.seed + i;
-        const fs::path dir = root / ("match-" + std::to_string(seed));
-        Outcome out = PlayOne(o, seed, dir);
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    for (long long i; !stop && (i = next++) < o.matches;) {
+      const long long seed = o.seed + i;
+      const fs::path dir = root / ("match-" + std::to_string(seed));
+      Outcome out;
+      // Fix: a file the soak cannot copy or a match it cannot start is a finding of that seed,
+      // not std::terminate for the whole run.
+      try {
+        out = PlayOne(o, seed, dir);
+      } catch (const std::exception& e) {
+        out.seed = seed;
+        out.kind = KindOf(seed);
+        out.problems.push_back(std::string("the soak could not play the match: ") + e.what());
+      }
+      {
         std::lock_guard<std::mutex> guard(lock);
         ++done;
         plays += out.plays;
@@ -338,7 +333,21 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
         }
       }
-    });
+    }
+  };
+  for (int j = 0; j < o.jobs; ++j) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error& e) {
+      // Fix: a thread the system refuses ends the run in one line (exit 2), not std::terminate.
+      stop = true;
+      for (std::thread& w : workers) w.join();
+      std::error_code ec;
+      if (o.keep.empty()) fs::remove_all(root, ec);
+      std::fprintf(stderr, "fieldcall-soak: cannot start thread %d of %d: %s (try fewer --jobs)\n", j + 1, o.jobs,
+                   e.what());
+      return 2;
+    }
   }
   for (std::thread& w : workers) w.join();
   if (o.keep.empty() && bad == 0) {
