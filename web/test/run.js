@@ -426,6 +426,17 @@ async function saveWithF9(page) {
   return readFile(page, 'GAM17.STS');
 }
 
+// Waits until a page has written every changed file to the browser's store.
+async function settled(page) {
+  let last = -1;
+  for (;;) {
+    const now = await page.evaluate(() => window.fieldcall.synced());
+    if (now === last) return;
+    last = now;
+    await sleep(300);
+  }
+}
+
 // A file of the play folder as the browser's store keeps it (null: not there), read from any
 // page of the site's host.
 async function stored(page, store, name) {
@@ -469,7 +480,7 @@ async function twoTabs(base) {
         said = await status(second);
       }
       if (locks) check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
-      const kept = await saveWithF9(first);
+      await saveWithF9(first);
       // What writes GAME.DAT in the second tab when both play.
       if (locks) {
         for (const k of ['Enter', '1', '1', 'Enter', '3', '1', 'Enter', 'Y', 'N']) await second.keyboard.press(k);
@@ -478,7 +489,11 @@ async function twoTabs(base) {
         await type(second, '\r' + SETUP_KEYS);
         await waitFor(second, (n) => window.fieldcall.synced() > n, 'the second tab\'s GAME.DAT kept', 10000, before);
       }
-      await sleep(500);
+      // The first tab plays on to its next key wait (it may have saved again at a period's
+      // end) and keeps what it wrote.
+      await awaitingKey(first);
+      await settled(first);
+      const kept = await readFile(first, 'GAM17.STS');
       const after = await stored(second, store, 'GAM17.STS');
       check(kept !== null && after !== null && after.equals(kept),
             `${locks ? '' : 'without the browser\'s locks '}the first tab's saved game stays in the store`,
