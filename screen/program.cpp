@@ -179,6 +179,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       std::fprintf(stderr, "%s: FIELDCALL_COACH: %s\n", name.c_str(), p.coach_file.failure().c_str());
       std::fflush(stderr);
       p.coach_file.Close();
+      p.coach_file.ClearFailure();
       p.last_coach_path.clear();
       if (status == kStatusOk) status = kStatusFatal;
     }

@@ -1,4 +1,5 @@
 #include "screen/program.h"
+#include "screen/coach.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ class ProgramRun : public ::testing::Test {
   void TearDown() override {
     for (const char* v : {"FIELDCALL_VIDEO", "FIELDCALL_CLOCK", "FIELDCALL_SEED", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE",
                           "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG",
-                          "FIELDCALL_SCRATCH"}) {
+                          "FIELDCALL_SCRATCH", "FIELDCALL_COACH"}) {
       ::unsetenv(v);
     }
   }
@@ -194,6 +195,48 @@ TEST_F(ProgramRun, TraceWriteFailureIsOneLineAndAFatalStatus) {
   EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "prog: FIELDCALL_TRACE: cannot write /dev/full: No space left on device\n");
+}
+
+// FIELDCALL_COACH: every new line of the coach, program time and text, from program to program
+// of one process; the trace never sees it. A file that cannot be made or written is one line
+// naming the setting and a fatal status.
+TEST_F(ProgramRun, CoachLinesGoToTheirFile) {
+  Set("FIELDCALL_COACH", Path("coach.txt"));
+  Set("FIELDCALL_TRACE", Path("t.tsv"));
+  Set("FIELDCALL_KEYS", "{wait 2}A");
+  EXPECT_EQ(RunProgram("one", [] {
+              EXPECT_TRUE(CoachWanted());
+              CoachAsks("Type A or B.", "AB");
+              CoachAsks("Type A or B.", "AB");  // the same question again: no new line
+              InputKeys(1);
+              CoachSays("A was typed.", true);
+            }),
+            kStatusOk);
+  EXPECT_EQ(RunProgram("two", [] { CoachSays("The second program."); }), kStatusOk);
+  // Program time goes on from program to program in one process: the times are relative.
+  std::vector<std::string> lines = Lines(Path("coach.txt"));
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<double> at;
+  std::vector<std::string> said;
+  for (const std::string& l : lines) {
+    at.push_back(std::stod(l.substr(0, l.find('\t'))));
+    said.push_back(l.substr(l.find('\t') + 1));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"Type A or B.", "A was typed.", "The second program."}));
+  EXPECT_DOUBLE_EQ(at[1] - at[0], 2.0);
+  EXPECT_DOUBLE_EQ(at[2], at[1]);
+  for (const std::string& e : Events(Path("t.tsv"))) EXPECT_EQ(e.find("A was typed"), std::string::npos) << e;
+  ::unsetenv("FIELDCALL_COACH");
+  EXPECT_EQ(RunProgram("three", [] { EXPECT_FALSE(CoachWanted()); }), kStatusOk);
+
+  for (const std::string& bad : {Path("missing-dir/coach.txt"), std::string("/dev/full")}) {
+    Set("FIELDCALL_COACH", bad);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram("prog", [] { CoachSays("A line that cannot be kept."); }), kStatusFatal) << bad;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("FIELDCALL_COACH"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
 }
 
 TEST_F(ProgramRun, KeysFileAndSeed) {

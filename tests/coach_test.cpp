@@ -75,6 +75,18 @@ TEST(Coach, NamesEveryRefusalKeyTurnoverScoreAndSide) {
   s.coach_path = "coach.txt";
   screen::RunResult r = screen::RunProgramHere("game", s, match::RunGame);
   EXPECT_EQ(r.status, screen::kStatusOk);
+  const std::string saved = testing_support::ReadFile("GAM17.STS");
+  {
+    // The same stream without the coach: the same match, byte for byte.
+    screen::Settings quiet = s;
+    quiet.coach_path.clear();
+    quiet.trace_path = "trace-quiet.txt";
+    quiet.playlog_path = "playlog-quiet.jsonl";
+    EXPECT_EQ(screen::RunProgramHere("game", quiet, match::RunGame).status, screen::kStatusOk);
+    EXPECT_TRUE(testing_support::ReadFile("trace.txt") == testing_support::ReadFile("trace-quiet.txt"));
+    EXPECT_TRUE(testing_support::ReadFile("playlog.jsonl") == testing_support::ReadFile("playlog-quiet.jsonl"));
+    EXPECT_TRUE(saved == testing_support::ReadFile("GAM17.STS"));
+  }
   const std::vector<Line> trace = Lines(testing_support::ReadFile("trace.txt"));
   const std::vector<Line> coach = Lines(testing_support::ReadFile("coach.txt"));
   std::string error;

@@ -82,13 +82,14 @@ TEST_P(GoldenMatch, WholeMatch) {
 }
 
 // The coach watches and says, and changes nothing: with FIELDCALL_COACH the same match, byte
-// for byte, as the one recorded without it.
+// for byte, as the one recorded without it, drawing off and on.
 TEST_P(GoldenMatch, SameWithTheCoach) {
   const long long seed = GetParam();
   testing_support::TempDir dir("golden", false);
   Recorded r = Play(dir / "coach", seed, StartKeys(seed) + X(40), false, "", true);
   EXPECT_EQ(r.status, 0);
   ExpectGolden("match/" + Seed(seed), r);
+  if (seed <= 6) ExpectGolden("match-drawn/" + Seed(seed), Play(dir / "coach-drawn", seed, StartKeys(seed) + X(40), true, "", true));
   // Every play of the log has its line in the coach's account.
   EXPECT_GE(std::count(r.coach.begin(), r.coach.end(), '\n'), std::count(r.playlog.begin(), r.playlog.end(), '\n'));
 }

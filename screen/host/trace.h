@@ -46,6 +46,8 @@ class Trace {
   // A write, flush or close of the file failed: the file is no longer written, and failure()
   // says which file and why ("cannot write trace.txt: No space left on device"). Open clears it.
   bool failed() const { return !failure_.empty(); }
+  // The failure has been reported: forget it (the file stays closed).
+  void ClearFailure() { failure_.clear(); }
   const std::string& failure() const { return failure_; }
 
   // Code page 437 text as UTF-8.

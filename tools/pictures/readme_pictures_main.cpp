@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/surface/surface.h"
-#include "tools/batch/match_runner.h"
+#include "setup/game_file.h"
 #include "tools/pictures/readme_pictures.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  const std::vector<pictures::Picture> made = pictures::MakeReadmePictures(batch::BinDir(), &error);
+  const std::vector<pictures::Picture> made = pictures::MakeReadmePictures(setup::ProgramsDir(), &error);
   if (made.empty()) {
     std::fprintf(stderr, "readme_pictures: %s\n", error.c_str());
     return 1;
