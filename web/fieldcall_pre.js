@@ -51,10 +51,13 @@ var FieldcallPage = (function () {
     else page.setHint('FIELDCALL stopped on an error: reload the page to play again.');
   };
 
-  // The line over the canvas is the program's from here: another tab, or nothing.
+  // The line over the canvas is the program's from here: another tab (told to a screen
+  // reader), or nothing.
   function say(text) {
     Module['statusTaken'] = true;
-    if (!Module['hasFailed']) page.status.textContent = text;
+    if (Module['hasFailed']) return;
+    page.status.setAttribute('role', 'status');
+    page.status.textContent = text;
   }
 
   var channel = new MessageChannel();
