@@ -151,8 +151,20 @@ async function launch() {
   return puppeteer.launch({executablePath: CHROMIUM, headless: true, args, defaultViewport: {width: 960, height: 760}});
 }
 
+// Every layout shift not caused by input, from the first paint on: window.__shifts.
+async function watchShifts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.__shifts = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) window.__shifts.push(e.value);
+    }).observe({type: 'layout-shift', buffered: true});
+  });
+}
+const shifted = (page) => page.evaluate(() => window.__shifts.reduce((a, v) => a + v, 0));
+
 async function open(browser, url) {
   const page = await browser.newPage();
+  await watchShifts(page);
   page.on('pageerror', (e) => console.log('  page error: ' + e.message));
   page.on('console', (m) => {
     // The test's own pixel reads draw the browser's advice on reading canvases often.
@@ -601,12 +613,7 @@ async function phone(browser, base) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log('  page error: ' + e.message));
   await page.setViewport(PHONE);
-  await page.evaluateOnNewDocument(() => {
-    window.__shifts = [];
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) if (!e.hadRecentInput) window.__shifts.push(e.value);
-    }).observe({type: 'layout-shift', buffered: true});
-  });
+  await watchShifts(page);
   await page.goto(`${base}?seed=5&clock=virtual&playlog=playlog.jsonl`);
   await awaitingKey(page);
   const b = await boxes(page);
@@ -651,7 +658,7 @@ async function phone(browser, base) {
   check(spoken.asked !== '' && spoken.live.includes(spoken.asked) && spoken.live.includes(spoken.said) &&
         spoken.label !== '' && spoken.about, 'the coach is live text that the canvas\'s text alternative points to',
         JSON.stringify(spoken));
-  const shift = await page.evaluate(() => window.__shifts.reduce((a, v) => a + v, 0));
+  const shift = await shifted(page);
   // The play card: its button shows it over the field, a tap on it puts it away.
   await page.tap('#card-button');
   const card = await cardBox(page);
@@ -693,6 +700,8 @@ async function main() {
       console.log(`     download: ${total} bytes (wasm ${sizes[2]}, js ${sizes[1]}), served ${served.bytes} bytes`);
       check(first > 0, 'the first picture appears', `${first.toFixed(0)} ms after the page began to load`);
       check(await page.evaluate(() => window.fieldcall.audio() === null), 'no sound before the first key');
+      const shift = await shifted(page);
+      check(shift < 0.05, 'no layout shift over 0.05 from the first paint to the title', shift.toFixed(4));
       // The picture: the largest 4:3 box that leaves room for the coach and the hint line,
       // under it or (where that gives a larger picture) beside it.
       for (const [vw, vh, ratio] of [[960, 760, 1], [1280, 720, 1], [500, 900, 1], [800, 600, 2], [640, 400, 1]]) {
