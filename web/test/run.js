@@ -400,7 +400,7 @@ async function loading(browser, base) {
 // ---------------------------------------------------------------- the hint line, by keyboard
 
 // At 640x400 the Manual link is in view and Tab reaches it; Enter opens it, and neither key
-// reaches the game.
+// reaches the game. Then a first touch.
 async function manualLink(browser, base) {
   const page = await browser.newPage();
   await page.setViewport({width: 640, height: 400});
@@ -413,10 +413,25 @@ async function manualLink(browser, base) {
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => document.activeElement && document.activeElement.id) === 'manual',
         'Tab gives the Manual link the focus');
-  const opened = page.browser().waitForTarget((t) => t.url().endsWith('/README.txt'), {timeout: 5000}).then(() => true, () => false);
+  const opened = page.browser().waitForTarget((t) => t.url().endsWith('/README.txt'), {timeout: 5000}).then((t) => t, () => null);
   await page.keyboard.press('Enter');
-  check(await opened, 'Enter on it opens the manual');
+  const manual = await opened;
+  check(manual !== null, 'Enter on it opens the manual');
+  if (manual) await (await manual.page()).close();
+  await page.bringToFront();
   check(await holding(page), 'Tab and Enter on the link do not reach the game');
+
+  // The first touch on a page that began without a touch screen: the keys appear, the whole
+  // layout still fits, and the tap (on the picture) goes on.
+  const cdp = await page.createCDPSession();
+  const p = b.picture;
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: p.x + p.w / 2, y: p.y + p.h / 2}]});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await waitFor(page, () => !window.fieldcall.holding(), 'the tap on the title', 5000);
+  const touched = await boxes(page);
+  const fault = layoutFault(touched);
+  check(fault === '' && touched.keys !== null, 'the first touch shows the keys, the layout still fits, and the tap goes on',
+        fault ? fault + ' ' + JSON.stringify(touched) : `picture ${touched.picture.w}x${touched.picture.h}`);
   await page.close();
 }
 
