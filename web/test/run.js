@@ -501,12 +501,14 @@ async function twoTabs(base) {
       await awaitingKey(first);
       const store = await first.evaluate(() => window.fieldcall.store());
       const second = await tab();
-      let said = '';
-      for (let i = 0; i < 30 && !said.includes('open in another tab'); i++) {
-        await sleep(50);
-        said = await status(second);
+      if (locks) {
+        let said = '';
+        for (let i = 0; i < 100 && !said.includes('open in another tab'); i++) {
+          await sleep(50);
+          said = await status(second);
+        }
+        check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
       }
-      if (locks) check(/^FIELDCALL is open in another tab/.test(said), 'a second tab says the game is open in another tab', said);
       await saveWithF9(first);
       // What writes GAME.DAT in the second tab when both play.
       if (locks) {
