@@ -178,7 +178,7 @@ void OutputFailed(const std::string& message);
 // (their deciding step still runs).
 bool DrawingEnabled();
 // A check point; then true when nobody sees the screen (headless, drawing off, no trace, no
-// screenshot) and no further trapped key is due. Routines that only draw (no waits, no match
+// screenshot, no coach reading the texts) and no further trapped key is due. Routines that only draw (no waits, no match
 // values written) may then return at once: every trap due is served here, as their service
 // calls would have served it.
 bool ScreenUnseen();

@@ -191,4 +191,21 @@ TEST(Coach, NamesEveryRefusalKeyTurnoverScoreAndSide) {
   EXPECT_GT(field_goals, hopeless);
 }
 
+// Two people at one keyboard: the coach shows that a digit was typed, never which, and a refused
+// code is not spelled out.
+TEST(Coach, KeepsTheCallsOfTwoPeopleHidden) {
+  match::testing::MatchDir dir("coach-two");
+  ASSERT_TRUE(dir.ok());
+  screen::Settings s;
+  s.seed = 5;
+  s.keys = "PNHV" + std::string(12, '2') + "39" + "3";
+  s.draw = false;
+  s.coach_path = "coach.txt";
+  EXPECT_EQ(screen::RunProgramHere("game", s, match::RunGame).status, screen::kStatusExhausted);
+  const std::vector<Line> coach = Lines(testing_support::ReadFile("coach.txt"));
+  EXPECT_GT(Count(coach, "Typed: *_"), 0);
+  EXPECT_GT(Count(coach, "That code is not a"), 0);
+  for (const char* shown : {"Typed: 2", "Typed: 3", "39 is not", "22 is not"}) EXPECT_EQ(Count(coach, shown), 0) << shown;
+}
+
 }  // namespace

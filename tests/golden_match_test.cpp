@@ -25,7 +25,7 @@ struct Recorded {
 // Plays `game` in dir (holding GAME.DAT for the seed's clubs, and `saved` as GAM17.STS when
 // given) with the trace and play log on.
 Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool draw, const std::string& saved = "",
-              bool coach = false) {
+              bool coach = false, bool trace = true) {
   const fs::path bin = testing_support::BinDir();
   fs::create_directories(dir);
   int visitor = 0, home = 0;
@@ -41,7 +41,7 @@ Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool
   run.seed = seed;
   run.keys = keys;
   run.draw = draw;
-  run.trace = true;
+  run.trace = trace;
   run.coach = coach;
   batch::RunResult r = batch::RunMatch(run);
   EXPECT_FALSE(r.timed_out) << "FIELDCALL_SEED=" << seed << " FIELDCALL_KEYS=" << keys;
@@ -90,6 +90,11 @@ TEST_P(GoldenMatch, SameWithTheCoach) {
   EXPECT_EQ(r.status, 0);
   ExpectGolden("match/" + Seed(seed), r);
   if (seed <= 6) ExpectGolden("match-drawn/" + Seed(seed), Play(dir / "coach-drawn", seed, StartKeys(seed) + X(40), true, "", true));
+  // Without a trace nobody else reads the screen: the coach's reading must not change it either.
+  Recorded untraced = Play(dir / "coach-untraced", seed, StartKeys(seed) + X(40), false, "", true, false);
+  EXPECT_TRUE(MatchesGolden("match/" + Seed(seed) + "/playlog", Hash(untraced.playlog)));
+  EXPECT_TRUE(MatchesGolden("match/" + Seed(seed) + "/saved", Hash(untraced.saved)));
+  EXPECT_EQ(untraced.coach, r.coach);
   // Every play of the log has its line in the coach's account.
   EXPECT_GE(std::count(r.coach.begin(), r.coach.end(), '\n'), std::count(r.playlog.begin(), r.playlog.end(), '\n'));
 }

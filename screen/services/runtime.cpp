@@ -187,7 +187,8 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
   r.watcher = nullptr;
-  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty();
+  r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
+            !r.settings.keep_picture;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
@@ -330,6 +331,12 @@ bool DrawingEnabled() {
 
 bool ScreenUnseen() {
   detail::Runtime& r = R();
+  // The coach reads the prompts and results the program prints (their pixels may still be
+  // skipped): nothing is left out.
+  if (r.watcher != nullptr) {
+    detail::CheckPoint();
+    return false;
+  }
   if (r.calm) return true;
   detail::CheckPointServing(r);
   // True only when the skipped calls' check points would have had nothing more to serve: a
