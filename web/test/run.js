@@ -333,6 +333,7 @@ function siteNames() {
   for (const name of Object.keys(files)) fs.copyFileSync(path.join(SITE, files[name][0]), path.join(program, name));
   makeSite(program, site);
   const before = siteFiles(site);
+  check(JSON.stringify(before) === JSON.stringify(files), 'a site made again from the same files keeps their names');
   const js = fs.readFileSync(path.join(program, 'fieldcall.js'));
   js[js.length - 2] ^= 1;
   fs.writeFileSync(path.join(program, 'fieldcall.js'), js);
