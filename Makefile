@@ -4,8 +4,8 @@
 #   make package   builds the Debian package fieldcall_<version>_<arch>.deb
 # The player's build (build-play/) needs no test framework and never treats warnings as errors;
 # the test build (build/) does both.
-PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev \
+PLAY_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux libssl-dev libboost-dev
+PACKAGES := $(PLAY_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth nlohmann-json3-dev vde2 iproute2 \
             clang-14 llvm-14 libfuzzer-14-dev libclang-rt-14-dev
 PACKAGE_PACKAGES := $(PLAY_PACKAGES) dpkg-dev file nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -75,12 +75,13 @@ readme-pictures: deps
 	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/tools/readme_pictures doc/pictures
 
 # Benchmarks (not part of test): whole matches in-process and a process each, plays, frames,
-# image puts. Run them on a quiet machine.
+# image puts, the relay's memory a room and messages a second. Run them on a quiet machine.
 bench: deps
 	cmake -S . -B $(BUILD) -DFIELDCALL_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench
+	cmake --build $(BUILD) -j $(JOBS) --target fieldcall_batch_bench fieldcall_screen_bench fieldcall_net_bench
 	FIELDCALL_BIN=$(abspath $(BUILD))/bin $(BUILD)/bench/fieldcall_batch_bench
 	$(BUILD)/bench/fieldcall_screen_bench
+	$(BUILD)/bench/fieldcall_net_bench
 
 # data/CALIBRATION.md from 100 seasons of the league (22 400 matches, home field): the batch
 # computes the figures (--figures, JSON), tools/calibration.py sets them beside the real ones.
@@ -169,3 +170,4 @@ web-test: web build
 	@command -v npm >/dev/null 2>&1 || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm; }
 	cd web/test && npm ci --no-audit --no-fund
 	cd web/test && node run.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin
+	cd web/test && node replay.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin

@@ -1,6 +1,7 @@
 // The key-script parser: any text is parsed or refused with one line; a parsed script written
-// out again parses to the same keys, and a session built from it hands every key over (the
-// function keys to their handlers) until the script runs out.
+// out again parses to the same keys (with their placements), and a session built from it hands
+// every key over (the function keys to their handlers, a placed one at its point or, once the
+// run has gone another way, at the next read) until the script runs out.
 #include <charconv>
 
 #include "fuzz/fuzz_support.h"
@@ -15,6 +16,7 @@ namespace {
 std::string Write(const screen::KeyScript& keys) {
   std::string out;
   for (const screen::ScriptKey& k : keys) {
+    if (k.program != 0) out += screen::PlacementText(k.at, k.program, k.call, k.in_wait);
     switch (k.kind) {
       case screen::ScriptKey::Kind::Char: out += screen::KeyName(k.ch); break;
       case screen::ScriptKey::Kind::Function: out += screen::FunctionKeyName(k.function); break;
@@ -34,7 +36,8 @@ std::string Write(const screen::KeyScript& keys) {
 bool Same(const screen::KeyScript& a, const screen::KeyScript& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || a[i].ch != b[i].ch || a[i].function != b[i].function || a[i].seconds != b[i].seconds) {
+    if (a[i].kind != b[i].kind || a[i].ch != b[i].ch || a[i].function != b[i].function || a[i].seconds != b[i].seconds ||
+        a[i].program != b[i].program || a[i].call != b[i].call || a[i].at != b[i].at || a[i].in_wait != b[i].in_wait) {
       return false;
     }
   }

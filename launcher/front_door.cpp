@@ -19,6 +19,28 @@ bool Exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
+// The value of an option written "--name VALUE" or "--name=VALUE" at args[i] (i moves past a
+// value of its own); nothing when args[i] is another option, or with error set when it has no value.
+std::optional<std::string> Valued(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                  const char* what, std::string& error) {
+  const std::string& a = args[i];
+  std::string value;
+  if (a == name) {
+    if (i + 1 == args.size()) {
+      error = name + " needs " + what;
+      return std::nullopt;
+    }
+    value = args[++i];
+  } else if (a.rfind(name + "=", 0) == 0) {
+    value = a.substr(name.size() + 1);
+  } else {
+    return std::nullopt;
+  }
+  if (value.empty()) error = name + " needs " + what;
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -31,22 +53,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--data" || a.rfind("--data=", 0) == 0) {
-      std::string value;
-      if (a == "--data") {
-        if (i + 1 == args.size()) {
-          o.error = "--data needs a directory";
-          return o;
-        }
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      if (value.empty()) {
-        o.error = "--data needs a directory";
+    } else if (auto value = Valued(args, i, "--data", "a directory", o.error)) {
+      o.data_dir = value;
+    } else if (auto file = Valued(args, i, "--replay", "a recording", o.error)) {
+      o.replay = file;
+    } else if (auto url = Valued(args, i, "--online", "a relay's address (ws://HOST:PORT)", o.error)) {
+      o.online = url;
+    } else if (auto code = Valued(args, i, "--room", "a room code", o.error)) {
+      o.room = code;
+    } else if (auto side = Valued(args, i, "--side", "visitor or home", o.error)) {
+      if (*side != "visitor" && *side != "home") {
+        o.error = "--side takes visitor or home";
         return o;
       }
-      o.data_dir = value;
+      o.side = side;
+    } else if (!o.error.empty()) {
+      return o;
     } else if (!a.empty() && a[0] == '-') {
       o.error = "unknown option " + a;
       return o;
@@ -55,17 +77,29 @@ Options ParseOptions(const std::vector<std::string>& args) {
       return o;
     }
   }
+  if ((o.room || o.side) && !o.online) o.error = "--room and --side go with --online";
+  if (o.room && o.side) o.error = "--side is for the one who makes the room: who joins plays the other club";
+  if (o.online && o.replay) o.error = "--replay plays alone: not with --online";
   return o;
 }
 
 std::string Usage() {
-  return "Usage: fieldcall [--data DIR] [--headless]\n"
+  return "Usage: fieldcall [--data DIR] [--headless] [--replay FILE]\n"
+         "       fieldcall [--data DIR] [--headless] --online ws://HOST:PORT [--side visitor|home | --room CODE]\n"
          "       fieldcall --help | --version\n"
          "Plays FIELDCALL: the title, the choice of clubs, then the match, in one window.\n"
          "\n"
          "  --data DIR   keep the league files (TMDO.DAT, TMDD.DAT), GAME.DAT and the saved\n"
          "               game GAM17.STS in DIR (made, and given the league, on first use)\n"
          "  --headless   play without a window (with a key script in FIELDCALL_KEYS)\n"
+         "  --replay FILE  watch a recorded match again (FIELDCALL_RECORD=FILE records one):\n"
+         "               in the window at its own pace (space pauses, F6 faster); it plays\n"
+         "               in a directory of its own, or in --data DIR, whose GAME.DAT and\n"
+         "               GAM17.STS it replaces with the recording's\n"
+         "  --online URL  play a friend on his own machine through fieldcall-relay: makes a\n"
+         "               room and prints \"room CODE\" (--side: the club you play, visitor by\n"
+         "               default), or with --room CODE joins his; the match is recorded in\n"
+         "               ONLINE.REC (unless FIELDCALL_RECORD names a file)\n"
          "  --help       show this and end\n"
          "  --version    show the version and end\n"
          "\n"

@@ -46,6 +46,27 @@ TEST(Options, ParsedOrRefused) {
   }
 }
 
+// The replay and the online options: their values, and the combinations that make no sense.
+TEST(Options, ReplayAndOnline) {
+  Options o = ParseOptions({"--online", "ws://h:1", "--side", "home"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.online, "ws://h:1");
+  EXPECT_EQ(o.side, "home");
+  o = ParseOptions({"--online=ws://h:1", "--room", "abc"});
+  EXPECT_EQ(o.room, "abc");
+  EXPECT_EQ(ParseOptions({"--replay", "m.rec"}).replay, "m.rec");
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--replay"}, "--replay needs a recording"},
+      {{"--online"}, "--online needs a relay's address (ws://HOST:PORT)"},
+      {{"--room", "abc"}, "--room and --side go with --online"},
+      {{"--online", "ws://h:1", "--side", "left"}, "--side takes visitor or home"},
+      {{"--online", "ws://h:1", "--side", "home", "--room", "abc"},
+       "--side is for the one who makes the room: who joins plays the other club"},
+      {{"--online", "ws://h:1", "--replay", "m.rec"}, "--replay plays alone: not with --online"},
+  };
+  for (const auto& [args, error] : refused) EXPECT_EQ(ParseOptions(args).error, error) << args[0];
+}
+
 class DataDirectory : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,13 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <functional>
 #include <string>
 
 #include "launcher/front_door.h"
+#ifndef __EMSCRIPTEN__
+#include "launcher/online.h"
+#endif
 #include "match/driver/game.h"
 #include "match/driver/play_card.h"
 #include "screen/aside.h"
+#include "screen/host/record.h"
 #include "screen/program.h"
 #include "setup/team_setup.h"
 #include "title/title.h"
@@ -57,13 +63,51 @@ fs::path ExePath(const char* fallback) {
   return exe;
 }
 
+// A directory of the replay's own under the temporary directory, removed when done.
+struct ScratchDir {
+  fs::path path;
+  ScratchDir() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "fieldcall-replay-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+// The files the recorded run started from, in the directory the replay plays in (a file the
+// recording had none of is removed). Returns the error line, empty on success.
+std::string PrepareReplay(const fs::path& dir, const screen::Recording& recording) {
+  for (auto [name, bytes] : {std::pair{"GAME.DAT", &recording.game_dat}, std::pair{"GAM17.STS", &recording.saved_game}}) {
+    fs::path target = dir / name;
+    std::error_code ec;
+    if (!*bytes) {
+      fs::remove(target, ec);
+      if (ec) return "fieldcall: cannot remove " + target.string() + " for the replay: " + ec.message();
+      continue;
+    }
+    fs::path temp = dir / (std::string(name) + ".replay-tmp");
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write((*bytes)->data(), static_cast<std::streamsize>((*bytes)->size()));
+    out.close();
+    if (!out) return "fieldcall: cannot write " + temp.string() + " for the replay";
+    fs::rename(temp, target, ec);
+    if (ec) return "fieldcall: cannot write " + target.string() + " for the replay: " + ec.message();
+  }
+  return "";
+}
+
 }  // namespace
 
-int RunAll(bool headless) {
+int RunAll(bool headless, const std::string& first) {
   int result = screen::kStatusOk;
-  if (Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
-  for (;;) {
-    if (Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
+  if (first == "title" && Stop(screen::RunProgram("title", title::RunTitle), result)) return result;
+  for (bool set_up = first != "game";; set_up = true) {
+    if (set_up && Stop(screen::RunProgram("teamsetup", setup::RunTeamSetup), result)) return result;
     screen::ShowHint("F11: play card");
     // The play-again question comes over the farewell at once.
     if (Stop(screen::RunProgram("game", match::RunGame, false), result)) return result;
@@ -96,8 +140,37 @@ int Main(const std::vector<std::string>& args) {
     std::fprintf(stderr, "fieldcall: cannot read the current directory: %s\n", ec.message().c_str());
     return 1;
   }
+  screen::Recording recording;
+  std::optional<ScratchDir> scratch;
+  if (options.replay) {
+    std::string why;
+    if (!screen::ReadRecording((start / *options.replay).string(), recording, why)) {
+      std::fprintf(stderr, "fieldcall: %s\n", why.c_str());
+      return 1;
+    }
+    if (recording.first != "title" && recording.first != "teamsetup" && recording.first != "game") {
+      std::fprintf(stderr, "fieldcall: %s: a recording of %s, not of FIELDCALL's programs\n", options.replay->c_str(),
+                   recording.first.c_str());
+      return 1;
+    }
+    for (const char* name : {"FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE", "FIELDCALL_SEED"}) {
+      if (Env(name) && !Env(name)->empty()) {
+        std::fprintf(stderr, "fieldcall: --replay plays the recording's seed and keys: unset %s\n", name);
+        return 1;
+      }
+    }
+    if (!options.data_dir) {
+      scratch.emplace();
+      if (scratch->path.empty()) {
+        std::fprintf(stderr, "fieldcall: cannot make a directory for the replay: %s\n", std::strerror(errno));
+        return 1;
+      }
+      options.data_dir = scratch->path.string();
+    }
+  }
   DataDir dir = ChooseDataDir({start, options.data_dir, Env("XDG_DATA_HOME"), Env("HOME")});
   std::string error = PrepareDataDir(dir, InstalledLeagueDir(ExePath("fieldcall")));
+  if (error.empty() && options.replay) error = PrepareReplay(dir.path, recording);
   if (!error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -108,9 +181,20 @@ int Main(const std::vector<std::string>& args) {
     return 1;
   }
   if (options.headless) setenv("FIELDCALL_VIDEO", "headless", 1);
+  if (options.replay) {
+    setenv("FIELDCALL_SEED", std::to_string(recording.seed).c_str(), 1);
+    setenv("FIELDCALL_KEYS", recording.keys.c_str(), 1);
+    screen::PaceReplay();
+    screen::ShowHint("replay: space pauses, F6 faster");
+  }
   screen::SetPlayCard(match::PlayCardLines());
   const std::optional<std::string> video = Env("FIELDCALL_VIDEO");
-  return RunAll(options.headless || video == "headless");
+  const bool headless = options.headless || video == "headless";
+#ifndef __EMSCRIPTEN__
+  // The page plays alone: online play is the native launcher's.
+  if (options.online) return PlayOnline(options, headless);
+#endif
+  return RunAll(headless, options.replay ? recording.first : "title");
 }
 
 }  // namespace launcher

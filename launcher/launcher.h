@@ -12,7 +12,8 @@ namespace launcher {
 // the final score of each match is printed. Stops after a program that
 // fails (returning its status) or when the window is closed (returning 0: that is how a player
 // quits).
-int RunAll(bool headless);
+// first: the program to begin with (a replay begins where its recording did).
+int RunAll(bool headless, const std::string& first = "title");
 
 // The whole launcher: the command line, the data directory, then RunAll in it.
 int Main(const std::vector<std::string>& args);

@@ -33,7 +33,7 @@ class Launcher : public ::testing::Test {
   // Runs fieldcall headless in the directory with the key script and the arguments, the
   // trace outside the directory; its exit status. Its stdout and stderr are kept in out_/err_.
   int Run(const std::string& keys, const std::vector<std::string>& args = {},
-          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+          const std::vector<std::pair<std::string, std::string>>& env = {}, const std::string& program = "fieldcall") {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(100);
@@ -58,8 +58,8 @@ class Launcher : public ::testing::Test {
       if (!freopen((scratch_ / "out").c_str(), "w", stdout) || !freopen((scratch_ / "err").c_str(), "w", stderr)) {
         _exit(102);
       }
-      std::string exe = (bin_ / "fieldcall").string();
-      std::vector<char*> argv{const_cast<char*>("fieldcall")};
+      std::string exe = (bin_ / program).string();
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(exe.c_str(), argv.data());
@@ -267,6 +267,64 @@ TEST_F(Launcher, UnusableDataDirectoryEndsWithOneLine) {
   // --data names the directory the same way.
   EXPECT_EQ(Run(kNewComputerMatch, {"--data", (scratch_ / "plain").string()}), 1);
   EXPECT_EQ(err_, "fieldcall: cannot use the data directory " + (scratch_ / "plain").string() + ": Not a directory\n");
+}
+
+// A recorded run (a saved game continued, function keys inside waits, the seed chosen by the
+// recorder) replays with --replay to the same trace, play log, saved game and exit status.
+TEST_F(Launcher, ARecordedRunReplaysToTheSameTraceLogAndSave) {
+  ASSERT_EQ(Run(kNewComputerMatch), 3);  // a saved game to start from: the first period's end
+  const fs::path data = scratch_ / "xdg" / "fieldcall";
+  const std::string started_from = ReadFile(data / "GAM17.STS");
+  const fs::path recording = scratch_ / "match.rec";
+  const std::string keys = "11{Enter}31{Enter}YNCY{wait 40}{F10}{wait 200}{F6}{F8}x{wait 9}{F6}xxxN";
+  const int recorded = Run(keys, {}, {{"FIELDCALL_SEED", ""}, {"FIELDCALL_RECORD", recording.string()},
+                                      {"FIELDCALL_PLAYLOG", (scratch_ / "log1").string()}});
+  ASSERT_TRUE(recorded == 0 || recorded == 3) << err_;
+  const std::string trace = ReadFile(trace_), save = ReadFile(data / "GAM17.STS");
+  const std::string rec = ReadFile(recording);
+  EXPECT_NE(rec.find("GAM17.STS " + std::to_string(started_from.size()) + "\n" + started_from), std::string::npos);
+  EXPECT_NE(rec.find("{F10}"), std::string::npos);
+
+  const fs::path replay_dir = scratch_ / "replay";
+  EXPECT_EQ(Run("", {"--replay", recording.string(), "--data", replay_dir.string()},
+                {{"FIELDCALL_KEYS", ""}, {"FIELDCALL_SEED", ""}, {"FIELDCALL_PLAYLOG", (scratch_ / "log2").string()}}),
+            recorded)
+      << err_;
+  EXPECT_EQ(ReadFile(trace_), trace);
+  EXPECT_EQ(ReadFile(scratch_ / "log2"), ReadFile(scratch_ / "log1"));
+  EXPECT_FALSE(ReadFile(scratch_ / "log1").empty());
+  EXPECT_EQ(ReadFile(replay_dir / "GAM17.STS"), save);
+}
+
+// A recording of `game` run on its own replays from the match, not from the title.
+TEST_F(Launcher, ARecordingOfTheMatchAloneReplaysFromTheMatch) {
+  CopyLeague();
+  ASSERT_EQ(Run("11{Enter}31{Enter}YN"), 3);  // GAME.DAT
+  const fs::path recording = scratch_ / "game.rec";
+  const int recorded = Run(std::string("CNxH{wait 30}{F10}") + kPeriodEnds, {},
+                           {{"FIELDCALL_RECORD", recording.string()}, {"FIELDCALL_PLAYLOG", (scratch_ / "log1").string()}},
+                           "game");
+  ASSERT_TRUE(recorded == 0 || recorded == 3) << err_;
+  EXPECT_NE(ReadFile(recording).find("\nfrom game\n"), std::string::npos);
+  const fs::path replay_dir = scratch_ / "replay";
+  EXPECT_EQ(Run("", {"--replay", recording.string(), "--data", replay_dir.string()},
+                {{"FIELDCALL_KEYS", ""}, {"FIELDCALL_SEED", ""}, {"FIELDCALL_PLAYLOG", (scratch_ / "log2").string()}}),
+            recorded)
+      << err_;
+  EXPECT_FALSE(ReadFile(scratch_ / "log1").empty());
+  EXPECT_EQ(ReadFile(scratch_ / "log2"), ReadFile(scratch_ / "log1"));
+  EXPECT_EQ(ReadFile(replay_dir / "GAM17.STS"), ReadFile(dir_ / "GAM17.STS"));
+}
+
+// A file that is not a recording, and keys set beside one: one line each, nothing played.
+TEST_F(Launcher, ReplayRefusesABadRecordingWithOneLine) {
+  std::ofstream(scratch_ / "bad.rec") << "FIELDCALL RECORDING 1\nfrom title\nseed 7\nGAME.DAT 900\nshort\n";
+  EXPECT_EQ(Run("", {"--replay", (scratch_ / "bad.rec").string()}, {{"FIELDCALL_KEYS", ""}}), 1);
+  EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "bad.rec").string() + ": not a recording: GAME.DAT is cut short\n");
+  std::ofstream(scratch_ / "good.rec") << "FIELDCALL RECORDING 1\nfrom title\nseed 7\nGAME.DAT none\nGAM17.STS none\nkeys\n";
+  EXPECT_EQ(Run("x", {"--replay", (scratch_ / "good.rec").string()}), 1);
+  EXPECT_EQ(err_, "fieldcall: --replay plays the recording's seed and keys: unset FIELDCALL_KEYS\n");
+  EXPECT_FALSE(fs::exists(trace_));
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 
 #include "screen/aside.h"
 #include "screen/coach.h"
+#include "screen/key_feed.h"
 #include "screen/host/host.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
@@ -25,6 +28,10 @@ struct Process {
   Surface surface;
   Trace trace;
   std::string last_trace_path;  // a later program appends to the same file
+  Recorder recorder;            // one recording for all the programs of the process
+  bool paced = false;           // a window plays a replay at its own pace
+  KeyFeed* feed = nullptr;      // a match on two machines: its keys
+  std::string starting;         // the name of the program being started
   detail::Runtime runtime;
   // Help beside the screen, handed to every host made.
   std::vector<AsideLine> play_card;
@@ -54,6 +61,32 @@ Process& TheProcess() {
   return *p;
 }
 
+// The bytes of a file of the working directory, or nothing when there is none.
+std::optional<std::string> FileIfAny(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The recording of the run, from its first program on (FIELDCALL_RECORD).
+void OpenRecorder(Process& p) {
+  detail::Runtime& r = p.runtime;
+  const Settings& s = r.settings;
+  if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
+    Recording start;
+    start.first = p.starting;
+    start.seed = s.seed.value_or(0);
+    start.game_dat = s.game_dat ? s.game_dat : FileIfAny("GAME.DAT");
+    start.saved_game = FileIfAny("GAM17.STS");
+    std::string error;
+    if (!p.recorder.Open(s.record_path, start, error)) Fatal("FIELDCALL_RECORD: " + error);
+    r.record_base = r.program_number;
+  }
+  r.recorder = s.record_path.empty() || !p.recorder.is_open() ? nullptr : &p.recorder;
+}
+
 void Start(Process& p) {
   detail::Runtime& r = p.runtime;
   // Fix: a file-size limit (ulimit -f) makes a write fail with EFBIG, which the writers report
@@ -71,6 +104,8 @@ void Start(Process& p) {
       std::string error;
       p.host = MakeWindowHost(s.virtual_clock, error);
       if (!p.host) Fatal(error + " (FIELDCALL_VIDEO=headless runs without a window)");
+      // A replay's pace is the real clock's; on the virtual clock it runs on at once.
+      if (p.paced && !s.virtual_clock) p.host = MakePacedHost(std::move(p.host));
     }
     p.headless = s.headless;
     p.virtual_clock = s.virtual_clock;
@@ -89,7 +124,10 @@ void Start(Process& p) {
     p.last_trace_path = s.trace_path;
     if (!p.trace.Open(s.trace_path, append, error)) Fatal("FIELDCALL_TRACE: " + error);
   }
+  OpenRecorder(p);
   OpenCoachFile(p, s.coach_path);
+  if (r.feed != p.feed) r.feed_base = r.program_number;
+  r.feed = p.feed;
   detail::ResetProgramState(r, s.keys);
   if (r.lock_keys) {
     r.lock_keys = false;
@@ -123,6 +161,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
   int status = kStatusOk;
   std::string message;
   try {
+    p.starting = name;
     start(p);
     entry();
   } catch (const detail::ProgramStop& stop) {
@@ -172,6 +211,12 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       if (after && after->kind == KeyEvent::Kind::Quit && status == kStatusOk) status = kStatusClosed;
     }
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
+    if (p.recorder.failed() && r.recorder != nullptr) {
+      std::fprintf(stderr, "%s: FIELDCALL_RECORD: %s\n", name.c_str(), p.recorder.failure().c_str());
+      std::fflush(stderr);
+      r.recorder = nullptr;
+      if (status == kStatusOk) status = kStatusFatal;
+    }
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
     p.coach_file.Flush();
@@ -212,6 +257,7 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   Process* p = kept.get();
   p->host.reset();
   p->trace.Close();
+  p->recorder.Close();
   p->last_trace_path.clear();
   p->coach_file.Close();
   p->last_coach_path.clear();
@@ -238,6 +284,8 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
     }
     q.coach = CoachView{};
     OpenCoachFile(q, r.settings.coach_path);
+    r.feed = r.settings.feed;
+    OpenRecorder(q);
     detail::ResetProgramState(r, r.settings.keys);
   }, true);
   p->coach_file.Close();
@@ -259,6 +307,10 @@ void SetPlayCard(std::vector<AsideLine> lines) {
   if (p.host) p.host->SetPlayCard(p.play_card);
 }
 
+void PaceReplay() { TheProcess().paced = true; }
+
+void UseKeyFeed(KeyFeed* feed) { TheProcess().feed = feed; }
+
 void ShowHint(const std::string& text) {
   Process& p = TheProcess();
   if (p.host) {
@@ -276,8 +328,9 @@ void SetCoach(CoachView view) {
 
 bool CoachWanted() {
   detail::Runtime& r = detail::R();
-  return (r.host != nullptr && r.host->ShowsCoach()) || (r.coach_file != nullptr && r.coach_file->is_open()) ||
-         r.settings.keep_picture;
+  // A match on two machines learns from the coach whose question each is.
+  return r.feed != nullptr || (r.host != nullptr && r.host->ShowsCoach()) ||
+         (r.coach_file != nullptr && r.coach_file->is_open()) || r.settings.keep_picture;
 }
 
 void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }
@@ -295,9 +348,23 @@ constexpr std::size_t kAccountPlays = 8;
 
 }  // namespace
 
-void CoachAsks(const std::string& asked, const std::string& keys, std::vector<AsideLine> codes) {
+namespace {
+
+// A match on two machines: a question of the other player is shown as his to wait for.
+std::string Online(const detail::Runtime& r, const std::string& asked) {
+  if (r.feed == nullptr || !r.feed->IsTheirs(r.question)) return asked;
+  const bool typed_ahead = r.question.kind == Question::Kind::DefenceCall && r.question.next_calls;
+  return std::string(typed_ahead ? "The other player calls first, sealed: type your call now. "
+                                 : "Waiting for the other player: ") +
+         asked;
+}
+
+}  // namespace
+
+void CoachAsks(const std::string& asked_here, const std::string& keys, std::vector<AsideLine> codes) {
   detail::Runtime& r = detail::R();
   if (r.coach == nullptr) return;
+  const std::string asked = Online(r, asked_here);
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked;
   v.asked = asked;
@@ -307,9 +374,10 @@ void CoachAsks(const std::string& asked, const std::string& keys, std::vector<As
   CoachChanged(r, new_text ? asked : "");
 }
 
-void CoachWaitsForKey(const std::string& asked) {
+void CoachWaitsForKey(const std::string& asked_here) {
   detail::Runtime& r = detail::R();
   if (r.coach == nullptr) return;
+  const std::string asked = Online(r, asked_here);
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked || !v.any_key;
   v.asked = asked;

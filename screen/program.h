@@ -10,6 +10,8 @@
 
 namespace screen {
 
+class KeyFeed;
+
 // The FIELDCALL_* settings, read once at start-up (see settings.cpp for the table).
 struct Settings {
   bool headless = false;                 // FIELDCALL_VIDEO=headless
@@ -23,16 +25,21 @@ struct Settings {
   std::string coach_path;                // FIELDCALL_COACH: every coach line
   bool scratch = false;                  // FIELDCALL_SCRATCH=on (game only): a throw-away run;
                                          // saved games are not synced to disk
+  std::string record_path;               // FIELDCALL_RECORD: the recording of the run's keys
   // In-process runs (game only; never from the environment): GAME.DAT's bytes instead of the
   // file, and a sink that takes every saved game instead of GAM17.STS.
   std::optional<std::string> game_dat;
   std::function<void(const std::string& bytes)> save_sink;
+  // A match on two machines: the feed of agreed keys (in-process runs; see UseKeyFeed).
+  KeyFeed* feed = nullptr;
   // In-process runs: the coach speaks, and the final picture and the coach's last view are
   // handed back in RunResult (the README's pictures are made so).
   bool keep_picture = false;
 };
 
 // Reads the settings from the environment; a bad value is a fatal error naming the variable.
+// A recorded run without FIELDCALL_SEED gets a seed of its own, the same for every program of
+// the process, so the recording can name it.
 Settings ReadSettings();
 // The settings of the running program.
 const Settings& CurrentSettings();
@@ -57,6 +64,10 @@ constexpr int kStatusExhausted = 3;  // headless, the key script ran out while a
 // A status other than kStatusOk means the launcher must stop. hold_final_picture false: the
 // picture stays up but nothing waits for a key (the launcher asks its own question over it).
 int RunProgram(const std::string& name, const std::function<void()>& entry, bool hold_final_picture = true);
+
+// The window made from now on shows a replay at its own pace: space pauses and goes on, F6
+// doubles the speed and back; the other live keys wait until the recorded keys are used up.
+void PaceReplay();
 
 // Runs one program on the calling thread with these settings (headless and on the virtual
 // clock whatever they say; the environment is not read), with a screen, host and trace of its

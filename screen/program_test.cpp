@@ -9,6 +9,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "screen/host/record.h"
 #include "screen/services.h"
 #include "testing/support.h"
 
@@ -26,7 +27,7 @@ class ProgramRun : public ::testing::Test {
   void TearDown() override {
     for (const char* v : {"FIELDCALL_VIDEO", "FIELDCALL_CLOCK", "FIELDCALL_SEED", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE",
                           "FIELDCALL_TRACE", "FIELDCALL_SCREENSHOT", "FIELDCALL_DRAW", "FIELDCALL_PLAYLOG",
-                          "FIELDCALL_SCRATCH", "FIELDCALL_COACH"}) {
+                          "FIELDCALL_SCRATCH", "FIELDCALL_COACH", "FIELDCALL_RECORD"}) {
       ::unsetenv(v);
     }
   }
@@ -276,6 +277,53 @@ TEST_F(ProgramRun, ExceptionsAndUnwritableScreenshotAreFatal) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("FIELDCALL_SCREENSHOT"), std::string::npos);
+}
+
+// A run recorded on the real clock replays on the virtual clock, where its waits take other
+// times (a real wait overshoots), with every key acting at the same point: the function keys
+// at the step of the loop where they acted, the characters in turn.
+TEST_F(ProgramRun, ARealClockRecordingReplaysAtTheSamePointsOnTheVirtualClock) {
+  struct Seen {
+    int f3_at = -1, f4_at = -1;
+    std::string typed;
+    float draw = 0;
+  };
+  auto program = [](Seen& seen) {
+    return [&seen] {
+      int step = 0;
+      OnKey(3, [&] { seen.f3_at = step; });
+      OnKey(4, [&] { seen.f4_at = step; });
+      KeyOn(3);
+      KeyOn(4);
+      for (step = 0; step < 40; ++step) {
+        Delay(0.005f);
+        Locate(1, 1);
+      }
+      seen.typed = InputKeys(2);
+      seen.draw = Rnd();
+    };
+  };
+  Set("FIELDCALL_CLOCK", "real");
+  Set("FIELDCALL_KEYS", "{wait 0.05}{F3}{wait 0.07}{F4}ab");
+  Set("FIELDCALL_RECORD", Path("run.rec"));
+  Seen recorded;
+  ASSERT_EQ(RunProgram("prog", program(recorded)), kStatusOk);
+  ASSERT_GT(recorded.f3_at, 0);
+  ASSERT_GT(recorded.f4_at, recorded.f3_at);
+  Recording rec;
+  std::string error;
+  ASSERT_TRUE(ReadRecording(Path("run.rec"), rec, error)) << error;
+
+  ::unsetenv("FIELDCALL_RECORD");
+  Set("FIELDCALL_CLOCK", "virtual");
+  Set("FIELDCALL_KEYS", rec.keys);
+  Set("FIELDCALL_SEED", std::to_string(rec.seed));
+  Seen replayed;
+  ASSERT_EQ(RunProgram("prog", program(replayed)), kStatusOk);
+  EXPECT_EQ(replayed.f3_at, recorded.f3_at);
+  EXPECT_EQ(replayed.f4_at, recorded.f4_at);
+  EXPECT_EQ(replayed.typed, "ab");
+  EXPECT_EQ(replayed.draw, recorded.draw);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 //                                                   happened): program time, a tab, the text
 // FIELDCALL_SCRATCH     on, off (default)           game: a throw-away run (the batch); saved
 //                                                   games are written but not synced to disk
+// FIELDCALL_RECORD      a file path                 a recording of the run (host/record.h):
+//                                                   the seed, the files it started from and
+//                                                   every key read, to watch again
 //
 // A bad value is a fatal error naming the variable and the value.
 #include <cctype>
@@ -31,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "screen/host/key_script.h"
@@ -65,6 +69,9 @@ std::string ReadKeysFile(const std::string& path) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
 }
+
+// A seed from the system's random source.
+long long FreshSeed() { return static_cast<long long>(std::random_device{}()); }
 
 }  // namespace
 
@@ -125,6 +132,13 @@ Settings ReadSettings() {
     }
   }
   if (auto v = Get("FIELDCALL_PLAYLOG")) s.playlog_path = *v;
+  if (auto v = Get("FIELDCALL_RECORD")) {
+    s.record_path = *v;
+    if (!s.seed) {
+      static const long long seed = FreshSeed();
+      s.seed = seed;
+    }
+  }
   if (auto v = Get("FIELDCALL_COACH")) s.coach_path = *v;
   if (auto v = Get("FIELDCALL_SCRATCH")) {
     if (*v == "on") {

@@ -33,6 +33,7 @@
 // and Fatal ends the process with status 1 (usable in death tests).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,29 @@ class Session {
   struct State;
   std::unique_ptr<State> state_;
   std::string fatal_message_;
+};
+
+// A host with a live keyboard fed by the test and a clock that moves only when it waits.
+class FakeWindow : public Host {
+ public:
+  std::deque<KeyEvent> keys;
+  int presents = 0;
+  double now = 0.0;
+  double Now() override { return now; }
+  void Present(const Surface&) override { ++presents; }
+  void WaitUntil(double until_s, bool) override {
+    if (until_s > now) now = until_s;
+  }
+  std::optional<KeyEvent> PollKey() override {
+    if (keys.empty()) return std::nullopt;
+    KeyEvent k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  bool HasLiveKeyboard() const override { return true; }
+  void QueueTone(float, double) override {}
+  void SetLockKeys(bool) override {}
+  void HoldFinalPicture(const Surface&) override {}
 };
 
 }  // namespace screen::testing

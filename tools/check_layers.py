@@ -3,7 +3,7 @@
 
     tools/check_layers.py [source root]
 
-The programs' folders, bottom to top:   screen < setup < match, title < launcher
+The programs' folders, bottom to top:   screen < setup, net < match, title < launcher
 The folders of match/, bottom to top:    state < field < animation < penalties < rules < driver
                                          (match/main.cpp, the program, above them all)
 A file may include its own folder and the folders below it. Tests (*_test.cpp) are left out: a
@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-PROGRAMS = {"screen": 0, "setup": 1, "match": 2, "title": 2, "launcher": 3}
+PROGRAMS = {"screen": 0, "setup": 1, "net": 1, "match": 2, "title": 2, "launcher": 3}
 MATCH = ["state", "field", "animation", "penalties", "rules", "driver"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

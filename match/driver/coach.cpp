@@ -5,6 +5,7 @@
 
 #include "match/driver/play_calls.h"
 #include "match/state/geometry.h"
+#include "screen/key_feed.h"
 #include "screen/services.h"
 
 namespace match {
@@ -126,7 +127,26 @@ void Coach::KeysAwaited(int) {
   if (pending_ == asked_ && typed_.size() >= 1) Refused();
   asked_ = pending_;
   typed_.clear();
+  TellWhoAnswers();
   AskNow();
+}
+
+void Coach::TellWhoAnswers() {
+  const MatchState& m = m_;
+  using K = screen::Question::Kind;
+  const int possession = static_cast<int>(m.Possession), defence = static_cast<int>(m.Defense);
+  switch (asked_) {
+    case Ask::DefenceCode: screen::Asking(K::DefenceCall, defence, !IsComputer(m, m.Possession)); break;
+    case Ask::OffenceCode: screen::Asking(K::OffenceCall, possession); break;
+    case Ask::FourthDown: screen::Asking(K::FourthDown, possession); break;
+    case Ask::TimeOutMenu:
+    case Ask::TimeOff: screen::Asking(K::TimeOut, 0); break;
+    case Ask::Penalty: screen::Asking(K::Penalty, m.DefensePenalty == 1 ? possession : defence); break;
+    case Ask::CoinCall: screen::Asking(K::CoinToss, 1); break;
+    case Ask::KickChoice: screen::Asking(K::KickOff, 1); break;
+    case Ask::Statistics: screen::Asking(K::GoOn, 0); break;
+    default: break;
+  }
 }
 
 void Coach::Refused() {

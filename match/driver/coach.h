@@ -52,6 +52,8 @@ class Coach final : public screen::DialogueWatcher, public PlayWatcher {
 
  private:
   void AskNow();
+  // A match on two machines: whose question this is, for the feed of agreed keys.
+  void TellWhoAnswers();
   void Refused();
 
   // What a play started from and what it produced, captured at the log's points.

@@ -92,5 +92,8 @@ class Host {
 std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string& error);
 // Makes the headless host.
 std::unique_ptr<Host> MakeHeadlessHost(bool virtual_clock);
+// A host over inner whose program time runs at the viewer's pace: space pauses it and lets it
+// go on, F6 doubles its speed and back (neither key reaches the program).
+std::unique_ptr<Host> MakePacedHost(std::unique_ptr<Host> inner);
 
 }  // namespace screen

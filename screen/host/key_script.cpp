@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace screen {
 namespace {
@@ -50,18 +52,64 @@ std::string Show(std::string_view text) {
   return out;
 }
 
+// "T P C" or "T P C w" of {at}: a finite time >= 0, a program >= 1 and a call count.
+bool ParsePlacement(std::string_view arg, ScriptKey& key) {
+  std::istringstream in{std::string(arg)};
+  std::string t, p, c, w, extra;
+  if (!(in >> t >> p >> c)) return false;
+  in >> w >> extra;
+  if (!extra.empty() || (!w.empty() && w != "w")) return false;
+  auto whole = [](const std::string& s) {
+    return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!whole(p) || !whole(c) || t.size() > 32) return false;
+  char* end = nullptr;
+  double at = std::strtod(t.c_str(), &end);
+  // No later than the longest {wait} can reach.
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(at) || at < 0.0 || at > 1e12 || t[0] == '-' || t[0] == '+') {
+    return false;
+  }
+  long program = std::strtol(p.c_str(), nullptr, 10);
+  if (program < 1 || p.size() > 9) return false;
+  key.at = at;
+  key.program = program;
+  key.call = std::strtoull(c.c_str(), nullptr, 10);
+  key.in_wait = w == "w";
+  return true;
+}
+
 }  // namespace
+
+std::string PlacementText(double at, long program, unsigned long long call, bool in_wait) {
+  char text[96];
+  std::snprintf(text, sizeof text, "{at %.17g %ld %llu%s}", at, program, call, in_wait ? " w" : "");
+  return text;
+}
 
 bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
   out.clear();
+  // An {at} waiting for its key, and where it stood.
+  ScriptKey placement;
+  bool placed = false;
+  std::size_t placed_at = 0;
+  auto push = [&](ScriptKey key) {
+    if (placed) {
+      key.at = placement.at;
+      key.program = placement.program;
+      key.call = placement.call;
+      key.in_wait = placement.in_wait;
+      placed = false;
+    }
+    out.push_back(key);
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c != '{') {
-      out.push_back(ScriptKey{ScriptKey::Kind::Char, c, 0, 0.0});
+      push(ScriptKey{ScriptKey::Kind::Char, c, 0, 0.0});
       continue;
     }
     if (i + 1 < text.size() && text[i + 1] == '{') {
-      out.push_back(ScriptKey{ScriptKey::Kind::Char, '{', 0, 0.0});
+      push(ScriptKey{ScriptKey::Kind::Char, '{', 0, 0.0});
       ++i;
       continue;
     }
@@ -103,14 +151,34 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
       }
       key.kind = ScriptKey::Kind::Wait;
       key.seconds = s;
+    } else if (name.rfind("at ", 0) == 0) {
+      ScriptKey at;
+      if (placed || !ParsePlacement(std::string_view(name).substr(3), at)) {
+        error = "bad {" + Show(inner) + "} at character " + std::to_string(i + 1) +
+                ": a placement is {at SECONDS PROGRAM CALL} or {at SECONDS PROGRAM CALL w}, before a key";
+        return false;
+      }
+      placement = at;
+      placed = true;
+      placed_at = i + 1;
+      i = close;
+      continue;
     } else {
       // Fix: the name is shown escaped and cut, so control bytes never reach the terminal and a
       // long text never makes a long line.
       error = "unknown key {" + Show(inner) + "} at character " + std::to_string(i + 1);
       return false;
     }
-    out.push_back(key);
+    if (key.kind == ScriptKey::Kind::Wait && placed) {
+      error = "the {at} at character " + std::to_string(placed_at) + " is not followed by a key";
+      return false;
+    }
+    push(key);
     i = close;
+  }
+  if (placed) {
+    error = "the {at} at character " + std::to_string(placed_at) + " is not followed by a key";
+    return false;
   }
   return true;
 }

@@ -4,6 +4,12 @@
 // (names in any case); {wait S} lets S seconds of program time pass before the next key arrives
 // (S a non-negative decimal number); {{ is a literal "{". A "}" on its own is itself.
 // Characters arrive exactly as written (no Caps Lock emulation).
+//
+// The recorder writes {at T P C} or {at T P C w} before each key it keeps: the key is due at
+// program time T (a char is held until then); a function key acts at the point of the run where
+// it acted when recorded: the P-th program of the process, at its C-th service call (w: while
+// that call waited, at time T or as the wait ends). So a recorded run replays exactly, however
+// its clock ran.
 #pragma once
 
 #include <string>
@@ -18,6 +24,11 @@ struct ScriptKey {
   char ch = 0;           // Char
   int function = 0;      // Function: 1..10
   double seconds = 0.0;  // Wait
+  // Placed by {at}: program is 0 for a key that is not placed.
+  double at = 0.0;
+  long program = 0;
+  unsigned long long call = 0;
+  bool in_wait = false;
 };
 
 using KeyScript = std::vector<ScriptKey>;
@@ -28,5 +39,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error);
 // How a key is written in the trace and in scripts: "{Enter}", "{F3}", "a".
 std::string KeyName(char c);
 std::string FunctionKeyName(int n);
+// The {at} placement of a key, as the parser reads it back.
+std::string PlacementText(double at, long program, unsigned long long call, bool in_wait);
 
 }  // namespace screen

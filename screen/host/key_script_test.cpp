@@ -24,6 +24,7 @@ TEST(KeyScriptSyntax, ParsesNamesWaitsAndBraces) {
       {"{wait 2}{wait 0.5}{wait  1.25 }", "<2.00><0.50><1.25>"},
       {"{{x}", "{{x}"},
       {"a}b", "a}b"},
+      {"{at 1.5 2 30}x{at 0 1 0 w}{F3}", "x{F3}"},
   };
   for (auto [text, expected] : cases) {
     KeyScript s;
@@ -33,11 +34,34 @@ TEST(KeyScriptSyntax, ParsesNamesWaitsAndBraces) {
   }
 }
 
+// The recorder's placements are read back exactly: the time to the last bit, the program, the
+// call and whether the key came inside a wait.
+TEST(KeyScriptSyntax, PlacementsReadBackExactly) {
+  const double at = 309.37780667833238;
+  KeyScript s;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript(PlacementText(at, 3, 40819, true) + "{F6}" + PlacementText(0.1, 1, 7, false) + "{{",
+                             s, error))
+      << error;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].at, at);
+  EXPECT_EQ(s[0].program, 3);
+  EXPECT_EQ(s[0].call, 40819u);
+  EXPECT_TRUE(s[0].in_wait);
+  EXPECT_EQ(s[0].function, 6);
+  EXPECT_EQ(s[1].at, 0.1);
+  EXPECT_FALSE(s[1].in_wait);
+  EXPECT_EQ(s[1].ch, '{');
+}
+
 TEST(KeyScriptSyntax, RefusesMalformedScripts) {
   const std::pair<const char*, const char*> cases[] = {
       {"ab{Enter", "unclosed"},   {"{F11}", "no function key"}, {"{F0}", "no function key"},
       {"{Home}", "unknown key"},  {"{wait}", "unknown key"},    {"{wait x}", "bad {wait x}"},
       {"{wait -1}", "bad"},       {"{wait 1.2.3}", "bad"},      {"{}", "unknown key"},
+      {"{at 1 2}x", "bad {at 1 2}"}, {"{at 1 0 3}x", "bad"},       {"{at -1 1 3}x", "bad"},
+      {"{at nan 1 3}x", "bad"},     {"{at 1e13 1 3}x", "bad"},   {"{at 1 1 3 q}x", "bad"},     {"{at 1 1 3}", "not followed by a key"},
+      {"{at 1 1 3}{wait 2}x", "not followed by a key"},         {"{at 1 1 3}{at 1 1 3}x", "bad"},
   };
   for (auto [text, fragment] : cases) {
     KeyScript s;

@@ -12,7 +12,9 @@ namespace screen {
 std::string InputKeys(int n) {
   detail::CheckPoint();
   if (n < 0) Fatal("InputKeys: count " + std::to_string(n) + " is negative");
+  detail::QuestionStarts(n);
   detail::Tell([n](DialogueWatcher& w) { w.KeysAwaited(n); });
+  detail::QuestionTold();
   std::string out;
   while (static_cast<int>(out.size()) < n) out += detail::NextChar();
   return out;
@@ -53,7 +55,9 @@ float ParseLeadingNumber(const std::string& line) {
 float InputNumber() {
   detail::CheckPoint();
   detail::Runtime& r = detail::R();
+  detail::QuestionStarts(0);
   detail::Tell([](DialogueWatcher& w) { w.KeysAwaited(0); });
+  detail::QuestionTold();
   detail::Put("? ", false);
   std::string line;
   for (;;) {
@@ -102,6 +106,13 @@ void KeyOff(int n) {
   detail::Trap& t = TrapOf(n, "KeyOff");
   t.armed = false;
   t.pending = false;
+}
+
+void Asking(Question::Kind kind, int side, bool next_calls) {
+  Question& q = detail::R().question;
+  q.kind = kind;
+  q.side = side;
+  q.next_calls = next_calls;
 }
 
 void SetLockKeys() {

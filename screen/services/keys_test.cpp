@@ -200,28 +200,7 @@ TEST(KeyScript, ExhaustedWhenAKeyIsAwaited) {
   EXPECT_EQ(empty.Run([] { InputNumber(); }), kStatusExhausted);
 }
 
-// A host with a live keyboard fed by the test.
-class FakeWindow : public Host {
- public:
-  std::deque<KeyEvent> keys;
-  int presents = 0;
-  double now = 0.0;
-  double Now() override { return now; }
-  void Present(const Surface&) override { ++presents; }
-  void WaitUntil(double until_s, bool) override {
-    if (until_s > now) now = until_s;
-  }
-  std::optional<KeyEvent> PollKey() override {
-    if (keys.empty()) return std::nullopt;
-    KeyEvent k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-  bool HasLiveKeyboard() const override { return true; }
-  void QueueTone(float, double) override {}
-  void SetLockKeys(bool) override {}
-  void HoldFinalPicture(const Surface&) override {}
-};
+using testing::FakeWindow;
 
 KeyEvent Char(char c) { return KeyEvent{KeyEvent::Kind::Char, c, 0}; }
 

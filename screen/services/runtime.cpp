@@ -50,7 +50,8 @@ constexpr std::size_t kMaxTypeahead = 64;
 // True while script keys remain, or a trailing {wait} has not yet passed.
 bool ScriptActive(Runtime& r) { return r.script_pos < r.script.size() || Now() < r.hold_until; }
 
-// Folds the waits at the head of the script into the time the next key arrives.
+// Folds the waits at the head of the script into the time the next key arrives; a placed key
+// is held until its own time (a function key placed at a call's entry by its call alone).
 void AbsorbWaits(Runtime& r) {
   double total = 0.0;
   while (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Wait) {
@@ -58,6 +59,20 @@ void AbsorbWaits(Runtime& r) {
     ++r.script_pos;
   }
   if (total > 0.0) r.hold_until = Now() + total;
+  if (r.script_pos < r.script.size()) {
+    const ScriptKey& key = r.script[r.script_pos];
+    if (key.program != 0 && (key.kind == ScriptKey::Kind::Char || key.in_wait)) r.hold_until = key.at;
+  }
+}
+
+// A placed function key at the head acts at the check point where it acted when recorded (or at
+// once, when the run is past that point).
+bool PlacedDue(const Runtime& r, const ScriptKey& key, Runtime::Check check) {
+  const long program = r.program_number - r.script_base;
+  if (key.program != program) return key.program < program;
+  if (key.call != r.calls) return key.call < r.calls;
+  if (!key.in_wait) return true;
+  return check == Runtime::Check::WaitEnding || (check == Runtime::Check::Wait && Now() >= key.at);
 }
 
 void Advance(Runtime& r) {
@@ -66,8 +81,11 @@ void Advance(Runtime& r) {
   UpdateCalm(r);
 }
 
+// A key read: to the trace and the recorder (which keeps only keys that act on both machines).
 void TraceKey(const std::string& name) {
-  if (R().trace->active()) R().trace->Write(Now(), "KEY", {Trace::Utf8(name)});
+  Runtime& r = R();
+  if (r.trace->active()) r.trace->Write(Now(), "KEY", {Trace::Utf8(name)});
+  if (r.recorder != nullptr && !r.unrecorded) r.recorder->Key(Now(), r.program_number - r.record_base, r.calls, r.check != Runtime::Check::Entry, name);
 }
 
 void RunHandler(Runtime& r, int n) {
@@ -165,6 +183,9 @@ double Now() {
 void TraceLine(const std::string& line) { R().trace->Write(Now(), line, {}); }
 
 void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
+  ++r.program_number;
+  r.calls = 0;
+  r.check = Runtime::Check::Entry;
   for (Trap& t : r.traps) t = Trap{};
   r.in_handler = false;
   if (keys != r.script_text || r.script_text == std::nullopt) {
@@ -175,6 +196,7 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
       if (!ParseKeyScript(*keys, r.script, error)) Fatal("key script: " + error);
     }
     r.script_pos = 0;
+    r.script_base = r.program_number - 1;
     r.hold_until = 0.0;
     AbsorbWaits(r);
   }
@@ -188,20 +210,152 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.draw_colour.reset();
   r.watcher = nullptr;
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
-            !r.settings.keep_picture;
+            !r.settings.keep_picture && r.feed == nullptr;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
 
-void CheckPointServing(Runtime& r) {
-  // A blind run is on the headless host, which has no keyboard to poll.
-  if (!r.blind) PollLive(r);
-  // One script key at a time: a function key at the head is taken at this check.
+namespace {
+
+RunPoint PointOf(const Runtime& r) { return RunPoint{r.program_number - r.feed_base, r.calls}; }
+
+// While the run waits on the other machine: the picture kept current, the window's events taken,
+// and an idle wait for news (a real wait; the virtual clock does not move).
+void IdleForFeed(Runtime& r) {
+  std::string stop = r.feed->Stopped();
+  if (!stop.empty()) Fatal(stop);
+  PresentIfChanged();
+  if (r.host->HasLiveKeyboard() && !r.settings.virtual_clock) r.host->WaitUntil(Now() + 0.01, true);
+  r.feed->Wait(0.02);
+}
+
+// This player's function key: told to the feed, and served at once when it acts here only. Such
+// a key leaves the count of calls as it found it, so the two machines' points stay the same.
+void LocalFunction(Runtime& r, int n) {
+  if (!r.feed->LocalFunction(n, PointOf(r)) || r.in_handler) return;
+  const unsigned long long calls = r.calls;
+  r.unrecorded = true;
+  struct Restore {
+    Runtime& r;
+    unsigned long long calls;
+    ~Restore() {
+      r.calls = calls;
+      r.unrecorded = false;
+    }
+  } restore{r, calls};
+  DeliverFunction(r, n);
+}
+
+// A check point of a match on two machines: this player's function keys go to the feed, the
+// agreed ones due here are served, and the run stays here while the feed holds it.
+void ServeFeed(Runtime& r) {
+  PollLive(r);
   if (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function &&
       Now() >= r.hold_until) {
     int n = r.script[r.script_pos].function;
     Advance(r);
+    LocalFunction(r, n);
+  }
+  while (!r.live_functions.empty()) {
+    int n = r.live_functions.front();
+    r.live_functions.pop_front();
+    LocalFunction(r, n);
+  }
+  std::vector<int> due;
+  for (;;) {
+    due.clear();
+    r.feed->DueFunctions(PointOf(r), due);
+    for (int n : due) DeliverFunction(r, n);
+    if (!r.feed->Holding()) break;
+    IdleForFeed(r);
+    PollLive(r);
+  }
+  ServePending(r);
+}
+
+// This player's next character for the feed: the script's, else one typed. must: the question
+// is his, so a {wait} of the script passes on the virtual clock.
+std::optional<char> LocalChar(Runtime& r, bool must) {
+  if (r.script_pos < r.script.size() || Now() < r.hold_until) {
+    if (Now() < r.hold_until) {
+      if (!must || !r.settings.virtual_clock) return std::nullopt;
+      r.host->WaitUntil(r.hold_until, false);
+    }
+    if (r.script_pos >= r.script.size()) return std::nullopt;
+    const ScriptKey& key = r.script[r.script_pos];
+    if (key.kind != ScriptKey::Kind::Char) return std::nullopt;  // a function key: the check point's
+    char c = key.ch;
+    Advance(r);
+    return c;
+  }
+  if (!r.typeahead.empty()) {
+    char c = r.typeahead.front();
+    r.typeahead.pop_front();
+    return c;
+  }
+  // Headless, a player whose script is used up can answer nothing more: the program ends.
+  if (!r.host->HasLiveKeyboard()) Stop(ProgramStop::Why::Exhausted, "key script exhausted");
+  return std::nullopt;
+}
+
+}  // namespace
+
+void QuestionStarts(int count) {
+  Runtime& r = R();
+  r.question = Question{};
+  r.question.count = count;
+}
+
+void QuestionTold() {
+  Runtime& r = R();
+  if (r.feed == nullptr) return;
+  // The digest: where the run stands and the state of its random numbers, which every draw of
+  // the match moves.
+  std::uint64_t h = 1469598103934665603ull;
+  const std::uint64_t parts[] = {static_cast<std::uint64_t>(r.program_number - r.feed_base), r.calls, r.random.State()};
+  for (std::uint64_t v : parts) {
+    for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+  }
+  r.feed->Asked(r.question, PointOf(r), h);
+}
+
+namespace {
+
+char NextCharFromFeed(Runtime& r) {
+  for (;;) {
+    CheckPointServing(r, Runtime::Check::Wait);
+    if (std::optional<char> c = r.feed->Char(PointOf(r), [&r](bool must) { return LocalChar(r, must); })) {
+      return Delivered(*c);
+    }
+    IdleForFeed(r);
+  }
+}
+
+}  // namespace
+
+void CheckPointServing(Runtime& r, Runtime::Check check) {
+  struct Kind {
+    Runtime& r;
+    Runtime::Check was;
+    ~Kind() { r.check = was; }
+  } kind{r, r.check};
+  r.check = check;
+  if (r.feed != nullptr) {
+    ServeFeed(r);
+    return;
+  }
+  // A blind run is on the headless host, which has no keyboard to poll.
+  if (!r.blind) PollLive(r);
+  // One script key at a time: a function key at the head is taken at this check. Placed keys
+  // that acted at one check point when recorded all act at it again.
+  while (r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function) {
+    const ScriptKey& key = r.script[r.script_pos];
+    bool placed = key.program != 0;
+    if (placed ? !PlacedDue(r, key, check) : Now() < r.hold_until) break;
+    int n = key.function;
+    Advance(r);
     DeliverFunction(r, n);
+    if (!placed) break;
   }
   while (!r.live_functions.empty()) {
     int n = r.live_functions.front();
@@ -230,7 +384,7 @@ void WaitServing(double until_s) {
     return;
   }
   for (;;) {
-    CheckPoint();
+    WaitCheckPoint(r, Now() >= until_s);
     double now = Now();
     if (now >= until_s) return;
     PresentIfChanged();
@@ -248,8 +402,9 @@ void WaitServing(double until_s) {
 
 char NextChar() {
   Runtime& r = R();
+  if (r.feed != nullptr) return NextCharFromFeed(r);
   for (;;) {
-    CheckPoint();
+    WaitCheckPoint(r, false);
     double now = Now();
     if (r.script_pos < r.script.size()) {
       if (now >= r.hold_until) {
@@ -258,6 +413,13 @@ char NextChar() {
           char c = key.ch;
           Advance(r);
           return Delivered(c);
+        }
+        // A placed function key still to come before this key is read: the run went another
+        // way than the recording. It acts now (waiting for its point would wait for ever).
+        if (key.program != 0 && !PlacedDue(r, key, Runtime::Check::WaitEnding)) {
+          int n = key.function;
+          Advance(r);
+          DeliverFunction(r, n);
         }
         continue;  // a function key: the next check point serves it
       }
@@ -325,16 +487,20 @@ void OutputFailed(const std::string& message) {
 }
 
 bool DrawingEnabled() {
+  // A match on two machines draws on both: the two must make the same calls.
   const Settings& s = R().settings;
-  return !(s.headless && !s.draw);
+  return !(s.headless && !s.draw) || R().feed != nullptr;
 }
 
 bool ScreenUnseen() {
   detail::Runtime& r = R();
+  // A service call, counted the same with a coach or without, so a run's points do not
+  // depend on who watches it.
+  ++r.calls;
   // The coach reads the prompts and results the program prints (their pixels may still be
   // skipped): nothing is left out.
   if (r.watcher != nullptr) {
-    detail::CheckPoint();
+    if (!r.calm) detail::CheckPointServing(r);
     return false;
   }
   if (r.calm) return true;

@@ -15,8 +15,10 @@
 
 #include "screen/coach.h"
 #include "screen/host/host.h"
+#include "screen/key_feed.h"
 #include "screen/numeric.h"
 #include "screen/host/key_script.h"
+#include "screen/host/record.h"
 #include "screen/host/trace.h"
 #include "screen/program.h"
 #include "screen/surface/surface.h"
@@ -42,6 +44,7 @@ class Random {
  public:
   void Seed(std::uint64_t seed);
   std::uint32_t Bits24();  // 24 uniform bits
+  std::uint64_t State() const { return state_; }
 
  private:
   std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
@@ -96,6 +99,22 @@ struct Runtime {
   std::optional<std::string> script_text;  // the text the script was parsed from
   std::size_t script_pos = 0;
   double hold_until = 0.0;     // the next script key arrives at this program time
+  // Where the run stands, for the recorder and for placed script keys: the number of the
+  // program in this runtime (from 1) and the service calls it has made. The check points inside
+  // waits are not counted, so the count is the same however long the waits take.
+  long program_number = 0;
+  unsigned long long calls = 0;
+  enum class Check { Entry, Wait, WaitEnding };
+  Check check = Check::Entry;  // the kind of check point being served
+  Recorder* recorder = nullptr;  // the keys read go here too when it is open
+  long record_base = 0;          // programs before the recording's first
+  // A match on two machines: the feed of agreed keys (null: none; the script and the keyboard
+  // are then this player's), the programs before it came, and the question asked now.
+  KeyFeed* feed = nullptr;
+  long feed_base = 0;
+  Question question;
+  bool unrecorded = false;       // a key acting on this machine only is being served
+  long script_base = 0;          // programs before the one that loaded the script
   std::deque<char> typeahead;  // live characters not yet read
   std::deque<int> live_functions;
 
@@ -142,9 +161,14 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys);
 // True while script keys remain (or a trailing {wait} has not passed).
 bool ScriptPending();
 
+// The program starts reading count keys (0: a line): a new question, which the dialogue watcher
+// may name (Asking); then the feed, if any, is told.
+void QuestionStarts(int count);
+void QuestionTold();
+
 // Every service call starts here: serves trapped function keys that have arrived. Inline for
 // the usual case of a blind run with no function key due.
-void CheckPointServing(Runtime& r);
+void CheckPointServing(Runtime& r, Runtime::Check check = Runtime::Check::Entry);
 inline bool ScriptFunctionNext(const Runtime& r) {
   return r.script_pos < r.script.size() && r.script[r.script_pos].kind == ScriptKey::Kind::Function;
 }
@@ -154,8 +178,14 @@ inline void UpdateCalm(Runtime& r) {
 }
 inline void CheckPoint() {
   Runtime& r = R();
+  ++r.calls;
   if (r.calm) return;
-  CheckPointServing(r);
+  CheckPointServing(r, Runtime::Check::Entry);
+}
+// The check points inside a wait (not counted as calls); ending: the wait is over after it.
+inline void WaitCheckPoint(Runtime& r, bool ending) {
+  if (r.calm) return;
+  CheckPointServing(r, ending ? Runtime::Check::WaitEnding : Runtime::Check::Wait);
 }
 // Presents the surface when it changed since the last present.
 void PresentIfChanged();

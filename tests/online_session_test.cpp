@@ -1,0 +1,126 @@
+// Two sessions joined in memory play one match: each machine takes only its own player's keys,
+// and both end with the same play log and saved game, the same as one machine given the keys a
+// recording of either side kept.
+#include "net/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "match/driver/game.h"
+#include "screen/host/record.h"
+#include "screen/program.h"
+#include "setup/team_setup.h"
+#include "testing/support.h"
+
+namespace net {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Played {
+  int status = -1;
+  std::string log, save;
+};
+
+// The match of one machine: its player's keys, its session, its play log and record.
+Played PlayOn(Session& session, const std::string& keys, const fs::path& dir, const std::string& name,
+             long long seed = 5) {
+  screen::Settings s;
+  s.seed = seed;
+  s.keys = keys;
+  s.feed = &session;
+  s.playlog_path = (dir / (name + ".log")).string();
+  s.record_path = (dir / (name + ".rec")).string();
+  Played p;
+  s.save_sink = [&p](const std::string& bytes) { p.save = bytes; };
+  p.status = screen::RunProgramHere("game", s, match::RunGame).status;
+  p.log = testing_support::ReadFile(dir / (name + ".log"));
+  return p;
+}
+
+class TwoMachines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(testing_support::BinDir() / f, dir_ / f);
+    screen::Settings s;
+    s.keys = "11{Enter}31{Enter}YN";
+    ASSERT_EQ(screen::RunProgramHere("teamsetup", s, setup::RunTeamSetup).status, screen::kStatusOk);
+  }
+  testing_support::TempDir dir_{"two-machines"};
+};
+
+// The creator plays the visitor: the method of play (two people), no restart, the toss and the
+// kick-off are his; each player makes his first three calls (the computer's choice, "20") and
+// then hands his club to the computer (F1, F2), which plays the rest; the statistics pages are
+// the creator's.
+TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
+  auto [a, b] = LinkedPair();
+  Session visitor(*a, Side::Visitor, Side::Visitor), home(*b, Side::Home, Side::Visitor);
+  Played v, h;
+  std::thread other([&] { h = PlayOn(home, "202020{F2}", dir_.path(), "home"); });
+  v = PlayOn(visitor, "PNxH202020{F1}xxxx", dir_.path(), "visitor");
+  a.reset();
+  other.join();
+  EXPECT_EQ(v.status, screen::kStatusOk) << visitor.Stopped();
+  EXPECT_EQ(h.status, screen::kStatusOk) << home.Stopped();
+  EXPECT_FALSE(v.log.empty());
+  EXPECT_EQ(v.log, h.log);
+  EXPECT_FALSE(v.save.empty());
+  EXPECT_EQ(v.save, h.save);
+
+  // Either side's recording, played by one machine, is the same match.
+  for (const char* side : {"visitor", "home"}) {
+    screen::Recording rec;
+    std::string error;
+    ASSERT_TRUE(screen::ReadRecording((dir_ / (std::string(side) + ".rec")).string(), rec, error)) << error;
+    screen::Settings s;
+    s.seed = rec.seed;
+    s.keys = rec.keys;
+    s.playlog_path = (dir_ / "alone.log").string();
+    std::string save;
+    s.save_sink = [&save](const std::string& bytes) { save = bytes; };
+    EXPECT_EQ(screen::RunProgramHere("game", s, match::RunGame).status, screen::kStatusOk) << side;
+    EXPECT_EQ(testing_support::ReadFile(dir_ / "alone.log"), v.log) << side;
+    EXPECT_EQ(save, v.save) << side;
+  }
+}
+
+// A player whose keys run out mid-match leaves; the other ends with one line and the game
+// saved at the last snap. Two machines whose matches differ both stop at the first question.
+TEST_F(TwoMachines, ALeaverAndADesyncEndBothWithOneLineAndASave) {
+  {
+    auto [a, b] = LinkedPair();
+    Session visitor(*a, Side::Visitor, Side::Visitor), home(*b, Side::Home, Side::Visitor);
+    Played h;
+    ::testing::internal::CaptureStderr();
+    std::thread other([&] { h = PlayOn(home, "20202020202020", dir_.path(), "home"); });
+    Played v = PlayOn(visitor, "PNxH2020", dir_.path(), "visitor");
+    a.reset();
+    other.join();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(v.status, screen::kStatusExhausted);
+    EXPECT_EQ(h.status, screen::kStatusFatal);
+    EXPECT_EQ(err, "key script exhausted\ngame: the connection was closed\n");
+    EXPECT_FALSE(h.save.empty());
+    EXPECT_EQ(h.save, v.save);
+  }
+  auto [a, b] = LinkedPair();
+  Session visitor(*a, Side::Visitor, Side::Visitor), home(*b, Side::Home, Side::Visitor);
+  Played h;
+  ::testing::internal::CaptureStderr();
+  std::thread other([&] { h = PlayOn(home, "202020{F2}", dir_.path(), "home", 6); });
+  Played v = PlayOn(visitor, "PNxH202020{F1}xxxx", dir_.path(), "visitor", 7);
+  other.join();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(v.status, screen::kStatusFatal);
+  EXPECT_EQ(h.status, screen::kStatusFatal);
+  // One line each: the machine that saw the difference, and the other told by it.
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_NE(err.find("(desync)"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace net
