@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/host/key_script.h"
 #include "screen/program.h"
 #include "screen/services.h"
 
@@ -57,6 +58,50 @@ TEST(BlindRun, RefusesWhatADrawnRunRefuses) {
               screen::kStatusFatal);
     EXPECT_EQ(screen::RunProgramHere("bad", s, [] { screen::PrintUsing("##", {INFINITY}); }).status,
               screen::kStatusFatal);
+  }
+}
+
+// A capture nobody sees has the size a drawn one has (the ledger works from the sizes), and its
+// puts are checked as a drawn run's are.
+TEST(BlindRun, CapturesKeepTheirSizes) {
+  for (bool draw : {true, false}) {
+    screen::Settings s;
+    s.draw = draw;
+    screen::Image image(screen::Image::WordsFor(7, 5));
+    EXPECT_EQ(screen::RunProgramHere("images", s, [&] {
+                screen::SetScreen(9);
+                screen::FillBox(0, 0, 20, 20, 4);
+                screen::GetImage(2, 3, 8, 7, image);
+                screen::PutImage(100, 100, image);
+                screen::PutImage(100, 100, image);
+              }).status,
+              screen::kStatusOk);
+    EXPECT_EQ(image.width(), 7);
+    EXPECT_EQ(image.height(), 5);
+    EXPECT_EQ(image.pixel(0, 0), draw ? 4 : 0);
+    screen::Image never(screen::Image::WordsFor(7, 5));
+    EXPECT_EQ(screen::RunProgramHere("images", s, [&] {
+                screen::SetScreen(9);
+                screen::PutImage(100, 100, never);
+              }).status,
+              screen::kStatusFatal);
+  }
+}
+
+// A script of placed keys is replayed by its counted service calls: nothing may be skipped, so
+// such a run is not blind though nobody sees it.
+TEST(BlindRun, NotBlindWhenKeysArePlacedByCalls) {
+  for (const std::string& keys : {std::string("X"), screen::PlacementText(0, 1, 3, false) + "X"}) {
+    screen::Settings s;
+    s.draw = false;
+    s.keys = keys;
+    bool unseen = false;
+    EXPECT_EQ(screen::RunProgramHere("placed", s, [&] {
+                unseen = screen::ScreenUnseen();
+                screen::InputKeys(1);
+              }).status,
+              screen::kStatusOk);
+    EXPECT_EQ(unseen, keys == "X") << keys;
   }
 }
 

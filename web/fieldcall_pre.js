@@ -1,13 +1,20 @@
-// The page side of the web host (screen/host/web_host.cpp): canvas, keyboard, Web Audio, the
-// files kept in the browser's storage, and the settings a test may give in the page's address.
-// The host's imports (fieldcall_web.js) call into FieldcallPage.
+// The page side of the web host (screen/host/web_host.cpp): the downloads and what the page
+// says while they run, canvas, keyboard and touch keys, the coach, Web Audio, the files kept in
+// the browser's storage, and the settings a test may give in the page's address. The host's
+// imports (fieldcall_web.js) call into FieldcallPage; the layout and the list of files to load
+// are the page's own (index.html).
 
 var FieldcallPage = (function () {
   var W = 640, H = 350;
-  // The EGA blink, as in the window: 16 frames shown, 16 hidden at 60 frames a second.
-  var BLINK_HALF_MS = 16000 / 60;
+  // The blink's half period, the window's (set from the program once it is loaded).
+  var BLINK_HALF_MS = 0;
   var MAX_KEYS = 64;
+  var ENTER = 13;
   var DIR = '/play';
+  // The saved games belong to this copy of the site: two copies on one host keep two. The
+  // browser's storage is per host, so the store, and the lock of the tab that owns it, are
+  // named by the page's path.
+  var STORE = 'FIELDCALL ' + window.location.pathname.replace(/index\.html$/, '');
 
   var page = {
     canvas: null, context: null,
@@ -21,25 +28,44 @@ var FieldcallPage = (function () {
     shots: 0,
     syncing: false, syncAgain: false, synced: 0,
     hint: null, defaultHint: '',
+    status: document.getElementById('status'),
     firstPictureMs: -1,
+    holding: false, coach: {asked: '', keys: '', anyKey: false, said: '', account: []}, padShows: null,
   };
 
-  // The league files are fetched at once, beside the program's own download.
+  // ---------------------------------------------------------------- loading
+
+  // The page has started the downloads (index.html); a failed one says so there.
+  var downloads = Module['downloads'];
   var LEAGUE = ['TMDO.DAT', 'TMDD.DAT'];
-  var league = LEAGUE.map(function (file) {
-    return fetch(file).then(function (response) {
-      if (!response.ok) throw new Error(file + ': ' + response.status);
-      return response.arrayBuffer();
-    });
-  });
-  league.forEach(function (p) { p.catch(function () {}); });  // reported where they are used
+  var league = Promise.all(LEAGUE.map(function (name) { return downloads[name]; }));
+  league.catch(function () {});  // said by the page
+  Module['instantiateWasm'] = function (imports, receive) {
+    downloads['fieldcall.wasm']
+      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+      .then(function (result) { receive(result['instance'], result['module']); }, Module['failed']);
+    return {};
+  };
+  Module['onAbort'] = function () {
+    if (page.firstPictureMs < 0) Module['failed']('the program stopped before its first picture');
+    else page.setHint('FIELDCALL stopped on an error: reload the page to play again.');
+  };
+
+  // The line over the canvas is the program's from here: another tab (told to a screen
+  // reader), or nothing.
+  function say(text) {
+    Module['statusTaken'] = true;
+    if (Module['hasFailed']) return;
+    page.status.setAttribute('role', 'status');
+    page.status.textContent = text;
+  }
 
   var channel = new MessageChannel();
   var onMessage = null;
   channel.port1.onmessage = function () { var f = onMessage; onMessage = null; if (f) f(); };
 
   function blinkHidden(now) {
-    return page.haveHidden && Math.floor(now / BLINK_HALF_MS) % 2 === 1;
+    return page.haveHidden && BLINK_HALF_MS > 0 && Math.floor(now / BLINK_HALF_MS) % 2 === 1;
   }
 
   function draw() {
@@ -51,7 +77,7 @@ var FieldcallPage = (function () {
   function scheduleBlink() {
     clearTimeout(page.blinkTimer);
     page.blinkTimer = 0;
-    if (!page.haveHidden) return;
+    if (!page.haveHidden || !BLINK_HALF_MS) return;
     var now = performance.now();
     var next = (Math.floor(now / BLINK_HALF_MS) + 1) * BLINK_HALF_MS;
     page.blinkTimer = setTimeout(function () { draw(); scheduleBlink(); }, Math.max(1, next - now));
@@ -63,27 +89,18 @@ var FieldcallPage = (function () {
     return picture;
   }
 
-  function place(element, box, ratio) {
-    var style = element.style;
-    style.left = box[0] / ratio + 'px';
-    style.top = box[1] / ratio + 'px';
-    style.width = box[2] / ratio + 'px';
-    style.height = box[3] / ratio + 'px';
-  }
-
-  // The picture as the window places it, in device pixels; the hint line right under it, in
-  // the strip the window keeps for its hints (as tall as the page's line at any pixel ratio).
-  function layout() {
-    if (!page.canvas || !page.layoutPicture) return;
-    var ratio = window.devicePixelRatio || 1;
-    var line = page.hint ? page.hint.parentNode : null;
-    var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
-    var strip = page.layoutPicture(w, h)[4];
-    var lineHeight = line ? line.offsetHeight * ratio : strip;
-    var box = page.layoutPicture(w, Math.max(0, Math.floor(h - lineHeight + strip)));
-    place(page.canvas, box, ratio);
-    if (line) line.style.top = (box[1] + box[3]) / ratio + 'px';
-    if (page.card && page.cardShown) place(page.card, page.placeCard(w, h, page.card.width, page.card.height), ratio);
+  // The play card over the picture, placed as the window places it (in CSS pixels, so that
+  // it stays readable on a small screen of many device pixels).
+  function placeCard() {
+    if (!page.card || !page.cardShown || !page.placeCard) return;
+    var r = page.canvas.getBoundingClientRect();
+    var box = page.placeCard(Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height),
+                             page.card.width, page.card.height);
+    var style = page.card.style;
+    style.left = box[0] + 'px';
+    style.top = box[1] + 'px';
+    style.width = box[2] + 'px';
+    style.height = box[3] + 'px';
   }
 
   function toggleCard() {
@@ -91,7 +108,7 @@ var FieldcallPage = (function () {
     page.cardShown = !page.cardShown;
     if (page.cardShown) {
       document.body.appendChild(page.card);
-      layout();
+      placeCard();
     } else {
       page.card.remove();
     }
@@ -122,6 +139,94 @@ var FieldcallPage = (function () {
     wake();
   }
 
+  // A key pressed on the page (a touch key, or a tap on a picture that waits for any key).
+  function press(code) {
+    startAudio();
+    page.lastPressMs = performance.now();
+    push(code);
+  }
+
+  function waitsForAnyKey() { return page.holding || page.coach.anyKey; }
+
+  // ---------------------------------------------------------------- the coach and the keys
+
+  var FUNCTION_KEYS = ['Visitor', 'Home', 'Time-out', 'Onside', 'Kick', 'Speed', 'Sound', 'Penalty', 'Save', 'Clock'];
+  var DIGIT_ORDER = '123456789\b0\r';
+
+  function keyButton(ch, wide) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.key = String(ch.charCodeAt(0));
+    if (ch === '\r') b.textContent = 'Enter';
+    else if (ch === '\b') {
+      b.textContent = '⌫';
+      b.setAttribute('aria-label', 'Backspace');
+    } else if (ch === ' ') b.textContent = 'Space';
+    else b.textContent = ch;
+    if (wide) b.className = 'wide';
+    return b;
+  }
+
+  // The touch keys show exactly the keys the question takes, as the coach gives them: digits
+  // in a telephone's order, letters as given; "Go on" while a picture waits for any key.
+  function showKeys() {
+    var pad = document.getElementById('keypad');
+    if (!pad) return;
+    var keys = page.holding ? '' : page.coach.keys, any = waitsForAnyKey();
+    var shows = keys + (any ? '\u0000' : '');
+    if (shows === page.padShows) return;
+    page.padShows = shows;
+    pad.textContent = '';
+    var digits = /[0-9]/.test(keys) && /^[0-9\r\b]*$/.test(keys);
+    pad.className = digits ? 'digits' : '';
+    if (digits) {
+      for (var i = 0; i < DIGIT_ORDER.length; i++) {
+        var ch = DIGIT_ORDER[i];
+        pad.appendChild(keys.indexOf(ch) >= 0 ? keyButton(ch) : document.createElement('span'));
+      }
+    } else {
+      for (var j = 0; j < keys.length; j++) pad.appendChild(keyButton(keys[j]));
+    }
+    if (any) {
+      var go = keyButton('\r', true);
+      go.textContent = 'Go on';
+      pad.appendChild(go);
+    }
+  }
+
+  function setUpKeys() {
+    var drawer = document.getElementById('drawer'), fkeys = document.getElementById('fkeys');
+    if (!drawer || !fkeys) return;
+    FUNCTION_KEYS.forEach(function (name, i) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.key = String(256 + i + 1);
+      b.textContent = 'F' + (i + 1) + ' ' + name;
+      drawer.appendChild(b);
+    });
+    function openDrawer(open) {
+      drawer.hidden = !open;
+      fkeys.setAttribute('aria-expanded', open ? 'true' : 'false');
+    }
+    document.getElementById('keys').addEventListener('click', function (e) {
+      var b = e.target.closest('button');
+      if (!b) return;
+      startAudio();
+      if (b.id === 'fkeys') openDrawer(drawer.hidden);
+      else if (b.id === 'card-button') toggleCard();
+      else if (b.dataset.key) {
+        press(+b.dataset.key);
+        if (drawer.contains(b)) openDrawer(false);
+      }
+      // A tapped key keeps no focus, so a keyboard's Enter goes to the game, not to it.
+      if (e.detail > 0) b.blur();
+    });
+    page.canvas.addEventListener('click', function () {
+      if (waitsForAnyKey()) press(ENTER);
+      else startAudio();
+    });
+  }
+
   function screenshot() {
     var picture = page.pictures[0];
     if (!picture) return;
@@ -147,6 +252,10 @@ var FieldcallPage = (function () {
   function onKeyDown(e) {
     if (e.isComposing) return;
     startAudio();
+    // Tab moves between the page's links and buttons; Enter and Space act on the one that has
+    // the focus. The game takes neither.
+    if (e.key === 'Tab') return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target.closest && e.target.closest('a, button')) return;
     var key = e.key;
     var f = /^F([0-9]{1,2})$/.exec(key);
     if (f) {
@@ -173,7 +282,6 @@ var FieldcallPage = (function () {
     if (key === 'Enter') code = 13;
     else if (key === 'Backspace') code = 8;
     else if (key === 'Escape') code = 27;
-    else if (key === 'Tab') code = 9;
     else if (page.lockKeys && KEYPAD[e.code] !== undefined) code = KEYPAD[e.code];
     else if (key.length === 1) {
       code = key.charCodeAt(0);
@@ -190,7 +298,40 @@ var FieldcallPage = (function () {
     push(code);
   }
 
-  // Writes the files of the play folder to the browser's storage soon after one changed.
+  // The files of the play folder that changed are written to the browser's store soon after
+  // they are closed, renamed or removed, each alone: put there as it is now, or deleted when it
+  // is gone. Nothing else of the store is touched, so a tab never removes or rolls back a file
+  // another tab wrote.
+  var changed = {};
+
+  function fileChanged(path) {
+    if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
+    if (path.indexOf(DIR + '/') !== 0) return;
+    changed[path] = true;
+    scheduleSync();
+  }
+
+  function writeChanged(done) {
+    var paths = Object.keys(changed);
+    changed = {};
+    if (!paths.length) return done(null);
+    IDBFS.getDB(DIR, function (err, db) {
+      if (err) return done(err);
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite'), store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      tx.oncomplete = function () { done(null); };
+      tx.onerror = function (e) {
+        e.preventDefault();
+        done(tx.error);
+      };
+      paths.forEach(function (path) {
+        var entry = null;
+        IDBFS.loadLocalEntry(path, function (e, found) { entry = e ? null : found; });
+        if (entry) store.put(entry, path);
+        else store.delete(path);
+      });
+    });
+  }
+
   function scheduleSync() {
     if (page.syncing) {
       page.syncAgain = true;
@@ -198,7 +339,7 @@ var FieldcallPage = (function () {
     }
     page.syncing = true;
     setTimeout(function () {
-      FS.syncfs(false, function (err) {
+      writeChanged(function (err) {
         if (err) console.warn('FIELDCALL: the files could not be kept in the browser: ' + err);
         page.syncing = false;
         page.synced++;
@@ -214,18 +355,20 @@ var FieldcallPage = (function () {
     var close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.close = function (stream) {
       var written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      var path = stream.path;
       var result = close.apply(FS, arguments);
-      if (written) scheduleSync();
+      if (written) fileChanged(path);
       return result;
     };
-    FS.rename = function () {
+    FS.rename = function (from, to) {
       var result = rename.apply(FS, arguments);
-      scheduleSync();
+      fileChanged(from);
+      fileChanged(to);
       return result;
     };
-    FS.unlink = function () {
+    FS.unlink = function (path) {
       var result = unlink.apply(FS, arguments);
-      scheduleSync();
+      fileChanged(path);
       return result;
     };
   }
@@ -234,40 +377,118 @@ var FieldcallPage = (function () {
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
                   playlog: 'FIELDCALL_PLAYLOG'};
 
+  // One tab at a time owns the play folder: two tabs playing at once would overwrite each
+  // other's GAME.DAT and saved game. A second tab says so and starts when the first is closed. (A reload also waits a moment here, for
+  // the page it replaces to let go.)
+  function ownFolder(start) {
+    if (!navigator.locks) return start();
+    var forever = new Promise(function () {});
+    navigator.locks.request(STORE, {ifAvailable: true}, function (lock) {
+      if (lock) {
+        start();
+        return forever;
+      }
+      var notice = setTimeout(function () {
+        say('FIELDCALL is open in another tab of this browser. Close that tab, and the game starts here.');
+      }, 1000);
+      navigator.locks.request(STORE, function () {
+        clearTimeout(notice);
+        say('Loading FIELDCALL…');
+        start();
+        return forever;
+      });
+      return null;
+    });
+  }
+
+  // Saved games from before the store was named by the page's path, when every copy of the
+  // site on a host shared one store, named as the folder: taken over once, by a copy whose own
+  // store is still empty, and left where they were.
+  function takeOverSharedStore(done) {
+    if (FS.readdir(DIR).length > 2 || !window.indexedDB) return done();
+    var open;
+    try {
+      open = indexedDB.open(DIR);
+    } catch (e) {
+      return done();
+    }
+    open.onupgradeneeded = function (e) { e.target.transaction.abort(); };  // there is none: make none
+    open.onerror = function (e) {
+      e.preventDefault();
+      done();
+    };
+    open.onsuccess = function () {
+      var db = open.result, taken = 0;
+      function finish() {
+        db.close();
+        if (taken) scheduleSync();
+        done();
+      }
+      if (!db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) return finish();
+      var cursor = db.transaction(IDBFS.DB_STORE_NAME).objectStore(IDBFS.DB_STORE_NAME).openCursor();
+      cursor.onerror = finish;
+      cursor.onsuccess = function () {
+        var c = cursor.result;
+        if (!c) return finish();
+        var path = String(c.key), entry = c.value;
+        if (path.indexOf(DIR + '/') === 0 && path.indexOf('/', DIR.length + 1) < 0 && entry && entry.contents) {
+          FS.writeFile(path, entry.contents);
+          var when = new Date(entry.timestamp).getTime();
+          if (when > 0) FS.utime(path, when, when);
+          changed[path] = true;
+          taken++;
+        }
+        c.continue();
+      };
+    };
+  }
+
   function setUp() {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
     page.hint = document.getElementById('hint-text');
-    page.defaultHint = page.hint ? page.hint.textContent : '';
+    page.defaultHint = page.hint ? page.hint.textContent : '';  // as the page set it: for keys or touch
     window.addEventListener('keydown', onKeyDown);
-    window.addEventListener('resize', layout);
+    window.addEventListener('resize', placeCard);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', placeCard);
+    setUpKeys();
     var query = new URLSearchParams(window.location.search);
     for (var name in SETTINGS) {
       if (query.has(name)) ENV[SETTINGS[name]] = query.get(name);
     }
+    var getDB = IDBFS.getDB, syncfs = IDBFS.syncfs;
+    IDBFS.getDB = function (db, callback) { return getDB(db === DIR ? STORE : db, callback); };
+    // The store's own sync makes it a copy of this tab's folder (the C library's fsync calls
+    // it): after the start, the files this tab changed are written instead, each alone.
+    IDBFS.syncfs = function (mount, populate, callback) {
+      if (populate) return syncfs.apply(IDBFS, arguments);
+      writeChanged(callback);
+    };
     FS.mkdir(DIR);
     FS.mount(IDBFS, {}, DIR);
     addRunDependency('fieldcall-files');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
-      // The league comes fresh from the server every time; the match files stay.
-      Promise.all(LEAGUE.map(function (file, i) {
-        return league[i].then(function (data) {
-          FS.writeFile(DIR + '/' + file, new Uint8Array(data));
+    ownFolder(function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('FIELDCALL: the files kept in the browser could not be read: ' + err);
+        // The league of this version of the site (its files' names change with their
+        // contents); the match files stay. Without the league the game does not start.
+        takeOverSharedStore(function () {
+          league.then(function (data) {
+            LEAGUE.forEach(function (file, i) { FS.writeFile(DIR + '/' + file, data[i]); });
+            FS.chdir(DIR);
+            watchFiles();
+            removeRunDependency('fieldcall-files');
+          }, function () {});
         });
-      })).catch(function (e) {
-        console.warn('FIELDCALL: the league files could not be fetched: ' + e);
-      }).then(function () {
-        FS.chdir(DIR);
-        watchFiles();
-        removeRunDependency('fieldcall-files');
       });
     });
   }
 
   page.setUp = setUp;
-  page.layout = layout;
-  page.layoutPicture = null;  // set once the program is loaded (the window host's rules)
+  page.setBlinkHalfPeriod = function (ms) { BLINK_HALF_MS = ms; };
+  page.store = STORE;
+  page.placeCard = null;  // set once the program is loaded (the window host's rules)
+  page.touch = function () { return document.documentElement.classList.contains('touch'); };
 
   page.wait = function (ms, wakeOnKey, done) {
     var finished = false;
@@ -294,7 +515,10 @@ var FieldcallPage = (function () {
   };
 
   page.present = function (heap, shown, hidden) {
-    if (page.firstPictureMs < 0) page.firstPictureMs = performance.now();
+    if (page.firstPictureMs < 0) {
+      page.firstPictureMs = performance.now();
+      say('');
+    }
     page.pictures[0] = imageFrom(heap, shown, page.pictures[0]);
     page.haveHidden = hidden !== 0;
     if (page.haveHidden) page.pictures[1] = imageFrom(heap, hidden, page.pictures[1]);
@@ -308,6 +532,8 @@ var FieldcallPage = (function () {
     if (page.card) page.card.remove();
     page.card = null;
     page.cardShown = false;
+    var button = document.getElementById('card-button');
+    if (button) button.hidden = true;
     if (!ptr || w <= 0 || h <= 0) return;
     var c = document.createElement('canvas');
     c.id = 'card';
@@ -316,15 +542,52 @@ var FieldcallPage = (function () {
     var picture = new ImageData(w, h);
     picture.data.set(heap.subarray(ptr, ptr + w * h * 4));
     c.getContext('2d').putImageData(picture, 0, 0);
+    c.addEventListener('click', toggleCard);  // a tap puts it away
     page.card = c;
     if (shown) toggleCard();
+    var button = document.getElementById('card-button');
+    if (button) button.hidden = false;
+  };
+
+  page.setCoach = function (asked, keys, anyKey, said, account) {
+    page.coach = {asked: asked, keys: keys, anyKey: anyKey, said: said, account: account};
+    var a = document.getElementById('asked'), s = document.getElementById('said'), list = document.getElementById('account');
+    if (a && a.textContent !== asked) a.textContent = asked;
+    if (s && said && s.textContent !== said) s.textContent = said;  // nothing new: the last thing said stays
+    var shows = account.join('\n');
+    if (list && list.dataset.shows !== shows) {
+      list.dataset.shows = shows;
+      list.textContent = '';
+      // The plays before the latest (which is said above), newest first, where the panel has
+      // room for them.
+      var latest = s ? s.textContent : said;
+      var before = account.length && account[account.length - 1] === latest ? account.slice(0, -1) : account.slice();
+      before.reverse().forEach(function (play) {
+        var item = document.createElement('li');
+        item.textContent = play;
+        list.appendChild(item);
+      });
+    }
+    showKeys();
+  };
+
+  // The program holds its last picture until a key comes.
+  page.setHolding = function (on) {
+    page.holding = on;
+    page.setHint(null);
+    showKeys();
   };
 
   var hintTimer = 0;
-  // Shows a text in the hint line (null: the page's own), for ms milliseconds when given.
+  // Shows a text in the hint line (null: the page's own, or what a held picture waits for),
+  // for ms milliseconds when given.
   page.setHint = function (text, ms) {
     clearTimeout(hintTimer);
-    if (page.hint) page.hint.textContent = text === null ? page.defaultHint : text;
+    if (text === null) {
+      if (page.holding) text = page.touch() ? 'Tap the picture to go on.' : 'Press a key to go on.';
+      else text = page.touch() && page.hint ? page.hint.dataset.touch : page.defaultHint;
+    }
+    if (page.hint) page.hint.textContent = text;
     if (ms) hintTimer = setTimeout(function () { page.setHint(null); }, ms);
   };
 
@@ -354,23 +617,24 @@ var FieldcallPage = (function () {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
 Module['onRuntimeInitialized'] = function () {
-  FieldcallPage.layoutPicture = function (w, h) {
-    var p = Module['_fieldcall_layout'](w, h) >> 2;
-    return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4]];
-  };
-  FieldcallPage.placeCard = function (w, h, cw, ch) {
-    var p = Module['_fieldcall_place_card'](w, h, cw, ch) >> 2;
+  FieldcallPage.setBlinkHalfPeriod(Module['_fieldcall_blink_half_period_ms']());
+  FieldcallPage.placeCard = function (x, y, w, h, cw, ch) {
+    var p = Module['_fieldcall_place_card'](x, y, w, h, cw, ch) >> 2;
     return [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];
   };
-  FieldcallPage.layout();
 };
 // What tests and the curious can reach from the page.
 window['fieldcall'] = {
   'files': function () { return FS; },
+  // The name of the browser's store (IndexedDB) that keeps this copy's files, and of the lock
+  // of the tab that owns it.
+  'store': function () { return FieldcallPage.store; },
   // How many times the files have been written to the browser's storage.
   'synced': function () { return FieldcallPage.synced; },
   // True while the program waits for a key and none is waiting to be read.
   'awaitingKey': function () { return FieldcallPage.waker !== null && FieldcallPage.keys.length === 0; },
+  // True while a program holds its last picture until a key comes.
+  'holding': function () { return FieldcallPage.holding; },
   // The sound: the rate, and the samples handed to Web Audio so far (null before the first key).
   'audio': function () {
     var a = FieldcallPage.audio;
@@ -379,7 +643,8 @@ window['fieldcall'] = {
   'hasCard': function () { return FieldcallPage.card !== null; },
   'cardShown': function () { return FieldcallPage.cardShown; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
+  // The coach's last view: asked, keys, anyKey, said, account.
+  'coach': function () { return FieldcallPage.coach; },
   // When the first picture was put on the canvas (ms since the page began to load).
   'firstPictureMs': function () { return FieldcallPage.firstPictureMs; },
-  'layout': function (w, h) { return FieldcallPage.layoutPicture(w, h); },
 };

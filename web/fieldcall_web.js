@@ -27,4 +27,9 @@ mergeInto(LibraryManager.library, {
   fieldcall_set_card: function (rgba, w, h) { FieldcallPage.setCard(HEAPU8, rgba, w, h); },
   fieldcall_hint: function (text) { FieldcallPage.setHint(text ? UTF8ToString(text) : null); },
   fieldcall_hint_brief: function (text) { FieldcallPage.setHint(UTF8ToString(text), 5000); },
+  fieldcall_holding: function (on) { FieldcallPage.setHolding(on !== 0); },
+  fieldcall_coach: function (asked, keys, anyKey, said, account) {
+    FieldcallPage.setCoach(UTF8ToString(asked), UTF8ToString(keys), anyKey !== 0, UTF8ToString(said),
+                           UTF8ToString(account).split('\n').filter(function (line) { return line; }));
+  },
 });

@@ -485,7 +485,7 @@ Step Punt(MatchState& m) {
   m.PuntInPlay = 1;
   m.DriveChartCleared = 1;
   Say(7, 28, 15, "            ");
-  Say(7, 28, TeamColour(m.Defense), " DF:" + m.DefensePlayName(m.DefensePlay));
+  Say(7, 28, TeamColour(m.Defense), " DF:", m.DefensePlayName(m.DefensePlay));
   screen::SetColor(15);
 
   const Step huddle = HuddleClock(m);

@@ -326,10 +326,10 @@ Step OffenseCall(MatchState& m) {
   Say(7, 28, offence_colour, kBlank12);
   Delay(1);
   Say(7, 42, offence_colour, kBlank12);
-  Say(7, 28, TeamColour(m.Defense), " DF:" + m.DefensePlayName(m.DefensePlay));
+  Say(7, 28, TeamColour(m.Defense), " DF:", m.DefensePlayName(m.DefensePlay));
   Delay(1);
   m.OffenseNameIndex = OffenseNameIndexOf(m.OffensePlay);
-  Say(7, 42, TeamColour(m.Possession), " OF:" + m.OffensePlayName(m.OffenseNameIndex));
+  Say(7, 42, TeamColour(m.Possession), " OF:", m.OffensePlayName(m.OffenseNameIndex));
   SetColor(15);
 
   m.RunYards = 0;

@@ -3,7 +3,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
+#include <initializer_list>
+#include <string_view>
 
 #include "match/field/paint.h"
 #include "screen/services.h"
@@ -60,13 +61,16 @@ void Pixel(int x, int y, int colour) {
   DrawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y), colour);
 }
 
-// A pattern of rows ('.' blank, anything else a colour from the key) drawn pixel by pixel.
-void Pattern(int x, int y, const std::vector<std::string>& rows, int (*colour_of)(char)) {
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      char ch = rows[r][c];
-      if (ch != '.') Pixel(x + static_cast<int>(c), y + static_cast<int>(r), colour_of(ch));
+// A pattern of rows ('.' blank, anything else a colour from the key) drawn pixel by pixel;
+// nothing to draw when nobody sees the screen (a capture then takes only its size).
+void Pattern(int x, int y, std::initializer_list<std::string_view> rows, int (*colour_of)(char)) {
+  if (screen::ScreenUnseen()) return;
+  int r = 0;
+  for (std::string_view row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (row[c] != '.') Pixel(x + static_cast<int>(c), y + r, colour_of(row[c]));
     }
+    ++r;
   }
 }
 

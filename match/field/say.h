@@ -2,6 +2,7 @@
 // from column 28, its right half from column 42. Nothing to do when nobody sees the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "screen/services.h"
@@ -14,6 +15,16 @@ inline void Say(int row, int column, int colour, std::string_view text) {
   screen::SetColor(colour);
   screen::Locate(row, column);
   screen::PrintText(text);
+}
+
+// The same for a text of two parts (" DF:" and the play's name), joined only when it is shown.
+inline void Say(int row, int column, int colour, std::string_view text, std::string_view more) {
+  if (screen::ScreenUnseen()) return;
+  std::string joined(text);
+  joined += more;
+  screen::SetColor(colour);
+  screen::Locate(row, column);
+  screen::PrintText(joined);
 }
 
 // The same in the colour last set.

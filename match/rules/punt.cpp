@@ -79,7 +79,7 @@ void PuntPlay(MatchState& m, float& ball_x, float& ball_y, float& ball_new_x, fl
   const float dir = kicking_team == 1 ? 1.0f : -1.0f;
   // The punt's texts are in the kicking team's colour.
   const int colour = kicking_team == 1 ? 14 : 11;
-  Say(7, 43, colour, m.TeamName(kicking_team) + " PUNTS ");
+  Say(7, 43, colour, m.TeamName(kicking_team), " PUNTS ");
 
   PuntDraws(m, ball_y, ball_new_y, punt_distance, return_yards, kicking_team, receiving_team);
   m.DefensePlay = 11;

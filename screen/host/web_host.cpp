@@ -47,6 +47,10 @@ void fieldcall_set_lock_keys(int on);
 void fieldcall_set_card(const std::uint8_t* rgba, int width, int height);
 void fieldcall_hint(const char* text);  // null: the page's own hint
 void fieldcall_hint_brief(const char* text);  // the page's own hint again after a few seconds
+void fieldcall_holding(int on);  // a program holds its last picture until a key comes
+// The coach: what is asked, the keys it takes (the page's touch keys), whether any key goes
+// on, what happened ("" when nothing new), and the last plays, oldest first, a line each.
+void fieldcall_coach(const char* asked, const char* keys, int any_key, const char* said, const char* account);
 }
 
 namespace screen {
@@ -86,7 +90,13 @@ class WebHost final : public Host {
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
+  // The coach as text under or beside the canvas, and the touch keys from its keys.
   bool ShowsCoach() const override { return true; }
+  void SetCoach(const CoachView& view) override {
+    std::string account;
+    for (const std::string& play : view.account) account += play + "\n";
+    fieldcall_coach(view.asked.c_str(), view.keys.c_str(), view.any_key ? 1 : 0, view.said.c_str(), account.c_str());
+  }
 
  private:
   double RealS() const { return (fieldcall_now_ms() - start_ms_) / 1000.0; }
@@ -196,9 +206,9 @@ void WebHost::HoldFinalPicture(const Surface& surface) {
   // Keys typed before the picture appeared, and the key the program read last, do not dismiss
   // it; one pressed since does, and goes no further.
   const double since = std::max(picture_since_ms_, last_delivered_ms_);
-  fieldcall_hint("Press a key to go on.");
+  fieldcall_holding(1);
   while (!(fieldcall_last_press_ms() > since)) Wait(1000.0, true);
-  fieldcall_hint(nullptr);
+  fieldcall_holding(0);
   fieldcall_clear_keys();
 }
 
@@ -232,26 +242,20 @@ std::unique_ptr<Host> MakeWindowHost(bool virtual_clock, std::string&) {
 
 }  // namespace screen
 
-// The page asks where the picture goes in its drawing area (device pixels): the window host's
-// rules. Returns x, y, width, height, and the height kept under the picture for the hint line.
-extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_layout(int width, int height) {
-  static int box[5];
-  screen::PictureLayout p = screen::LayoutPicture(width, height);
-  box[0] = p.x;
-  box[1] = p.y;
-  box[2] = p.width;
-  box[3] = p.height;
-  box[4] = screen::kHintStripHeight;
-  return box;
-}
-
 // The blink's half period, for the page's own blink timer: the window's.
 extern "C" EMSCRIPTEN_KEEPALIVE double fieldcall_blink_half_period_ms() { return screen::kBlinkHalfPeriodS * 1000.0; }
 
-// Where the play card goes in the page's area (device pixels), as in the window.
-extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int width, int height, int card_width, int card_height) {
+// Where the play card goes over the picture at x, y, width x height (CSS pixels), as in the
+// window: on the field and drive-chart bands, so the scoreboard and the message row stay in sight.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* fieldcall_place_card(int x, int y, int width, int height, int card_width,
+                                                                 int card_height) {
   static int box[4];
-  screen::AsideRect at = screen::PlaceAside(screen::AsideRect{0, 0, width, height}, card_width, card_height, 4);
+  screen::PictureLayout picture;
+  picture.x = x;
+  picture.y = y;
+  picture.width = width;
+  picture.height = height;
+  screen::AsideRect at = screen::PlaceAside(screen::CardArea(picture), card_width, card_height, 4);
   box[0] = at.x;
   box[1] = at.y;
   box[2] = at.width;

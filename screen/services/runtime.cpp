@@ -221,8 +221,12 @@ void ResetProgramState(Runtime& r, const std::optional<std::string>& keys) {
   r.random.Seed(r.settings.seed ? static_cast<std::uint64_t>(*r.settings.seed) : 0x46494C44ull);
   r.draw_colour.reset();
   r.watcher = nullptr;
+  // A run whose service calls are counted for a replay (a recording, a script of placed keys, a
+  // match on two machines) skips none of them: nobody sees it, but it is not blind.
+  const bool placed =
+      std::any_of(r.script.begin(), r.script.end(), [](const ScriptKey& k) { return k.program != 0; });
   r.blind = r.settings.headless && !r.settings.draw && !r.trace->active() && r.settings.screenshot_path.empty() &&
-            !r.settings.keep_picture && r.feed == nullptr;
+            !r.settings.keep_picture && r.feed == nullptr && r.recorder == nullptr && !placed;
   r.maybe_pending = false;
   UpdateCalm(r);
 }
@@ -388,13 +392,8 @@ void PresentIfChanged() {
   }
 }
 
-void WaitServing(double until_s) {
+void WaitServingKeys(double until_s) {
   Runtime& r = R();
-  // Nothing to show and no key to serve on the way: on the virtual clock the time passes at once.
-  if (r.calm && r.settings.virtual_clock) {
-    r.host->WaitUntil(until_s, false);
-    return;
-  }
   for (;;) {
     WaitCheckPoint(r, Now() >= until_s);
     double now = Now();

@@ -190,8 +190,17 @@ inline void WaitCheckPoint(Runtime& r, bool ending) {
 }
 // Presents the surface when it changed since the last present.
 void PresentIfChanged();
-// Waits until program time until_s, serving traps and waking for script function keys.
-void WaitServing(double until_s);
+// Waits until program time until_s, serving traps and waking for script function keys. Inline
+// for the usual case of a calm blind run on the virtual clock, where the time passes at once.
+void WaitServingKeys(double until_s);
+inline void WaitServing(double until_s) {
+  Runtime& r = R();
+  if (r.calm && r.settings.virtual_clock) {
+    r.host->WaitUntil(until_s, false);
+    return;
+  }
+  WaitServingKeys(until_s);
+}
 // The next typed character; waits for it. Ends the program when a headless script is used up.
 char NextChar();
 // Writes text at the cursor (no check point, no trace).

@@ -84,35 +84,40 @@ TEST(InProcess, RowsEqualOneProcessAMatch) {
   }
 }
 
-// F9 all through the match: every save is served at the same moment of the match whether
-// nothing is drawn (no trace: the drawing routines return at once) or the screen is kept (a
-// trace open), in-process or in a process of its own.
+// F9 all through the match, timed, or due at once together with F10 right after the keys the
+// match reads: every save is served at the same moment of the match whether nothing is drawn
+// (no trace: the drawing routines return at once) or the screen is kept (a trace open),
+// in-process or in a process of its own.
 TEST(InProcess, SavesOnF9EqualOneProcessAMatch) {
-  std::string keys = "CNXH";
+  std::string timed = "CNXH", at_once = "CNXH{F9}{F10}";
   for (int period = 0; period < 8; ++period) {
-    for (int t = 0; t < 400; t += 3) keys += "{wait 3}{F9}";
-    keys += "X";
+    for (int t = 0; t < 400; t += 3) timed += "{wait 3}{F9}";
+    timed += "X";
+    at_once += "X{F9}{F10}";
   }
-  keys += std::string(20, 'X');
-  const int n = 24;
-  const fs::path root = MakeTempDir("fieldcall-batch-test");
-  std::vector<MatchOutcome> fast(n), slow(n);
-  OnThreads(n, 4, [&](int i) {
-    MatchPlan plan = LeaguePlan(500 + i);
-    plan.keys = keys;
-    fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
-    slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
-    plan.trace = root / ("trace-" + std::to_string(i));
-    const MatchOutcome seen = PlayInProcess(plan);
-    EXPECT_GT(seen.saves, 5);
-    EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
-    EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
-  });
-  fs::remove_all(root);
-  for (int i = 0; i < n; ++i) {
-    EXPECT_EQ(CsvLine(fast[static_cast<std::size_t>(i)].row), CsvLine(slow[static_cast<std::size_t>(i)].row));
-    EXPECT_EQ(fast[static_cast<std::size_t>(i)].saved_game, slow[static_cast<std::size_t>(i)].saved_game);
-    EXPECT_TRUE(fast[static_cast<std::size_t>(i)].problems.empty());
+  for (const std::string& script : {timed, at_once}) {
+    SCOPED_TRACE(script.substr(0, 40));
+    const std::string keys = script + std::string(20, 'X');
+    const int n = 24;
+    const fs::path root = MakeTempDir("fieldcall-batch-test");
+    std::vector<MatchOutcome> fast(n), slow(n);
+    OnThreads(n, 4, [&](int i) {
+      MatchPlan plan = LeaguePlan(500 + i);
+      plan.keys = keys;
+      fast[static_cast<std::size_t>(i)] = PlayInProcess(plan);
+      slow[static_cast<std::size_t>(i)] = PlayInChild(plan, BuildBinDir(), root / std::to_string(i));
+      plan.trace = root / ("trace-" + std::to_string(i));
+      const MatchOutcome seen = PlayInProcess(plan);
+      EXPECT_GT(seen.saves, 5);
+      EXPECT_EQ(seen.saves, fast[static_cast<std::size_t>(i)].saves);
+      EXPECT_EQ(seen.saves_hash, fast[static_cast<std::size_t>(i)].saves_hash);
+    });
+    fs::remove_all(root);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(CsvLine(fast[static_cast<std::size_t>(i)].row), CsvLine(slow[static_cast<std::size_t>(i)].row));
+      EXPECT_EQ(fast[static_cast<std::size_t>(i)].saved_game, slow[static_cast<std::size_t>(i)].saved_game);
+      EXPECT_TRUE(fast[static_cast<std::size_t>(i)].problems.empty());
+    }
   }
 }
 
@@ -147,7 +152,7 @@ TEST(InProcess, PlayLogEqualsGameDrawingOn) {
 }
 
 // The invariants checked from the match state find what the play-log checks find: a broken
-// record is reported.
+// record is reported, and a statistic that stays broken is reported at every action.
 TEST(InProcess, StateChecksCatchABrokenAction) {
   MatchPlan plan = LeaguePlan(7);
   plan.playlog = MakeTempDir("fieldcall-batch-test") / "log.jsonl";
@@ -159,10 +164,20 @@ TEST(InProcess, StateChecksCatchABrokenAction) {
   ASSERT_TRUE(error.empty()) << error;
   const SavedFile saved = ParseSavedFile(out.saved_game);
   EXPECT_TRUE(CheckGame(records, &saved, true).empty());
-  records[5].end.stats[0][4] += 3;  // three passes at once
-  const std::vector<std::string> bad = CheckGame(records, &saved, true);
+  std::vector<ActionRecord> passes = records;
+  passes[5].end.stats[0][match::kPassAttempts - 1] += 3;  // three passes at once
+  const std::vector<std::string> bad = CheckGame(passes, &saved, true);
   ASSERT_FALSE(bad.empty());
   EXPECT_NE(bad.front().find("play log line 6"), std::string::npos) << bad.front();
+  // Half a rush from the sixth action on: not a count at the sixth and at every one after it
+  // (the list stops at 40).
+  for (std::size_t i = 5; i < records.size(); ++i) records[i].end.stats[0][match::kRushes - 1] += 0.5f;
+  const std::vector<std::string> rushes = CheckGame(records, &saved, true);
+  ASSERT_EQ(rushes.size(), 40u);
+  for (std::size_t i = 0; i < rushes.size(); ++i) {
+    EXPECT_EQ(rushes[i].rfind("play log line " + std::to_string(i + 6) + ": TeamStats(1, 2) = ", 0), 0u) << rushes[i];
+    EXPECT_NE(rushes[i].find("is not a count"), std::string::npos) << rushes[i];
+  }
 }
 
 // Times of possession add to the time played; a restarted game may hold a few whole seconds

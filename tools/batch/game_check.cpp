@@ -266,6 +266,9 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
     for (int p = 1; p <= 6; ++p) sum += log.front().snap.Score(t, p);
     period_gap[t] = new_game ? 0 : log.front().snap.Score(t, 7) - sum;
   }
+  // counted[t][k]: statistic k of team t was a number and kept its count rule at the end of
+  // prev. Unchanged since, it keeps every rule of the statistics again: nothing to check.
+  bool counted[3][26] = {};
   const ActionRecord* prev = nullptr;
   for (const ActionRecord& a : log) {
     ++facts.actions;
@@ -347,15 +350,21 @@ std::vector<std::string> CheckGame(const std::vector<ActionRecord>& log, const S
         for (int k = 1; k <= 25; ++k) c[static_cast<std::size_t>(k)] = MonotoneStat(k);
         return c;
       }();
+      const float* before = prev ? prev->end.stats[t - 1] : nullptr;
       for (int k = 1; k <= 25; ++k) {
         const std::size_t kk = static_cast<std::size_t>(k);
-        float v = a.end.Stat(t, k);
+        float v = a.end.stats[t - 1][kk - 1];
+        bool& kept = counted[t][kk];
+        if (kept && v == before[kk - 1]) continue;  // kept: there was an action before
+        kept = false;
         if (!std::isfinite(v)) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") is not a number");
           continue;
         }
         if (kCount[kk] && (v < 0 || !Whole(v))) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") = " + Num(v) + " is not a count");
+        } else {
+          kept = true;
         }
         if (prev && kOneAtATime[kk] && v > prev->end.Stat(t, k) + 1) {
           fail(&a, "TeamStats(" + std::to_string(t) + ", " + std::to_string(k) + ") grew from " +

@@ -1,4 +1,6 @@
-// A small static web server for the page's folder: GET and HEAD of plain files, nothing else.
+// A small static web server for the page's folder: GET and HEAD of plain files, nothing else,
+// with the caching web/README.md asks of a host: files named by their contents are kept for
+// good, the page and the manual are asked for again every time.
 // As a program: node serve.js DIR [PORT]; as a module: serve(dir, port, onServed) ->
 // Promise<server>, onServed(file, bytes) called for every file sent.
 'use strict';
@@ -10,6 +12,8 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.DAT': 'application/octet-stream',
 };
+
+const HASHED = /\.[0-9a-f]{16}\.[^.]+$/;
 
 function serve(dir, port = 0, onServed = null) {
   const root = path.resolve(dir);
@@ -29,7 +33,7 @@ function serve(dir, port = 0, onServed = null) {
       res.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
+        'Cache-Control': HASHED.test(path.basename(file)) ? 'public, max-age=31536000, immutable' : 'no-cache',
       });
       if (req.method === 'HEAD') return res.end();
       if (onServed) onServed(path.relative(root, file), st.size);
