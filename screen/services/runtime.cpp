@@ -69,7 +69,10 @@ void AbsorbWaits(Runtime& r) {
   if (total > 0.0) r.hold_until = Now() + total;
   if (r.script_pos < r.script.size()) {
     const ScriptKey& key = r.script[r.script_pos];
-    if (key.program != 0 && (key.kind == ScriptKey::Kind::Char || key.in_wait)) r.hold_until = key.at;
+    // A {wait} written before a placed key still passes: the key comes at the later of the two.
+    if (key.program != 0 && (key.kind == ScriptKey::Kind::Char || key.in_wait)) {
+      r.hold_until = total > 0.0 ? std::max(r.hold_until, key.at) : key.at;
+    }
   }
 }
 
