@@ -17,7 +17,9 @@
 namespace match {
 namespace {
 
-std::string final_score;
+// The score of the last match that ended on this thread: the batch plays matches on many
+// threads at once, each of which writes its own.
+thread_local std::string final_score;
 
 }  // namespace
 

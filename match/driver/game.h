@@ -9,8 +9,8 @@ namespace match {
 // The entry point: builds its own state, runs the match, tears it down.
 void RunGame();
 
-// The final score of the last match this process played to its end, as "BUF 21, ATL 14" (the
-// visitor first); "" when none ended.
+// The final score of the last match the calling thread played to its end, as "BUF 21, ATL 14"
+// (the visitor first); "" when none ended there.
 std::string LastFinalScore();
 
 }  // namespace match

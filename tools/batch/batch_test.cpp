@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "match/driver/game.h"
 #include "tools/batch/league_play.h"
 #include "tools/batch/play_match.h"
 #include "tools/batch/table.h"
@@ -82,6 +83,36 @@ TEST(InProcess, RowsEqualOneProcessAMatch) {
     EXPECT_TRUE(f.problems.empty()) << "seed " << i + 1 << ": " << f.problems.front();
     EXPECT_EQ(f.row.status, 0);
   }
+}
+
+// Each thread keeps the final score of its own last match: matches ending together on eight
+// threads each see theirs, and a thread that has played none sees none.
+TEST(InProcess, FinalScoreIsTheThreadsOwn) {
+  const int n = 64;
+  std::vector<std::string> alone(n), together(n);
+  std::thread([&] {
+    for (int i = 0; i < n; ++i) {
+      PlayInProcess(LeaguePlan(i + 1));
+      alone[static_cast<std::size_t>(i)] = match::LastFinalScore();
+    }
+  }).join();
+  ASSERT_GT(std::count_if(alone.begin(), alone.end(), [](const std::string& s) { return !s.empty(); }), n / 2);
+  // Right after a match that ended with a score, a new thread sees none.
+  const auto won = std::find_if(alone.begin(), alone.end(), [](const std::string& s) { return !s.empty(); });
+  const int seed = static_cast<int>(won - alone.begin()) + 1;
+  std::string after = "unset", fresh = "unset";
+  std::thread([&] {
+    PlayInProcess(LeaguePlan(seed));
+    after = match::LastFinalScore();
+  }).join();
+  std::thread([&] { fresh = match::LastFinalScore(); }).join();
+  EXPECT_EQ(after, *won);
+  EXPECT_EQ(fresh, "");
+  OnThreads(n, 8, [&](int i) {
+    PlayInProcess(LeaguePlan(i + 1));
+    together[static_cast<std::size_t>(i)] = match::LastFinalScore();
+  });
+  for (int i = 0; i < n; ++i) EXPECT_EQ(together[static_cast<std::size_t>(i)], alone[static_cast<std::size_t>(i)]) << "seed " << i + 1;
 }
 
 // F9 all through the match, timed, or due at once together with F10 right after the keys the
