@@ -376,6 +376,27 @@ TEST(Drives, FileByItsEnding) {
   fs::remove_all(dir);
 }
 
+// A drive row is read whole or refused, as a match row is: a count that is not a whole number
+// or a figure that is not finite never reads as 0.
+TEST(Drives, ReadWholeOrRefused) {
+  const std::string header = DriveTable().CsvHeader();
+  const std::vector<int> columns = DriveTable().Columns(SplitCsv(header.substr(0, header.size() - 1)));
+  DriveRow row;
+  std::string error;
+  ASSERT_TRUE(DriveTable().ReadCsv("7,1,0,2,36,3,80,11,80,5.5,touchdown", columns, &row, &error)) << error;
+  EXPECT_EQ(row.plays, 11);
+  EXPECT_FLOAT_EQ(row.minutes, 5.5f);
+  EXPECT_FALSE(DriveTable().ReadCsv("7,1,0,2,36,3,80,abc,80,5.5,touchdown", columns, &row, &error));
+  EXPECT_NE(error.find("column plays"), std::string::npos) << error;
+  EXPECT_FALSE(DriveTable().ReadCsv("7,1,0,2,36,3,80,11,nan,5.5,touchdown", columns, &row, &error));
+  EXPECT_NE(error.find("column yards"), std::string::npos) << error;
+  EXPECT_FALSE(DriveTable().ReadCsv("7,1,0,2,36,3,80,1.5,80,5.5,touchdown", columns, &row, &error));
+  EXPECT_FALSE(DriveTable().ReadJson(R"({"seed":7,"season":1,"round":0,"team":2,"club":36,"period":3,"start":80,)"
+                                     R"("plays":1e300,"yards":80,"minutes":5.5,"end":"touchdown"})",
+                                     &row, &error));
+  EXPECT_NE(error.find("plays"), std::string::npos) << error;
+}
+
 // Clubs go by the league numbers the screens show, in --clubs and in the rows; the record is a
 // column of its own. A number that is not on the league screen is refused.
 TEST(Rows, ClubsByLeagueNumber) {

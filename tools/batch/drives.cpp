@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <type_traits>
 
 namespace batch {
 
@@ -112,12 +112,12 @@ const Table<DriveRow>& DriveTable() {
     auto count = [&](const char* name, auto member) {
       t.Add(name, name, Kind::kNumber, [member](const DriveRow& r) { return std::to_string(r.*member); },
             [member](DriveRow& r, const std::string& v) {
-              r.*member = static_cast<std::remove_reference_t<decltype(r.*member)>>(std::atoll(v.c_str()));
+              r.*member = ReadWhole<std::remove_reference_t<decltype(r.*member)>>(v);
             });
     };
     auto figure = [&](const char* name, float DriveRow::*member) {
       t.Add(name, name, Kind::kNumber, [member](const DriveRow& r) { return F(r.*member); },
-            [member](DriveRow& r, const std::string& v) { r.*member = std::strtof(v.c_str(), nullptr); });
+            [member](DriveRow& r, const std::string& v) { r.*member = ReadFinite<float>(v); });
     };
     count("seed", &DriveRow::seed);
     count("season", &DriveRow::season);

@@ -47,43 +47,17 @@ std::string Seconds(double s) {
   return buf;
 }
 
-// Fix: a value is read whole as its kind or the row is refused ("abc" counted as 0, "nan" was
-// summed, a seed past 2^63 was clamped, and a JSON 1e300 in a count was undefined behaviour).
-template <typename T>
-T Whole(const std::string& text) {
-  long long v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  constexpr bool flag = std::is_same_v<T, bool>;
-  constexpr long long lo = flag ? 0 : static_cast<long long>(std::numeric_limits<T>::min());
-  constexpr long long hi = flag ? 1 : static_cast<long long>(std::numeric_limits<T>::max());
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) {
-    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a whole number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi)};
-  }
-  return static_cast<T>(v);
-}
-
-template <typename T>
-T Finite(const std::string& text) {
-  T v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
-    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a finite number"};
-  }
-  return v;
-}
-
 // Writing and reading a field of a row; `at` gives the field of a row, const or not.
 template <typename At>
 void Number(Table<MatchRow>& t, std::string name, std::string path, At at) {
   t.Add(std::move(name), std::move(path), Table<MatchRow>::Kind::kNumber, [at](const MatchRow& r) { return F(at(r)); },
-        [at](MatchRow& r, const std::string& v) { at(r) = Finite<float>(v); });
+        [at](MatchRow& r, const std::string& v) { at(r) = ReadFinite<float>(v); });
 }
 template <typename At>
 void Count(Table<MatchRow>& t, std::string name, std::string path, At at,
            Table<MatchRow>::Kind kind = Table<MatchRow>::Kind::kNumber) {
   t.Add(std::move(name), std::move(path), kind, [at](const MatchRow& r) { return std::to_string(at(r)); },
-        [at](MatchRow& r, const std::string& v) { at(r) = Whole<std::remove_reference_t<decltype(at(r))>>(v); });
+        [at](MatchRow& r, const std::string& v) { at(r) = ReadWhole<std::remove_reference_t<decltype(at(r))>>(v); });
 }
 template <typename At>
 void Text(Table<MatchRow>& t, std::string name, std::string path, At at) {
@@ -161,7 +135,7 @@ const Table<MatchRow>& RowTable() {
     Count(t, "actions", "actions", [](auto& r) -> auto& { return r.actions; });
     Count(t, "plays", "plays", [](auto& r) -> auto& { return r.plays; });
     t.Add("program_s", "program_s", Kind::kNumber, [](const MatchRow& r) { return Seconds(r.program_s); },
-          [](MatchRow& r, const std::string& v) { r.program_s = Finite<double>(v); });
+          [](MatchRow& r, const std::string& v) { r.program_s = ReadFinite<double>(v); });
     return t;
   }();
   return table;

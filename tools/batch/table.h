@@ -70,6 +70,13 @@ class Table {
 // Splits a CSV line at its commas (the rows hold no quoted items).
 std::vector<std::string> SplitCsv(const std::string& line);
 
+// A field's value read whole as its kind, or FieldRefused: a whole number in T's range (0 or
+// 1 for a flag), a finite number. The readers of the match rows and the drive rows alike.
+template <typename T>
+T ReadWhole(const std::string& text);
+template <typename T>
+T ReadFinite(const std::string& text);
+
 }  // namespace batch
 
 #include "tools/batch/table_impl.h"

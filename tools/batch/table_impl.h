@@ -2,8 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +52,32 @@ inline std::vector<std::string> SplitCsv(const std::string& line) {
     if (comma == std::string::npos) return out;
     from = comma + 1;
   }
+}
+
+// Fix: a value is read whole as its kind or the row is refused ("abc" counted as 0, "nan" was
+// summed, a seed past 2^63 was clamped, and a JSON 1e300 in a count was undefined behaviour).
+template <typename T>
+T ReadWhole(const std::string& text) {
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  constexpr bool flag = std::is_same_v<T, bool>;
+  constexpr long long lo = flag ? 0 : static_cast<long long>(std::numeric_limits<T>::min());
+  constexpr long long hi = flag ? 1 : static_cast<long long>(std::numeric_limits<T>::max());
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi)};
+  }
+  return static_cast<T>(v);
+}
+
+template <typename T>
+T ReadFinite(const std::string& text) {
+  T v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
+    throw FieldRefused{"\"" + text.substr(0, 40) + "\" is not a finite number"};
+  }
+  return v;
 }
 
 template <typename Row>
