@@ -239,6 +239,26 @@ TEST_F(Cli, ASignalStopsTheRunWithWholeRows) {
   }
 }
 
+// --summary-from plays no matches: an option of a run (a file of rows or drives to write among
+// them) is refused, not passed over with its file never written.
+TEST_F(Cli, SummaryFromRefusesTheOptionsOfARun) {
+  ASSERT_EQ(Batch("--games 3 --csv good.csv").status, 0);
+  for (const char* option : {"--drives d.csv", "--csv d.csv", "--jsonl d.csv", "--seasons 2"}) {
+    const Ran r = Batch(std::string("--summary-from good.csv ") + option);
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_NE(r.err.find("leave out " + std::string(option).substr(0, std::string(option).find(' '))), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_FALSE(fs::exists(dir_ / "d.csv")) << option;
+  }
+  const Ran r = Batch("--jobs 2 --summary-from good.csv");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("leave out --jobs"), std::string::npos) << r.err;
+  const Ran figures = Batch("--summary-from good.csv --figures f.json");
+  EXPECT_EQ(figures.status, 0) << figures.err;
+  EXPECT_TRUE(fs::exists(dir_ / "f.json"));
+}
+
 // --summary-from reads only what it can read whole: each refusal names the line and what is
 // wrong, and nothing is summed.
 TEST_F(Cli, SummaryFromRefusesWhatItCannotReadWhole) {

@@ -85,8 +85,10 @@ int RecordOfClub(const std::string& text) {
 
 Options ParseArgs(batch::Args& args) {
   Options o;
+  std::string run_option;  // the first option of a run of matches (--summary-from plays none)
   while (args.Next()) {
     const std::string& a = args.arg();
+    if (run_option.empty() && a != "--summary-from" && a != "--figures") run_option = a;
     if (a == "--games") {
       o.games = args.Whole(1, kMostGames);
       o.games_given = true;
@@ -161,6 +163,10 @@ Options ParseArgs(batch::Args& args) {
     } else {
       args.Refuse("unknown argument " + a + " (--help lists the options)");
     }
+  }
+  // An option --summary-from would pass over unread: the rows or drives it asks for are never written.
+  if (!o.summary_from.empty() && !run_option.empty()) {
+    args.Refuse("--summary-from plays no matches and writes no rows: leave out " + run_option);
   }
   if (o.seasons && o.matchups) args.Refuse("--season and --matchups are separate studies: use one");
   if ((o.seasons || o.matchups) && (o.visitor || !o.game_dat.empty() || o.random_ratings || o.league)) {
