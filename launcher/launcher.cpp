@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <functional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "screen/host/record.h"
 #include "screen/program.h"
 #include "screen/settings.h"
+#include "setup/game_file.h"
 #include "setup/team_setup.h"
 #include "title/title.h"
 
@@ -93,13 +93,8 @@ std::string PrepareReplay(const fs::path& dir, const screen::Recording& recordin
       if (ec) return "fieldcall: cannot remove " + target.string() + " for the replay: " + ec.message();
       continue;
     }
-    fs::path temp = dir / (std::string(name) + ".replay-tmp");
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write((*bytes)->data(), static_cast<std::streamsize>((*bytes)->size()));
-    out.close();
-    if (!out) return "fieldcall: cannot write " + temp.string() + " for the replay";
-    fs::rename(temp, target, ec);
-    if (ec) return "fieldcall: cannot write " + target.string() + " for the replay: " + ec.message();
+    std::string error;
+    if (!setup::WriteFileAtomically(target.string(), **bytes, &error)) return "fieldcall: for the replay: " + error;
   }
   return "";
 }

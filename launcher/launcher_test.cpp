@@ -358,6 +358,9 @@ TEST_F(Launcher, ReplayRefusesABadRecordingWithOneLine) {
   std::ofstream(scratch_ / "bad.rec") << "FIELDCALL RECORDING 1\nfrom title\nseed 7\nGAME.DAT 900\nshort\n";
   EXPECT_EQ(Run("", {"--replay", (scratch_ / "bad.rec").string()}, {{"FIELDCALL_KEYS", ""}}), 1);
   EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "bad.rec").string() + ": not a recording: GAME.DAT is cut short\n");
+  fs::create_directory(scratch_ / "dir.rec");
+  EXPECT_EQ(Run("", {"--replay", (scratch_ / "dir.rec").string()}, {{"FIELDCALL_KEYS", ""}}), 1);
+  EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "dir.rec").string() + ": a directory, not a recording\n");
   std::ofstream(scratch_ / "good.rec") << "FIELDCALL RECORDING 1\nfrom title\nseed 7\nGAME.DAT none\nGAM17.STS none\nkeys\n";
   EXPECT_EQ(Run("x", {"--replay", (scratch_ / "good.rec").string()}), 1);
   EXPECT_EQ(err_, "fieldcall: --replay plays the recording's seed and keys: unset FIELDCALL_KEYS\n");

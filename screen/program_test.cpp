@@ -175,6 +175,20 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
     ::unsetenv(name);
     Set("FIELDCALL_VIDEO", "headless");
   }
+  // Two settings that write one file: refused before the program runs, naming both.
+  Set("FIELDCALL_TRACE", Path("same.out"));
+  Set("FIELDCALL_RECORD", Path("./same.out"));
+  ::testing::internal::CaptureStderr();
+  bool ran = false;
+  EXPECT_EQ(RunProgram("prog", [&] { ran = true; }), kStatusFatal);
+  const std::string both = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_NE(both.find("FIELDCALL_TRACE and FIELDCALL_RECORD name the same file"), std::string::npos) << both;
+  // A device takes them all.
+  Set("FIELDCALL_TRACE", "/dev/null");
+  Set("FIELDCALL_RECORD", "/dev/null");
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusOk);
+  ::unsetenv("FIELDCALL_RECORD");
   Set("FIELDCALL_TRACE", Path("missing-dir/t.tsv"));
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);

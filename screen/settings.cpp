@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
+#include <utility>
 
 #include "screen/host/key_script.h"
 #include "screen/numeric.h"
@@ -139,6 +141,31 @@ Settings ReadSettings() {
       s.scratch = true;
     } else if (*v != "off") {
       Bad(Setting("FIELDCALL_SCRATCH"), *v, "use on or off");
+    }
+  }
+  // Two writers on one file would interleave their lines and spoil both (a recording that
+  // shares the trace's file no longer replays).
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {Setting("FIELDCALL_TRACE"), &s.trace_path},   {Setting("FIELDCALL_SCREENSHOT"), &s.screenshot_path},
+      {Setting("FIELDCALL_PLAYLOG"), &s.playlog_path}, {Setting("FIELDCALL_COACH"), &s.coach_path},
+      {Setting("FIELDCALL_RECORD"), &s.record_path},
+  };
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string& a = *outputs[i].second;
+      const std::string& b = *outputs[j].second;
+      if (a.empty() || b.empty()) continue;
+      std::error_code ec_a, ec_b;
+      const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ec_a);
+      const std::filesystem::path pb = std::filesystem::weakly_canonical(b, ec_b);
+      // A device (/dev/null) takes any number of writers.
+      std::error_code ec_st;
+      const std::filesystem::file_status st = std::filesystem::status(a, ec_st);
+      if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) continue;
+      if (a == b || (!ec_a && !ec_b && pa == pb)) {
+        Fatal(std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " + b +
+              ": give each its own");
+      }
     }
   }
   return s;

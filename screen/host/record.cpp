@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -74,6 +75,12 @@ void Recorder::Key(double at, long program, unsigned long long call, bool in_wai
 }
 
 bool ReadRecording(const std::string& path, Recording& out, std::string& error) {
+  // A directory opens as an empty stream: refused as what it is, not as a wrong first line.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": a directory, not a recording";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the recording: " + std::strerror(errno);
