@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "match/driver/game.h"
+#include "net/relay.h"
 #include "net/session.h"
 #include "net/ws_link.h"
 #include "screen/aside.h"
@@ -60,6 +61,10 @@ int RunPrograms(bool headless) {
 }  // namespace
 
 int PlayOnline(const Options& options, bool headless) {
+  // A mistyped code is named here: the relay would only refuse the request as unreadable.
+  if (options.room && !net::IsRoomCode(*options.room)) {
+    return Fail("\"" + *options.room + "\" is not a room code (16 letters and digits, as your friend was shown)");
+  }
   std::string error;
   std::unique_ptr<net::WebSocketLink> link = net::WebSocketLink::Connect(*options.online, error);
   if (!link) return Fail(error);

@@ -169,6 +169,17 @@ TEST_F(ThroughTheRelay, TwoPlayersEndWithTheSameLogAndSaveAsOneReplay) {
   EXPECT_EQ(Read("c/GAM17.STS"), Read("a/GAM17.STS"));
 }
 
+// A code that cannot be a room's is named as such, not answered with the relay's refusal of an
+// unreadable request; a well-formed code of no room says there is none.
+TEST_F(ThroughTheRelay, AMistypedRoomCodeIsToldApartFromAnUnknownOne) {
+  auto mistyped = Player("a", "", "ZZZZ");
+  EXPECT_EQ(mistyped->Wait(10s), 1);
+  EXPECT_EQ(Read("a.err"), "fieldcall: \"ZZZZ\" is not a room code (16 letters and digits, as your friend was shown)\n");
+  auto unknown = Player("b", "", "abcdefghijkmnpqr");
+  EXPECT_EQ(unknown->Wait(10s), 1);
+  EXPECT_EQ(Read("b.err"), "fieldcall: there is no room abcdefghijkmnpqr (or its players are in)\n");
+}
+
 // The joiner is killed while the creator waits for his call: the creator ends within 10 s with
 // one line and the saved game it had; a new pair is then served to the end.
 TEST_F(ThroughTheRelay, AKilledPlayerEndsTheOtherWithOneLineAndTheRelayGoesOn) {
