@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "match/driver/kicking.h"
 #include "match/driver/play_calls.h"
 #include "match/state/geometry.h"
 #include "screen/key_feed.h"
@@ -345,10 +346,10 @@ void Coach::Snap(const MatchState& m, const char* action) {
   outcome_ = Outcome{};
   if (before_.action == "place kick" && m.PatTry != 1) {
     // The rules take any try; the coach says when the best kick of this kicker falls short.
-    const float d = 17 + m.YardsToGoal;
+    // The longest reach the draw can give; a height of 10 feet or less is never good.
     const float longest = 12 + m.KickerRange + 25;
-    if (std::nearbyint(3 * d * (1 - d / longest)) <= 10) {
-      screen::CoachSays("A " + Whole(d) + "-yard try cannot be good: it is beyond the kicker's reach.");
+    if (KickHeight(m.YardsToGoal, longest) <= 10) {
+      screen::CoachSays("A " + Whole(17 + m.YardsToGoal) + "-yard try cannot be good: it is beyond the kicker's reach.");
     }
   }
 }
