@@ -191,6 +191,33 @@ TEST(Coach, NamesEveryRefusalKeyTurnoverScoreAndSide) {
   EXPECT_GT(field_goals, hopeless);
 }
 
+// A person against the computer typing keys that are no code: Tab, Esc, Backspace, a byte above
+// 126. The coach names the refused keys with no control byte, one tab to a line of its file.
+TEST(Coach, ShowsControlKeysTypedAsPlainCharacters) {
+  match::testing::MatchDir dir("coach-garbage");
+  ASSERT_TRUE(dir.ok());
+  screen::Settings s;
+  s.seed = 3;
+  s.keys = std::string("VNHV") + "\t\x1b" + "\x7f\xff" + "9\x07" + "20";
+  s.draw = false;
+  s.coach_path = "coach.txt";
+  EXPECT_EQ(screen::RunProgramHere("game", s, match::RunGame).status, screen::kStatusExhausted);
+  const std::string text = testing_support::ReadFile("coach.txt");
+  std::istringstream in(text);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    for (char c : line.substr(tab + 1)) EXPECT_TRUE(c >= 32 && c <= 126) << static_cast<int>(c) << " in " << line;
+  }
+  EXPECT_GT(lines, 5);
+  for (const char* said : {"?? is not a ", "9? is not a ", "Typed: ?_"}) {
+    EXPECT_NE(text.find(said), std::string::npos) << said;
+  }
+}
+
 // Two people at one keyboard: the coach shows that a digit was typed, never which, and a refused
 // code is not spelled out.
 TEST(Coach, KeepsTheCallsOfTwoPeopleHidden) {
