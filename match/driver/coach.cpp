@@ -335,21 +335,17 @@ void Coach::Snap(const MatchState& m, const char* action) {
   before_.action = action;
   before_.possession = m.Possession;
   before_.down = m.Down;
-  before_.to_go = m.YardsToGo;
   before_.to_goal = m.YardsToGoal;
   before_.x = m.BallX;
-  before_.quarter = m.Quarter;
   before_.score[1] = m.TeamScore(1, 7);
   before_.score[2] = m.TeamScore(2, 7);
   for (int t = 1; t <= 2; ++t) {
     before_.penalties[t] = m.TeamStats(t, kPenalties);
     before_.penalty_yards[t] = m.TeamStats(t, kPenaltyYards);
   }
-  before_.field_goal_try = m.FieldGoalTry;
   before_.quick_kick = m.QuickKick;
   before_.pat = m.PatTry;
   before_.onside = m.OnsideKick;
-  before_.kicker_range = m.KickerRange;
   outcome_ = Outcome{};
   if (before_.action == "place kick" && m.PatTry != 1) {
     // The rules take any try; the coach says when the best kick of this kicker falls short.
@@ -463,8 +459,8 @@ std::string Coach::PlayAccount(const MatchState& m) const {
     add("turnover on downs");
   }
   const bool scrimmage_goes_on = b.action == "scrimmage" && m.Possession == offence && scored_off == 0;
-  if (scrimmage_goes_on && m.Down == 1 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
-    if (m.Down == 1 && b.down != 0) add("first down");
+  if (scrimmage_goes_on && m.Down == 1 && b.down != 0 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
+    add("first down");
   }
   if (b.action == "place kick") return text + ".";
   text += ". Ball at " + spot;
