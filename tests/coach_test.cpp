@@ -12,6 +12,7 @@
 #include "match/driver/game.h"
 #include "screen/program.h"
 #include "setup/game_file.h"
+#include "setup/team_setup.h"
 #include "testing/support.h"
 #include "tools/batch/game_check.h"
 
@@ -216,6 +217,19 @@ TEST(Coach, ShowsControlKeysTypedAsPlainCharacters) {
   for (const char* said : {"?? is not a ", "9? is not a ", "Typed: ?_"}) {
     EXPECT_NE(text.find(said), std::string::npos) << said;
   }
+}
+
+// teamsetup's coach, a club number typed with Tab and Esc in it: named with no control byte.
+TEST(Coach, TeamSetupShowsControlKeysTypedAsPlainCharacters) {
+  match::testing::MatchDir dir("coach-setup-garbage");
+  ASSERT_TRUE(dir.ok());
+  screen::Settings s;
+  s.keys = "1\t\x1bx{Enter}11{Enter}21{Enter}YY";
+  s.coach_path = "coach.txt";
+  EXPECT_EQ(screen::RunProgramHere("teamsetup", s, setup::RunTeamSetup).status, screen::kStatusOk);
+  const std::string text = testing_support::ReadFile("coach.txt");
+  EXPECT_NE(text.find("\t1??x is not a club on the list"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
 }
 
 // Two people at one keyboard: the coach shows that a digit was typed, never which, and a refused

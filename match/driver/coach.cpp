@@ -8,6 +8,7 @@
 #include "match/state/geometry.h"
 #include "screen/key_feed.h"
 #include "screen/services.h"
+#include "setup/setup_coach.h"
 
 namespace match {
 namespace {
@@ -39,17 +40,6 @@ std::string ClockText(float minutes) {
   char text[48];
   std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
   return text;
-}
-
-// Keys as the coach shows them: Enter a space, any other byte that is not printable ASCII
-// (Tab, Esc, Backspace, a byte above 126) a '?', so that no control byte reaches the panel or
-// the tab-separated coach file.
-std::string Visible(std::string keys) {
-  for (char& c : keys) {
-    if (c == '\r') c = ' ';
-    else if (c < 32 || c > 126) c = '?';
-  }
-  return keys;
 }
 
 bool IsComputer(const MatchState& m, float team) {
@@ -162,7 +152,7 @@ void Coach::TellWhoAnswers() {
 }
 
 void Coach::Refused() {
-  const std::string shown = Visible(typed_);
+  const std::string shown = setup::VisibleKeys(typed_);
   switch (asked_) {
     case Ask::DefenceCode:
       screen::CoachSays((TwoPeople(m_) ? std::string("That code") : shown) +
@@ -189,7 +179,7 @@ void Coach::AskNow() {
   std::string typed;
   if (!typed_.empty()) {
     // With two people at one keyboard the calls stay hidden.
-    typed = " Typed: " + (TwoPeople(m) ? std::string(typed_.size(), '*') : Visible(typed_)) + "_";
+    typed = " Typed: " + (TwoPeople(m) ? std::string(typed_.size(), '*') : setup::VisibleKeys(typed_)) + "_";
   }
   switch (asked_) {
     case Ask::DefenceCode:
@@ -258,7 +248,7 @@ void Coach::KeyRead(char c) {
     return;
   }
   if (asked_ == Ask::CoinCall) {
-    screen::CoachSays("The visitor called " + std::string(c == 'T' || c == 't' ? "tails" : c == 'H' || c == 'h' ? "heads" : "\"" + Visible(std::string(1, c)) + "\"") + ".");
+    screen::CoachSays("The visitor called " + std::string(c == 'T' || c == 't' ? "tails" : c == 'H' || c == 'h' ? "heads" : "\"" + setup::VisibleKeys(std::string(1, c)) + "\"") + ".");
   } else if (asked_ == Ask::KickChoice) {
     screen::CoachSays(c == 'V' ? "The visitor kicks off; the home club receives."
                                : "The home club kicks off; the visitor receives.");
