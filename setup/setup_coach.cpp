@@ -17,7 +17,7 @@ class SetupCoach final : public screen::DialogueWatcher {
       side_ = text == "VISITING " ? "visiting" : "home";
       asking_ = Asking::Club;
     } else if (text == "INCORRECT NUMBER") {
-      std::string typed = line_.empty() ? "Nothing" : line_;
+      std::string typed = line_.empty() ? "Nothing" : VisibleKeys(line_);
       screen::CoachSays(typed + " is not a club on the list: type one of the numbers shown (11 to 17, 21 to 27, "
                         "31 to 37, 41 to 47, 29 or 49), then Enter.");
     } else if (text == "Are these the correct teams? (") {
@@ -63,6 +63,14 @@ class SetupCoach final : public screen::DialogueWatcher {
 };
 
 }  // namespace
+
+std::string VisibleKeys(std::string keys) {
+  for (char& c : keys) {
+    if (c == '\r') c = ' ';
+    else if (c < 32 || c > 126) c = '?';
+  }
+  return keys;
+}
 
 std::unique_ptr<screen::DialogueWatcher> MakeSetupCoach() {
   if (!screen::CoachWanted()) return nullptr;

@@ -12,6 +12,7 @@
 #include "match/driver/game.h"
 #include "screen/program.h"
 #include "setup/game_file.h"
+#include "setup/team_setup.h"
 #include "testing/support.h"
 #include "tools/batch/game_check.h"
 
@@ -189,6 +190,46 @@ TEST(Coach, NamesEveryRefusalKeyTurnoverScoreAndSide) {
   }
   EXPECT_GT(far, 0);
   EXPECT_GT(field_goals, hopeless);
+}
+
+// A person against the computer typing keys that are no code: Tab, Esc, Backspace, a byte above
+// 126. The coach names the refused keys with no control byte, one tab to a line of its file.
+TEST(Coach, ShowsControlKeysTypedAsPlainCharacters) {
+  match::testing::MatchDir dir("coach-garbage");
+  ASSERT_TRUE(dir.ok());
+  screen::Settings s;
+  s.seed = 3;
+  s.keys = std::string("VNHV") + "\t\x1b" + "\x7f\xff" + "9\x07" + "20";
+  s.draw = false;
+  s.coach_path = "coach.txt";
+  EXPECT_EQ(screen::RunProgramHere("game", s, match::RunGame).status, screen::kStatusExhausted);
+  const std::string text = testing_support::ReadFile("coach.txt");
+  std::istringstream in(text);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    for (char c : line.substr(tab + 1)) EXPECT_TRUE(c >= 32 && c <= 126) << static_cast<int>(c) << " in " << line;
+  }
+  EXPECT_GT(lines, 5);
+  for (const char* said : {"?? is not a ", "9? is not a ", "Typed: ?_"}) {
+    EXPECT_NE(text.find(said), std::string::npos) << said;
+  }
+}
+
+// teamsetup's coach, a club number typed with Tab and Esc in it: named with no control byte.
+TEST(Coach, TeamSetupShowsControlKeysTypedAsPlainCharacters) {
+  match::testing::MatchDir dir("coach-setup-garbage");
+  ASSERT_TRUE(dir.ok());
+  screen::Settings s;
+  s.keys = "1\t\x1bx{Enter}11{Enter}21{Enter}YY";
+  s.coach_path = "coach.txt";
+  EXPECT_EQ(screen::RunProgramHere("teamsetup", s, setup::RunTeamSetup).status, screen::kStatusOk);
+  const std::string text = testing_support::ReadFile("coach.txt");
+  EXPECT_NE(text.find("\t1??x is not a club on the list"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
 }
 
 // Two people at one keyboard: the coach shows that a digit was typed, never which, and a refused

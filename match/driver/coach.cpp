@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "match/driver/kicking.h"
 #include "match/driver/play_calls.h"
 #include "match/state/geometry.h"
 #include "screen/key_feed.h"
 #include "screen/services.h"
+#include "setup/setup_coach.h"
 
 namespace match {
 namespace {
@@ -150,11 +152,7 @@ void Coach::TellWhoAnswers() {
 }
 
 void Coach::Refused() {
-  const std::string keys = typed_;
-  std::string shown = keys;
-  for (char& c : shown) {
-    if (c == '\r') c = ' ';
-  }
+  const std::string shown = setup::VisibleKeys(typed_);
   switch (asked_) {
     case Ask::DefenceCode:
       screen::CoachSays((TwoPeople(m_) ? std::string("That code") : shown) +
@@ -181,7 +179,7 @@ void Coach::AskNow() {
   std::string typed;
   if (!typed_.empty()) {
     // With two people at one keyboard the calls stay hidden.
-    typed = " Typed: " + (TwoPeople(m) ? std::string(typed_.size(), '*') : typed_) + "_";
+    typed = " Typed: " + (TwoPeople(m) ? std::string(typed_.size(), '*') : setup::VisibleKeys(typed_)) + "_";
   }
   switch (asked_) {
     case Ask::DefenceCode:
@@ -250,7 +248,7 @@ void Coach::KeyRead(char c) {
     return;
   }
   if (asked_ == Ask::CoinCall) {
-    screen::CoachSays("The visitor called " + std::string(c == 'T' || c == 't' ? "tails" : c == 'H' || c == 'h' ? "heads" : "\"" + std::string(1, c) + "\"") + ".");
+    screen::CoachSays("The visitor called " + std::string(c == 'T' || c == 't' ? "tails" : c == 'H' || c == 'h' ? "heads" : "\"" + setup::VisibleKeys(std::string(1, c)) + "\"") + ".");
   } else if (asked_ == Ask::KickChoice) {
     screen::CoachSays(c == 'V' ? "The visitor kicks off; the home club receives."
                                : "The home club kicks off; the visitor receives.");
@@ -327,28 +325,24 @@ void Coach::Snap(const MatchState& m, const char* action) {
   before_.action = action;
   before_.possession = m.Possession;
   before_.down = m.Down;
-  before_.to_go = m.YardsToGo;
   before_.to_goal = m.YardsToGoal;
   before_.x = m.BallX;
-  before_.quarter = m.Quarter;
   before_.score[1] = m.TeamScore(1, 7);
   before_.score[2] = m.TeamScore(2, 7);
   for (int t = 1; t <= 2; ++t) {
     before_.penalties[t] = m.TeamStats(t, kPenalties);
     before_.penalty_yards[t] = m.TeamStats(t, kPenaltyYards);
   }
-  before_.field_goal_try = m.FieldGoalTry;
   before_.quick_kick = m.QuickKick;
   before_.pat = m.PatTry;
   before_.onside = m.OnsideKick;
-  before_.kicker_range = m.KickerRange;
   outcome_ = Outcome{};
   if (before_.action == "place kick" && m.PatTry != 1) {
     // The rules take any try; the coach says when the best kick of this kicker falls short.
-    const float d = 17 + m.YardsToGoal;
+    // The longest reach the draw can give; a height of 10 feet or less is never good.
     const float longest = 12 + m.KickerRange + 25;
-    if (std::nearbyint(3 * d * (1 - d / longest)) <= 10) {
-      screen::CoachSays("A " + Whole(d) + "-yard try cannot be good: it is beyond the kicker's reach.");
+    if (KickHeight(m.YardsToGoal, longest) <= 10) {
+      screen::CoachSays("A " + Whole(17 + m.YardsToGoal) + "-yard try cannot be good: it is beyond the kicker's reach.");
     }
   }
 }
@@ -455,8 +449,8 @@ std::string Coach::PlayAccount(const MatchState& m) const {
     add("turnover on downs");
   }
   const bool scrimmage_goes_on = b.action == "scrimmage" && m.Possession == offence && scored_off == 0;
-  if (scrimmage_goes_on && m.Down == 1 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
-    if (m.Down == 1 && b.down != 0) add("first down");
+  if (scrimmage_goes_on && m.Down == 1 && b.down != 0 && !(b.down == 1 && o.result == "PEN" && o.penalty_choice == "R")) {
+    add("first down");
   }
   if (b.action == "place kick") return text + ".";
   text += ". Ball at " + spot;

@@ -59,10 +59,10 @@ class Coach final : public screen::DialogueWatcher, public PlayWatcher {
   // What a play started from and what it produced, captured at the log's points.
   struct Before {
     std::string action;
-    float possession = 0, down = 0, to_go = 0, to_goal = 0, x = 0, quarter = 0;
+    float possession = 0, down = 0, to_goal = 0, x = 0;
     float score[3] = {0, 0, 0};
     float penalties[3] = {0, 0, 0}, penalty_yards[3] = {0, 0, 0};
-    float field_goal_try = 0, quick_kick = 0, pat = 0, onside = 0, kicker_range = 0;
+    float quick_kick = 0, pat = 0, onside = 0;
   };
   struct Outcome {
     std::string result, penalty_text, penalty_choice;

@@ -132,6 +132,11 @@ void KickOutcome(float kick_height, float post_y, bool& good, bool& hits_posts) 
   good = between;
 }
 
+float KickHeight(float yards_to_goal, float reach) {
+  const float d = 17 + yards_to_goal;
+  return std::nearbyint(3 * d * (1 - d / reach));
+}
+
 KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yards_to_goal,
                             float ball_y) {
   const float pi = 4 * std::atan(1.0f);
@@ -147,7 +152,7 @@ KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yar
   k.reach = 12 + kicker_range + 25 * screen::Rnd();
   k.carry = std::min(35 + yards_to_goal, k.reach);
   const float d = 17 + yards_to_goal;
-  k.height = std::nearbyint(3 * d * (1 - d / k.reach));
+  k.height = KickHeight(yards_to_goal, k.reach);
   k.post_angle = std::atan(3.083f / d);
   if (ball_y > 180) k.post_angle = -k.post_angle;
   k.aim = std::abs(ball_y - 180) / 20 * k.post_angle;

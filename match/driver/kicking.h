@@ -36,6 +36,8 @@ struct KickFlight {
 // Draws three times, in order: the normal draw's length and angle, then the reach.
 KickFlight PlaceKickPhysics(float field_goal_rate, float kicker_range, float yards_to_goal,
                             float ball_y);
+// KickHeight: the ball's height at the posts, whole feet, for a kick of this reach.
+float KickHeight(float yards_to_goal, float reach);
 // Good or not and off the posts or not, by the height at the posts and PostY.
 void KickOutcome(float kick_height, float post_y, bool& good, bool& hits_posts);
 

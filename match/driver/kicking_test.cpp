@@ -112,6 +112,28 @@ TEST(KickPhysics, RatesDistancesAndPosts) {
   }
 }
 
+TEST(KickPhysics, AKickTooShortAtTheLongestReachIsNeverGood) {
+  // The coach calls a try hopeless when KickHeight at the longest reach the draw can give is 10
+  // feet or less; the kick itself, with its best draw straight at the posts, must then miss, and
+  // one yard nearer it must be able to go in.
+  const float range = 37;
+  float hopeless_from = -1;
+  for (float to_goal = 1; to_goal <= 99; ++to_goal) {
+    if (KickHeight(to_goal, 12 + range + 25) <= 10) {
+      hopeless_from = to_goal;
+      break;
+    }
+  }
+  ASSERT_GT(hopeless_from, 1);
+  for (float to_goal : {hopeless_from - 1, hopeless_from}) {
+    Session session;
+    session.ScriptRnd({0.5f, 0.25f, 0.9999f});
+    const KickFlight k = PlaceKickPhysics(0.8f, range, to_goal, 180);
+    EXPECT_EQ(k.height, KickHeight(to_goal, k.reach)) << to_goal;
+    EXPECT_EQ(k.good, to_goal < hopeless_from) << to_goal << " height " << k.height;
+  }
+}
+
 TEST(KickPhysics, ZeroAccuracyIsNeverGoodAndTakesItsDraws) {
   for (float angle : {0.25f, 0.75f, 0.01f, 0.5f}) {
     Session session;
