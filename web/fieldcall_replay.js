@@ -15,9 +15,10 @@ Module['preRun'].push(function () {
     FS.mkdirTree('/replay');
     FS.writeFile('/replay/match.rec', new Uint8Array(bytes));
     Module['arguments'].push('--replay', '/replay/match.rec', '--data', '/replay');
-  }).catch(function (e) {
-    console.warn('FIELDCALL: the recording ' + wanted + ' could not be fetched: ' + e);
-  }).then(function () {
     removeRunDependency('fieldcall-replay');
+  }).catch(function (e) {
+    // Said on the page, and the program is not started: a new game in place of the
+    // recording asked for would look like the replay.
+    Module['failed']('the recording ' + wanted + ' could not be fetched: ' + e);
   });
 });

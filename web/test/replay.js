@@ -71,6 +71,16 @@ async function main() {
     const same = (a, b) => a !== null && Buffer.from(a, 'latin1').equals(b);
     const checks = [[same(pageLog, log), 'the page replays the recording to the same play log'],
                     [same(pageSaved, saved), 'and to the same saved game']];
+    // A recording that is not there: the page says it could not load, and starts no game
+    // in its place.
+    const missing = await browser.newPage();
+    await missing.goto(`http://127.0.0.1:${server.address().port}/?replay=no-such-${NAME}&clock=virtual`);
+    await new Promise((r) => setTimeout(r, 5000));
+    const shown = await missing.evaluate(() => ({
+      failed: document.getElementById('status').className === 'failed',
+      playing: !!(window.fieldcall && window.fieldcall.awaitingKey()),
+    }));
+    checks.push([shown.failed && !shown.playing, 'a missing recording is said on the page and starts no game']);
     for (const [ok, what] of checks) {
       console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
       if (!ok) failures++;
