@@ -17,6 +17,9 @@ void SetPlayCard(std::vector<AsideLine> lines);
 // A short hint in the strip outside the picture, shown from the next picture on; it fades
 // after a few seconds.
 void ShowHint(const std::string& text);
+// The room of a match on two machines beside the picture, from the next picture on and for every
+// program after (an empty code: none).
+void ShowRoom(const std::string& code, const std::string& line);
 // The coach's view for the host, from the next picture on (see CoachView).
 void SetCoach(CoachView view);
 // Asks a one-key question beside the screen, as a program of that name (its key and END line go

@@ -37,6 +37,7 @@ struct Process {
   std::vector<AsideLine> play_card;
   CoachView coach;
   std::string pending_hint;
+  std::string room_code, room_line;
   // FIELDCALL_COACH: every coach line, as the trace file, kept open from program to program.
   Trace coach_file;
   std::string last_coach_path;
@@ -112,6 +113,7 @@ void Start(Process& p) {
     r.presented_version = ~0ull;
     p.host->SetPlayCard(p.play_card);
     p.host->SetCoach(p.coach);
+    p.host->ShowRoom(p.room_code, p.room_line);
   }
   if (!p.pending_hint.empty()) {
     p.host->ShowHint(p.pending_hint);
@@ -337,6 +339,13 @@ void ShowHint(const std::string& text) {
   } else {
     p.pending_hint = text;
   }
+}
+
+void ShowRoom(const std::string& code, const std::string& line) {
+  Process& p = TheProcess();
+  p.room_code = code;
+  p.room_line = line;
+  if (p.host) p.host->ShowRoom(code, line);
 }
 
 void SetCoach(CoachView view) {

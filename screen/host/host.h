@@ -85,6 +85,9 @@ class Host {
   virtual void SetPlayCard(const std::vector<AsideLine>& lines) { (void)lines; }
   // A short hint in the strip outside the picture; it fades after a few seconds.
   virtual void ShowHint(const std::string& text) { (void)text; }
+  // The room of a match on two machines, shown for as long as the match lasts: its code, and
+  // the line that tells the other player how to join it (an empty code: none).
+  virtual void ShowRoom(const std::string& code, const std::string& line) { (void)code, (void)line; }
   // A question in a box over the picture until it is called with an empty text.
   virtual void ShowQuestion(const std::string& text) { (void)text; }
   // The coach's view, whenever it changes.

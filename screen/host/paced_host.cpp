@@ -45,6 +45,7 @@ class PacedHost final : public Host {
   void HoldFinalPicture(const Surface& surface) override { inner_->HoldFinalPicture(surface); }
   void SetPlayCard(const std::vector<AsideLine>& lines) override { inner_->SetPlayCard(lines); }
   void ShowHint(const std::string& text) override { inner_->ShowHint(text); }
+  void ShowRoom(const std::string& code, const std::string& line) override { inner_->ShowRoom(code, line); }
   void ShowQuestion(const std::string& text) override { inner_->ShowQuestion(text); }
   void SetCoach(const CoachView& view) override { inner_->SetCoach(view); }
 
