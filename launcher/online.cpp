@@ -82,7 +82,7 @@ int PlayOnline(const Options& options, bool headless) {
     std::fprintf(stderr, "room %s\n", code.c_str());
     std::fflush(stderr);
     note = "room " + code + ": your friend joins with --online " + *options.online + " --room " + code;
-    screen::ShowHint(note);
+    screen::ShowRoom(code, note);
   } else {
     if (!link->Join(*options.room, error)) return Fail(error);
     std::optional<std::string> first = link->Receive(10);
