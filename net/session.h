@@ -77,7 +77,7 @@ class Session final : public screen::KeyFeed {
                            const std::function<std::optional<char>(bool must)>& local) override;
   void Wait(double seconds) override;
   std::string Stopped() override;
-  bool IsTheirs(const screen::Question& q) override { return OwnerOf(q) != mine_; }
+  int TheirSide(const screen::Question& q) override { return OwnerOf(q) == mine_ ? 0 : SideNumber(Other(mine_)); }
 
   // Ends the match from this side: the other is told why.
   void Leave(const std::string& why);

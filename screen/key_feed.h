@@ -32,6 +32,7 @@ struct Question {
   int side = 0;             // 1 the visitor's player answers, 2 the home's; 0 not told
   int count = 0;            // the keys read for it (0: a line up to Enter)
   bool next_calls = false;  // DefenceCall: the offence is played by a person, who calls next
+  std::string clubs[2];     // the visitor's and the home club's short names ("" before the match)
 };
 
 class KeyFeed {
@@ -56,15 +57,18 @@ class KeyFeed {
   virtual void Wait(double seconds) = 0;
   // Not empty: the match cannot go on; the one line to end it with.
   virtual std::string Stopped() = 0;
-  // The question is the other machine's player's (the coach then says so here).
-  virtual bool IsTheirs(const Question& q) = 0;
+  // The side of the other machine's player when the question is his (1 the visitor, 2 the
+  // home; the coach then says here whose it is to wait for), else 0.
+  virtual int TheirSide(const Question& q) = 0;
 };
 
 // The feed of the programs this process runs from now on (null: none). Not owned.
 void UseKeyFeed(KeyFeed* feed);
 
-// The question the program now asks: its kind, the side that answers it (0: not known) and,
-// for a defence call, whether the offence calls next. Told by the coaches as a question starts.
-void Asking(Question::Kind kind, int side, bool next_calls = false);
+// The question the program now asks: its kind, the side that answers it (0: not known), for a
+// defence call whether the offence calls next, and the two clubs' short names (visitor, home).
+// Told by the coaches as a question starts.
+void Asking(Question::Kind kind, int side, bool next_calls = false, const std::string& visitor = "",
+            const std::string& home = "");
 
 }  // namespace screen

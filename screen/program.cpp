@@ -378,13 +378,35 @@ constexpr std::size_t kAccountPlays = 8;
 
 namespace {
 
-// A match on two machines: a question of the other player is shown as his to wait for.
+// A match on two machines: a question of the other player is shown as his to wait for, by the
+// club he plays; before the match has its clubs (the league screen) by what he is asked.
 std::string Online(const detail::Runtime& r, const std::string& asked) {
-  if (r.feed == nullptr || !r.feed->IsTheirs(r.question)) return asked;
-  const bool typed_ahead = r.question.kind == Question::Kind::DefenceCall && r.question.next_calls;
-  return std::string(typed_ahead ? "The other player calls first, sealed: type your call now. "
-                                 : "Waiting for the other player: ") +
-         asked;
+  if (r.feed == nullptr) return asked;
+  const int side = r.feed->TheirSide(r.question);
+  if (side != 1 && side != 2) return asked;
+  using K = Question::Kind;
+  // The first coin toss comes before the clubs are read: the side names the player then.
+  std::string club = r.question.clubs[side - 1];
+  if (club.empty() && r.question.side == side) club = side == 1 ? "the visitor" : "the home club";
+  if (club.empty()) return "waiting for the other player: " + asked;
+  switch (r.question.kind) {
+    case K::DefenceCall:
+      // The offence's player may type his call while the defence's is still sealed.
+      if (r.question.next_calls) {
+        return "waiting for " + club + "'s call, sealed: type your own call now; neither sees the other's before "
+               "both are in.";
+      }
+      return "waiting for " + club + "'s call.";
+    case K::OffenceCall: return "waiting for " + club + "'s call.";
+    case K::FourthDown: return "waiting for " + club + "'s 4th-down choice.";
+    case K::Penalty: return "waiting for " + club + "'s penalty decision.";
+    case K::TimeOut: return "waiting for " + club + "'s time-out choice.";
+    case K::CoinToss: return "waiting for " + club + "'s coin-toss call.";
+    case K::KickOff: return "waiting for " + club + "'s kick-off choice.";
+    case K::GoOn: return "waiting for " + club + " to go on.";
+    case K::Other: break;
+  }
+  return "waiting for " + club + ": " + asked;
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST_F(ThroughTheRelay, TwoPlayersEndWithTheSameLogAndSaveAsOneReplay) {
   EXPECT_EQ(a->Wait(10s), 0) << Read("a.err");
   // The joiner's coach says whose question he waits for, and when he may type his call ahead.
   const std::string coach = Read("b.coach");
-  EXPECT_NE(coach.find("Waiting for the other player: "), std::string::npos) << coach;
-  EXPECT_NE(coach.find("The other player calls first, sealed: type your call now."), std::string::npos) << coach;
+  EXPECT_NE(coach.find("waiting for BUF's call, sealed: type your own call now;"), std::string::npos) << coach;
+  EXPECT_NE(coach.find("waiting for BUF to go on."), std::string::npos) << coach;
   EXPECT_EQ(Read("a.err"), "room " + room + "\n");
   EXPECT_FALSE(Read("a.log").empty());
   EXPECT_EQ(Read("a.log"), Read("b.log"));

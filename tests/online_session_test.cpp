@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 struct Played {
   int status = -1;
-  std::string log, save;
+  std::string log, save, coach;
 };
 
 // The match of one machine: its player's keys, its session, its play log and record.
@@ -34,10 +34,12 @@ Played PlayOn(Session& session, const std::string& keys, const fs::path& dir, co
   s.feed = &session;
   s.playlog_path = (dir / (name + ".log")).string();
   s.record_path = (dir / (name + ".rec")).string();
+  s.coach_path = (dir / (name + ".coach")).string();
   Played p;
   s.save_sink = [&p](const std::string& bytes) { p.save = bytes; };
   p.status = screen::RunProgramHere("game", s, match::RunGame).status;
   p.log = testing_support::ReadFile(dir / (name + ".log"));
+  p.coach = testing_support::ReadFile(dir / (name + ".coach"));
   return p;
 }
 
@@ -70,6 +72,23 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   EXPECT_EQ(v.log, h.log);
   EXPECT_FALSE(v.save.empty());
   EXPECT_EQ(v.save, h.save);
+
+  // Each coach names the club whose question the other player answers; the offence's player is
+  // told he may type his call while the defence's is sealed. Nobody waits for his own club.
+  const struct {
+    const std::string& coach;
+    std::vector<std::string> waits, never;
+  } coaches[] = {
+      {h.coach,
+       {"waiting for the visitor's coin-toss call.", "waiting for the visitor's kick-off choice.",
+        "waiting for BUF's call.", "waiting for BUF to go on."},
+       {"waiting for ATL", "waiting for the home club"}},
+      {v.coach, {"waiting for ATL's call, sealed: type your own call now"}, {"waiting for BUF", "waiting for the visitor"}},
+  };
+  for (const auto& c : coaches) {
+    for (const std::string& line : c.waits) EXPECT_NE(c.coach.find("\t" + line), std::string::npos) << line << "\n" << c.coach;
+    for (const std::string& line : c.never) EXPECT_EQ(c.coach.find(line), std::string::npos) << line << "\n" << c.coach;
+  }
 
   // Either side's recording, played by one machine, is the same match.
   for (const char* side : {"visitor", "home"}) {

@@ -137,16 +137,20 @@ void Coach::TellWhoAnswers() {
   const MatchState& m = m_;
   using K = screen::Question::Kind;
   const int possession = static_cast<int>(m.Possession), defence = static_cast<int>(m.Defense);
+  auto ask = [&m](K kind, int side, bool next_calls = false) {
+    screen::Asking(kind, side, next_calls, Name(m, 1), Name(m, 2));
+  };
   switch (asked_) {
-    case Ask::DefenceCode: screen::Asking(K::DefenceCall, defence, !IsComputer(m, m.Possession)); break;
-    case Ask::OffenceCode: screen::Asking(K::OffenceCall, possession); break;
-    case Ask::FourthDown: screen::Asking(K::FourthDown, possession); break;
+    case Ask::DefenceCode: ask(K::DefenceCall, defence, !IsComputer(m, m.Possession)); break;
+    case Ask::OffenceCode: ask(K::OffenceCall, possession); break;
+    case Ask::FourthDown: ask(K::FourthDown, possession); break;
     case Ask::TimeOutMenu:
-    case Ask::TimeOff: screen::Asking(K::TimeOut, 0); break;
-    case Ask::Penalty: screen::Asking(K::Penalty, m.DefensePenalty == 1 ? possession : defence); break;
-    case Ask::CoinCall: screen::Asking(K::CoinToss, 1); break;
-    case Ask::KickChoice: screen::Asking(K::KickOff, 1); break;
-    case Ask::Statistics: screen::Asking(K::GoOn, 0); break;
+    case Ask::TimeOff: ask(K::TimeOut, 0); break;
+    case Ask::Penalty: ask(K::Penalty, m.DefensePenalty == 1 ? possession : defence); break;
+    case Ask::CoinCall: ask(K::CoinToss, 1); break;
+    case Ask::KickChoice: ask(K::KickOff, 1); break;
+    case Ask::Statistics: ask(K::GoOn, 0); break;
+    // The method of play and the restart come before the clubs are the match's.
     default: break;
   }
 }

@@ -108,11 +108,13 @@ void KeyOff(int n) {
   t.pending = false;
 }
 
-void Asking(Question::Kind kind, int side, bool next_calls) {
+void Asking(Question::Kind kind, int side, bool next_calls, const std::string& visitor, const std::string& home) {
   Question& q = detail::R().question;
   q.kind = kind;
   q.side = side;
   q.next_calls = next_calls;
+  q.clubs[0] = visitor;
+  q.clubs[1] = home;
 }
 
 void SetLockKeys() {
