@@ -312,13 +312,15 @@ void Session::Take(const std::string& message) {
     stopped_ = "the other player left: " + why;
     return;
   }
+  auto agree = [this](const std::string& keys) {
+    if (chars_.size() + keys.size() > kMostChars) return Fault("the other machine sent more keys than a match can hold");
+    chars_.insert(chars_.end(), keys.begin(), keys.end());
+  };
   if (kind == "keys" && f.size() == 1) {
-    if (auto keys = Unhex(f[0])) {
-      for (char c : *keys) chars_.push_back(c);
-      return;
-    }
+    if (auto keys = Unhex(f[0])) return agree(*keys);
   } else if (kind == "seal" && f.size() == 1 && f[0].size() == 64 &&
              f[0].find_first_not_of("0123456789abcdef") == std::string::npos) {
+    if (peer_seals_.size() >= kMostSeals) return Fault("the other machine sent more sealed calls than a match can hold");
     peer_seals_.push_back(f[0]);
     Flush();
     return;
@@ -327,8 +329,7 @@ void Session::Take(const std::string& message) {
     if (keys && !peer_seals_.empty()) {
       if (Seal(*keys, f[1]) != peer_seals_.front()) return Fault("the other player's call does not match its seal");
       peer_seals_.pop_front();
-      for (char c : *keys) chars_.push_back(c);
-      return;
+      return agree(*keys);
     }
   } else if (kind == "fn" && f.size() == 4) {
     auto id = Whole(f[0]), n = Whole(f[1]), program = Whole(f[2]), call = Whole(f[3]);
@@ -336,11 +337,16 @@ void Session::Take(const std::string& message) {
       if (*n > 10 || !MayPress(static_cast<int>(*n), peer) || ReachOf(static_cast<int>(*n)) == Reach::Local) {
         return Fault("the other player pressed a function key that is not his");
       }
+      const int origin = SideNumber(peer);
+      if (std::count_if(placed_.begin(), placed_.end(), [origin](const Placed& p) { return p.origin == origin; }) >=
+          static_cast<std::ptrdiff_t>(kMostFunctions)) {
+        return Fault("the other machine sent more function keys than a match can hold");
+      }
       // Just past the further of the two points: neither machine has passed it.
       screen::RunPoint at{static_cast<long>(*program), *call};
       if (at < now_) at = now_;
       ++at.call;
-      Place(Placed{at, SideNumber(peer), *id, static_cast<int>(*n)});
+      Place(Placed{at, origin, *id, static_cast<int>(*n)});
       Send("at " + f[0] + " " + std::to_string(at.program) + " " + std::to_string(at.call));
       return;
     }

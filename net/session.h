@@ -79,6 +79,12 @@ class Session final : public screen::KeyFeed {
   std::string Stopped() override;
   int TheirSide(const screen::Question& q) override { return OwnerOf(q) == mine_ ? 0 : SideNumber(Other(mine_)); }
 
+  // What the other machine may have outstanding here at once: its seals not yet opened, its
+  // agreed characters not yet read, its function keys not yet due. A real peer stays far below
+  // (a seal or two, a few questions' keys, the keys one player presses in one wait); more stops
+  // the match, so a modified client cannot grow this machine's memory without end.
+  static constexpr std::size_t kMostSeals = 4, kMostChars = 4096, kMostFunctions = 32;
+
   // Ends the match from this side: the other is told why.
   void Leave(const std::string& why);
   // A hint shown (again every few seconds) while this machine waits and the other has not yet

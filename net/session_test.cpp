@@ -196,5 +196,37 @@ TEST(Session, BadMessagesADesyncAndALostLinkStopWithOneLine) {
   EXPECT_EQ(visitor.Stopped(), "the connection was lost");
 }
 
+// A modified client that floods this machine with what a real peer keeps few of (seals not yet
+// opened, keys not yet read, function keys not yet due) stops the match with one line at the
+// bound; up to the bound the match goes on.
+TEST(Session, FloodsOfSealsKeysAndFunctionKeysStopAtTheirBound) {
+  const std::string seal = "seal " + Seal("14", "x");
+  const std::string keys = "keys " + std::string(2 * 200, '3');  // 200 characters a message
+  const struct {
+    std::string message;
+    std::size_t bound;  // messages that fit
+    std::string fragment;
+  } floods[] = {
+      {seal, Session::kMostSeals, "more sealed calls"},
+      {keys, Session::kMostChars / 200, "more keys"},
+      {"fn 1 10 1 5", Session::kMostFunctions, "more function keys"},
+      {"fn 1 2 1 5", Session::kMostFunctions, "more function keys"},  // the other's own club's F2
+  };
+  for (const auto& flood : floods) {
+    SCOPED_TRACE(flood.message.substr(0, 20));
+    ScriptedLink link;
+    Session visitor(link, Side::Visitor, Side::Visitor);
+    visitor.Asked(Ask(Question::Kind::GoOn, 0, 1), RunPoint{1, 5}, 2);
+    for (std::size_t i = 0; i < flood.bound; ++i) link.inbox.push_back(flood.message);
+    visitor.Wait(0);
+    EXPECT_EQ(visitor.Stopped(), "");
+    link.Sent();
+    link.inbox.push_back(flood.message);
+    visitor.Wait(0);
+    EXPECT_NE(visitor.Stopped().find(flood.fragment), std::string::npos) << visitor.Stopped();
+    EXPECT_EQ(link.Sent(), std::vector<std::string>{"bye " + visitor.Stopped()});
+  }
+}
+
 }  // namespace
 }  // namespace net
