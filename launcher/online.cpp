@@ -94,7 +94,6 @@ int PlayOnline(const Options& options, bool headless) {
   const char* record = std::getenv("FIELDCALL_RECORD");
   if (record == nullptr || *record == '\0') setenv("FIELDCALL_RECORD", "ONLINE.REC", 1);
   net::Session session(*link, mine, hello.side);
-  session.SetWaitingNote(note);
   screen::UseKeyFeed(&session);
   const int status = RunPrograms(headless);
   screen::UseKeyFeed(nullptr);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "screen/aside.h"
 
 namespace net {
 namespace {
@@ -258,12 +257,7 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
     }
     return next();
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (!waiting_since_) waiting_since_ = now;
-  if (!waiting_note_.empty() && counts_.messages_received == 0 && now - noted_ > std::chrono::seconds(5)) {
-    noted_ = now;
-    screen::ShowHint(waiting_note_);
-  }
+  if (!waiting_since_) waiting_since_ = std::chrono::steady_clock::now();
   // The other's call, sealed: this player may type his own meanwhile, and its seal lets the
   // other open his.
   if (sealed && ahead_secret_.empty()) {

@@ -87,9 +87,6 @@ class Session final : public screen::KeyFeed {
 
   // Ends the match from this side: the other is told why.
   void Leave(const std::string& why);
-  // A hint shown (again every few seconds) while this machine waits and the other has not yet
-  // said a word: the room's code for the creator.
-  void SetWaitingNote(std::string note) { waiting_note_ = std::move(note); }
   const SessionCounts& counts() const { return counts_; }
   // The side whose player answers the question asked now, and a question.
   Side OwnerNow(const screen::RunPoint& at) const;
@@ -136,8 +133,6 @@ class Session final : public screen::KeyFeed {
 
   std::string typed_;                           // this player's keys of the question asked now
   std::optional<std::chrono::steady_clock::time_point> waiting_since_;
-  std::string waiting_note_;
-  std::chrono::steady_clock::time_point noted_{};
   std::deque<Group> outbox_;
   std::deque<std::string> peer_seals_;          // the other's seals not yet opened
   std::string ahead_;                           // keys typed ahead while the other calls

@@ -43,6 +43,9 @@ struct Process {
   std::string last_coach_path;
 };
 
+// The coach's view: the program waits for any key (asked: the words for it).
+void CoachWaits(detail::Runtime& r, const std::string& asked);
+
 // Opens FIELDCALL_COACH for the program starting (a later program appends to the same file).
 void OpenCoachFile(Process& p, const std::string& path) {
   if (path.empty()) {
@@ -207,8 +210,9 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     bool script_goes_on = status == kStatusOk && detail::ScriptPending();
     if (r.host != nullptr && (status == kStatusOk || status == kStatusFatal) && r.host->HasLiveKeyboard() &&
         !script_goes_on && (hold_final_picture || status == kStatusFatal)) {
-      // The picture stays until a key: the coach says so for as long as it waits.
-      CoachWaitsForKey("Press any key to go on.");
+      // The picture stays until a key: the coach says so for as long as it waits. The key is
+      // this player's own also in a match on two machines (it reaches no program).
+      CoachWaits(r, "Press any key to go on.");
       r.host->HoldFinalPicture(p.surface);
       CoachAsksNothing();
       std::optional<KeyEvent> after = r.host->PollKey();
@@ -424,10 +428,10 @@ void CoachAsks(const std::string& asked_here, const std::string& keys, std::vect
   CoachChanged(r, new_text ? asked : "");
 }
 
-void CoachWaitsForKey(const std::string& asked_here) {
-  detail::Runtime& r = detail::R();
+namespace {
+
+void CoachWaits(detail::Runtime& r, const std::string& asked) {
   if (r.coach == nullptr) return;
-  const std::string asked = Online(r, asked_here);
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked || !v.any_key;
   v.asked = asked;
@@ -435,6 +439,13 @@ void CoachWaitsForKey(const std::string& asked_here) {
   v.any_key = true;
   v.codes.clear();
   CoachChanged(r, new_text ? asked : "");
+}
+
+}  // namespace
+
+void CoachWaitsForKey(const std::string& asked) {
+  detail::Runtime& r = detail::R();
+  CoachWaits(r, Online(r, asked));
 }
 
 void CoachAsksNothing() {

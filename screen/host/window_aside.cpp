@@ -15,9 +15,26 @@ constexpr int kHintFadeSteps = 10;
 
 WindowAside::~WindowAside() { ReleaseTextures(); }
 
+namespace {
+
+// One row of text for the strip: the half-row margins of the painted block cut off, the rest
+// see-through but the glyphs.
+AsidePicture StripRow(const AsideLine& line) {
+  AsidePicture picture = PaintAside({line}, 0, 0, -1);
+  AsidePicture row;
+  row.width = picture.width;
+  row.height = kCellHeight;
+  row.argb.assign(picture.argb.begin() + (kCellHeight / 2) * picture.width,
+                  picture.argb.begin() + (kCellHeight / 2 + kCellHeight) * picture.width);
+  return row;
+}
+
+}  // namespace
+
 void WindowAside::ReleaseTextures() {
-  for (SDL_Texture** t : {&card_, &hint_, &question_, &coach_text_}) Drop(*t);
+  for (SDL_Texture** t : {&card_, &hint_, &question_, &coach_text_, &room_}) Drop(*t);
   coach_stale_ = true;
+  room_columns_ = -1;
 }
 
 SDL_Texture* WindowAside::Make(const AsidePicture& picture, int* w, int* h) {
@@ -53,16 +70,16 @@ void WindowAside::ShowHint(const std::string& text, double now_s) {
   Drop(hint_);
   hint_alpha_ = 0;
   if (text.empty()) return;
-  AsidePicture picture = PaintAside({{{7, text}}}, 0, 0, -1);
-  // Only the text row is shown: cut the half-row margins off.
-  AsidePicture row;
-  row.width = picture.width;
-  row.height = kCellHeight;
-  row.argb.assign(picture.argb.begin() + (kCellHeight / 2) * picture.width,
-                  picture.argb.begin() + (kCellHeight / 2 + kCellHeight) * picture.width);
-  hint_ = Make(row, &hint_w_, &hint_h_);
+  hint_ = Make(StripRow({{7, text}}), &hint_w_, &hint_h_);
   hint_since_s_ = now_s;
   hint_alpha_ = HintAlphaAt(now_s);
+}
+
+void WindowAside::ShowRoom(const std::string& code, const std::string& line) {
+  room_code_ = code;
+  room_line_ = line;
+  Drop(room_);
+  room_columns_ = -1;
 }
 
 void WindowAside::ShowQuestion(const std::string& text) {
@@ -131,11 +148,28 @@ void WindowAside::DrawCoach(const WindowLayout& layout) {
   SDL_RenderCopy(renderer_, coach_text_, nullptr, &dst);
 }
 
+void WindowAside::DrawRoom(const AsideRect& strip) {
+  if (room_code_.empty()) return;
+  // As much of the line as the strip holds at the font's own size.
+  const int columns = strip.width / kCellWidth - 2;
+  if (columns != room_columns_) {
+    Drop(room_);
+    room_ = Make(StripRow(RoomLine(room_code_, room_line_, columns)), &room_w_, &room_h_);
+    room_columns_ = columns;
+  }
+  if (!room_) return;
+  AsideRect at = PlaceAside(strip, room_w_, room_h_, 1);
+  SDL_Rect dst{at.x, at.y, at.width, at.height};
+  SDL_RenderCopy(renderer_, room_, nullptr, &dst);
+}
+
 void WindowAside::Draw(int out_w, int out_h, const WindowLayout& layout) {
   const PictureLayout& picture = layout.picture;
-  // The hint strip: under the picture, the text centred on it, never over the picture.
+  // The hint strip: under the picture, the text centred on it, never over the picture; the
+  // room stands there while no hint does.
+  const AsideRect strip = HintStrip(picture, out_w);
+  if (picture.height > 0 && !(hint_ && hint_alpha_ > 0)) DrawRoom(strip);
   if (hint_ && hint_alpha_ > 0 && picture.height > 0) {
-    AsideRect strip{0, picture.y + picture.height, out_w, kHintStripHeight};
     AsideRect at = PlaceAside(strip, hint_w_, hint_h_, 1);
     // The text row alone: the margin cells of the painted block are transparent.
     SDL_Rect dst{at.x, at.y, at.width, at.height};

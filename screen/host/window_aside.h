@@ -1,5 +1,5 @@
 // What the window shows beside the emulated picture, never in it: the hint strip under the
-// picture (fading after a few seconds), the play card F11 shows over the field band, a question
+// picture (a hint fading after a few seconds, else the room of a match on two machines), the play card F11 shows over the field band, a question
 // in a box over the picture, and the coach beside the picture or in a strip under it. Painted
 // from the VGA font into SDL textures; only the window host uses it.
 #pragma once
@@ -32,6 +32,9 @@ class WindowAside {
   bool ToggleCard();
   // A hint, shown from real time now_s; "" takes it away.
   void ShowHint(const std::string& text, double now_s);
+  // The room of a match on two machines, in the hint strip whenever no hint stands there; an
+  // empty code takes it away.
+  void ShowRoom(const std::string& code, const std::string& line);
   void ShowQuestion(const std::string& text);
   void SetCoach(const CoachView& view);
   // News of the window's own (a screenshot written): the coach's latest line until it next speaks.
@@ -53,6 +56,7 @@ class WindowAside {
   }
   int HintAlphaAt(double now_s) const;
   void DrawCoach(const WindowLayout& layout);
+  void DrawRoom(const AsideRect& strip);
 
   SDL_Renderer* renderer_ = nullptr;
   std::vector<AsideLine> card_lines_;
@@ -63,6 +67,10 @@ class WindowAside {
   int hint_w_ = 0, hint_h_ = 0;
   double hint_since_s_ = 0.0;
   int hint_alpha_ = 0;
+  std::string room_code_, room_line_;
+  // The room's texture, made for one width of the strip.
+  SDL_Texture* room_ = nullptr;
+  int room_w_ = 0, room_h_ = 0, room_columns_ = -1;
   SDL_Texture* question_ = nullptr;
   int question_w_ = 0, question_h_ = 0;
   CoachView coach_;

@@ -123,6 +123,10 @@ class WindowHost final : public Host {
     aside_.ShowHint(text, clock_.Seconds());
     Redraw();
   }
+  void ShowRoom(const std::string& code, const std::string& line) override {
+    aside_.ShowRoom(code, line);
+    Redraw();
+  }
   void ShowQuestion(const std::string& text) override {
     aside_.ShowQuestion(text);
     Redraw();

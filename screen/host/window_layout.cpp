@@ -110,6 +110,22 @@ std::vector<AsideLine> CoachText(const CoachView& view, int columns, int rows, b
   return out;
 }
 
+AsideRect HintStrip(const PictureLayout& picture, int window_width) {
+  return AsideRect{0, picture.y + picture.height, window_width, kHintStripHeight};
+}
+
+AsideLine RoomLine(const std::string& code, const std::string& line, int columns) {
+  if (code.empty() || columns <= 0) return {};
+  const std::size_t room = static_cast<std::size_t>(columns);
+  const std::size_t at = line.find(code);
+  if (!line.empty() && line.size() <= room) {
+    if (at == std::string::npos) return {{7, line}};
+    return {{7, line.substr(0, at)}, {14, code}, {7, line.substr(at + code.size())}};
+  }
+  if (code.size() + 5 <= room) return {{7, "room "}, {14, code}};
+  return {{14, code.substr(0, room)}};
+}
+
 AsideRect CardArea(const PictureLayout& picture) {
   // Rows 8 to 25 of the 25 text rows.
   const int top = static_cast<int>(static_cast<long long>(picture.height) * 7 * kCellHeight / kHeight);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/host/aside_text.h"
@@ -48,6 +49,13 @@ int CoachFactor(const WindowLayout& layout);
 // question, the latest news, the running account and the codes; in a strip the question and the
 // news only. Lines past rows are dropped (the account's oldest first).
 std::vector<AsideLine> CoachText(const CoachView& view, int columns, int rows, bool panel);
+
+// The strip under the picture, as wide as the window, where hints and the room stand.
+AsideRect HintStrip(const PictureLayout& picture, int window_width);
+
+// The room of a match on two machines for a strip of columns text cells: the whole line, its
+// code picked out, when it fits; else "room CODE"; else the code alone (cut to the columns).
+AsideLine RoomLine(const std::string& code, const std::string& line, int columns);
 
 // Where the play card may stand on the picture: the field and drive-chart bands under the
 // message row (row 7), so the scoreboard, the message row and the side panels stay in sight.
