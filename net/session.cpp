@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "screen/coach.h"
 
 namespace net {
 namespace {
@@ -161,7 +162,14 @@ void Session::Asked(const screen::Question& q, const screen::RunPoint& at, std::
 bool Session::LocalFunction(int n, const screen::RunPoint& at) {
   now_ = at;
   if (ReachOf(n) == Reach::Local) return true;
-  if (!MayPress(n, mine_) || !stopped_.empty()) return false;
+  if (!MayPress(n, mine_)) {
+    // F1 and F2: the other player's club is his to hand to the computer.
+    const std::string& theirs = question_.clubs[n == 1 ? 0 : 1];
+    screen::CoachSays("F" + std::to_string(n) + " is for " + (theirs.empty() ? n == 1 ? "the visitor" : "the home club" : theirs) +
+                      ", the other player's club: yours is F" + std::to_string(3 - n) + ".");
+    return false;
+  }
+  if (!stopped_.empty()) return false;
   const std::uint64_t id = next_id_++;
   asked_places_[id] = n;
   Send("fn " + std::to_string(id) + " " + std::to_string(n) + " " + std::to_string(at.program) + " " +
@@ -169,7 +177,7 @@ bool Session::LocalFunction(int n, const screen::RunPoint& at) {
   return false;
 }
 
-void Session::DueFunctions(const screen::RunPoint& at, std::vector<int>& out) {
+void Session::DueFunctions(const screen::RunPoint& at, std::vector<Due>& out) {
   now_ = at;
   while (link_.Pending()) {
     std::optional<std::string> m = link_.Receive(0);
@@ -180,7 +188,7 @@ void Session::DueFunctions(const screen::RunPoint& at, std::vector<int>& out) {
     const Placed p = placed_.front();
     placed_.erase(placed_.begin());
     if (p.n == 3 && p.origin != 0) time_out_side_ = p.origin == 1 ? Side::Visitor : Side::Home;
-    out.push_back(p.n);
+    out.push_back(Due{p.n, p.origin != 0});
   }
 }
 

@@ -71,7 +71,7 @@ class Session final : public screen::KeyFeed {
 
   void Asked(const screen::Question& q, const screen::RunPoint& at, std::uint64_t digest) override;
   bool LocalFunction(int n, const screen::RunPoint& at) override;
-  void DueFunctions(const screen::RunPoint& at, std::vector<int>& out) override;
+  void DueFunctions(const screen::RunPoint& at, std::vector<Due>& out) override;
   bool Holding() override { return !asked_places_.empty(); }
   std::optional<char> Char(const screen::RunPoint& at,
                            const std::function<std::optional<char>(bool must)>& local) override;

@@ -128,7 +128,12 @@ TEST(Session, TheOffenceTypesAheadUnderSeal) {
 TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
   ScriptedLink link;
   Session visitor(link, Side::Visitor, Side::Visitor);
-  std::vector<int> due;
+  std::vector<Session::Due> due;
+  auto keys = [&due] {
+    std::vector<int> n;
+    for (const Session::Due& d : due) n.push_back(d.n);
+    return n;
+  };
   EXPECT_TRUE(visitor.LocalFunction(6, RunPoint{1, 90}));
   EXPECT_FALSE(visitor.LocalFunction(2, RunPoint{1, 90}));  // the home club's key
   EXPECT_FALSE(visitor.Holding());
@@ -141,7 +146,7 @@ TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
   visitor.DueFunctions(RunPoint{1, 149}, due);
   EXPECT_TRUE(due.empty());
   visitor.DueFunctions(RunPoint{1, 150}, due);
-  EXPECT_EQ(due, std::vector<int>{10});
+  EXPECT_EQ(keys(), std::vector<int>{10});
 
   // The other's F3, asked for at a point this machine has passed: placed after this one's.
   due.clear();
@@ -150,7 +155,7 @@ TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
   EXPECT_TRUE(due.empty());
   EXPECT_EQ(link.Sent(), (std::vector<std::string>{"at 4 1 161"}));
   visitor.DueFunctions(RunPoint{1, 161}, due);
-  EXPECT_EQ(due, std::vector<int>{3});
+  EXPECT_EQ(keys(), std::vector<int>{3});
   // The time-out menu is then the home player's.
   visitor.Asked(Ask(Question::Kind::TimeOut, 0, 1), RunPoint{1, 170}, 1);
   EXPECT_EQ(visitor.OwnerNow(RunPoint{1, 170}), Side::Home);

@@ -45,7 +45,11 @@ class KeyFeed {
   // here only (it changes nothing of the match).
   virtual bool LocalFunction(int n, const RunPoint& at) = 0;
   // The agreed function keys due at this point, in order, taken off the feed.
-  virtual void DueFunctions(const RunPoint& at, std::vector<int>& out) = 0;
+  struct Due {
+    int n = 0;
+    bool pressed = true;  // false: the feed's own (the save before every snap), not told to the coach
+  };
+  virtual void DueFunctions(const RunPoint& at, std::vector<Due>& out) = 0;
   // True while the run must not pass this point: a function key of this player waits to be
   // placed by the other machine.
   virtual bool Holding() = 0;

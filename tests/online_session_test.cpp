@@ -62,7 +62,8 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   auto [a, b] = LinkedPair();
   Session visitor(*a, Side::Visitor, Side::Visitor), home(*b, Side::Home, Side::Visitor);
   Played v, h;
-  std::thread other([&] { h = PlayOn(home, "202020{F2}", dir_.path(), "home"); });
+  // The home player's F1 is not his: it stays on his machine, and changes nothing.
+  std::thread other([&] { h = PlayOn(home, "20{F1}2020{F2}", dir_.path(), "home"); });
   v = PlayOn(visitor, "PNxH202020{F1}xxxx", dir_.path(), "visitor");
   a.reset();
   other.join();
@@ -74,16 +75,17 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   EXPECT_EQ(v.save, h.save);
 
   // Each coach names the club whose question the other player answers; the offence's player is
-  // told he may type his call while the defence's is sealed. Nobody waits for his own club.
+  // told he may type his call while the defence's is sealed. Nobody waits for his own club, and
+  // the save both machines make before every snap is not told as an F9 nobody pressed.
   const struct {
     const std::string& coach;
     std::vector<std::string> waits, never;
   } coaches[] = {
       {h.coach,
        {"waiting for the visitor's coin-toss call.", "waiting for the visitor's kick-off choice.",
-        "waiting for BUF's call.", "waiting for BUF to go on."},
-       {"waiting for ATL", "waiting for the home club"}},
-      {v.coach, {"waiting for ATL's call, sealed: type your own call now"}, {"waiting for BUF", "waiting for the visitor"}},
+        "waiting for BUF's call.", "waiting for BUF to go on.", "F1 is for BUF, the other player's club: yours is F2."},
+       {"waiting for ATL", "waiting for the home club", "F9:"}},
+      {v.coach, {"waiting for ATL's call, sealed: type your own call now"}, {"waiting for BUF", "waiting for the visitor", "F9:"}},
   };
   for (const auto& c : coaches) {
     for (const std::string& line : c.waits) EXPECT_NE(c.coach.find("\t" + line), std::string::npos) << line << "\n" << c.coach;

@@ -109,7 +109,7 @@ void RunHandler(Runtime& r, int n) {
     ~Release() { r.in_handler = false; }
   } release{r};
   handler();
-  Tell([n](DialogueWatcher& w) { w.FunctionKeyServed(n); });
+  if (!r.unannounced) Tell([n](DialogueWatcher& w) { w.FunctionKeyServed(n); });
 }
 
 // A character handed to the program.
@@ -280,11 +280,15 @@ void ServeFeed(Runtime& r) {
     r.live_functions.pop_front();
     LocalFunction(r, n);
   }
-  std::vector<int> due;
+  std::vector<KeyFeed::Due> due;
   for (;;) {
     due.clear();
     r.feed->DueFunctions(PointOf(r), due);
-    for (int n : due) DeliverFunction(r, n);
+    for (const KeyFeed::Due& d : due) {
+      r.unannounced = !d.pressed;
+      DeliverFunction(r, d.n);
+      r.unannounced = false;
+    }
     if (!r.feed->Holding()) break;
     IdleForFeed(r);
     PollLive(r);

@@ -115,6 +115,7 @@ struct Runtime {
   long feed_base = 0;
   Question question;
   bool unrecorded = false;       // a key acting on this machine only is being served
+  bool unannounced = false;      // a key the feed serves of its own: the coach is not told
   long script_base = 0;          // programs before the one that loaded the script
   std::deque<char> typeahead;  // live characters not yet read
   std::deque<int> live_functions;
