@@ -213,6 +213,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       // The picture stays until a key: the coach says so for as long as it waits. The key is
       // this player's own also in a match on two machines (it reaches no program).
       CoachWaits(r, "Press any key to go on.");
+      p.coach_file.Flush();
       r.host->HoldFinalPicture(p.surface);
       CoachAsksNothing();
       std::optional<KeyEvent> after = r.host->PollKey();

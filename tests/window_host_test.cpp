@@ -82,12 +82,15 @@ TEST(WindowHost, SmokeUnderXvfb) {
 
 class Program {
  public:
-  // Starts the program in dir, in a window unless settings say otherwise ("NAME=value").
-  Program(const std::string& name, const fs::path& dir, const std::vector<std::string>& settings = {}) {
+  // Starts the program in dir, in a window unless settings say otherwise ("NAME=value"), with
+  // its arguments and, when err is given, its error stream written there.
+  Program(const std::string& name, const fs::path& dir, const std::vector<std::string>& settings = {},
+          const std::vector<std::string>& args = {}, const fs::path& err = {}) {
     std::string exe = (testing_support::BinDir() / name).string();
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(100);
+      if (!err.empty() && !freopen(err.c_str(), "w", stderr)) _exit(102);
       for (const char* v : {"FIELDCALL_CLOCK", "FIELDCALL_KEYS", "FIELDCALL_KEYS_FILE", "FIELDCALL_SCREENSHOT",
                             "FIELDCALL_TRACE", "FIELDCALL_SEED", kInner}) {
         unsetenv(v);
@@ -98,7 +101,10 @@ class Program {
         std::size_t eq = setting.find('=');
         setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
       }
-      execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{exe.data()};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(101);
     }
   }
@@ -154,8 +160,8 @@ class WindowHostInXvfb : public ::testing::Test {
     if (display_) XCloseDisplay(display_);
   }
 
-  // The program's top-level window, once it is mapped.
-  Window FindWindow(std::chrono::milliseconds limit) {
+  // The program's top-level window, once it is mapped (not the one given: another program's).
+  Window FindWindow(std::chrono::milliseconds limit, Window other = 0) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       Window root_return, parent;
@@ -167,7 +173,7 @@ class WindowHostInXvfb : public ::testing::Test {
           XWindowAttributes attributes;
           bool match = XFetchName(display_, children[i], &name) && name && std::string(name) == "FIELDCALL" &&
                        XGetWindowAttributes(display_, children[i], &attributes) &&
-                       attributes.map_state == IsViewable;
+                       attributes.map_state == IsViewable && children[i] != other;
           if (name) XFree(name);
           if (match) {
             Window w = children[i];
@@ -580,6 +586,92 @@ TEST_F(WindowHostInXvfb, PlayCardAndHintStayOutOfThePicture) {
   EXPECT_EQ(ReadFile(trace).substr(at, 6), "KEY\t1\n");
   Close(w);
   EXPECT_EQ(chain.Wait(5s), std::optional<int>(screen::kStatusOk));
+}
+
+// Lit pixels of colour in the strip under the picture, where the room stands.
+int StripPixels(const Capture& c, std::uint32_t colour) {
+  screen::AsideRect r = screen::HintStrip(screen::LayoutWindow(c.width, c.height).picture, c.width);
+  int n = 0;
+  for (int y = r.y; y < std::min(c.height, r.y + r.height); ++y) {
+    for (int x = r.x; x < std::min(c.width, r.x + r.width); ++x) n += c.at(x, y) == colour;
+  }
+  return n;
+}
+
+// A match on two machines through a relay: the creator's window shows the room in the strip
+// under the picture, also mid-match and at 640x480, never over the picture; the joiner's window
+// holds each program's last picture for his own key, and his coach says so instead of making him
+// wait for the other player.
+TEST_F(WindowHostInXvfb, OnlineRoomStaysUnderThePictureAndTheLastPictureWaitsForThisPlayer) {
+  Program relay("fieldcall-relay", dir_, {}, {"--listen", "127.0.0.1:0"}, dir_ / "relay.err");
+  std::string url;
+  for (int i = 0; i < 200 && url.empty(); ++i) {
+    const std::string err = ReadFile(dir_ / "relay.err");
+    const std::size_t at = err.find("listening on ");
+    if (at != std::string::npos && err.find('\n', at) != std::string::npos) {
+      url = "ws://" + err.substr(at + 13, err.find('\n', at) - at - 13);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(url.empty()) << ReadFile(dir_ / "relay.err");
+  for (const char* side : {"a", "b"}) {
+    fs::create_directories(dir_ / side);
+    for (const char* f : {"TMDO.DAT", "TMDD.DAT"}) fs::copy_file(testing_support::BinDir() / f, dir_ / side / f);
+  }
+  // The creator's script plays him to the first call, the joiner's (the home club's defence);
+  // the virtual clock runs the animations at ten times their pace.
+  Program creator("fieldcall", dir_, {"FIELDCALL_SEED=5", "FIELDCALL_CLOCK=virtual", "FIELDCALL_KEYS=11{Enter}31{Enter}YNPNxH"},
+                  {"--data", (dir_ / "a").string(), "--online", url}, dir_ / "a.err");
+  Window w = FindWindow(10s);
+  ASSERT_NE(w, 0u);
+  std::string room;
+  for (int i = 0; i < 200 && room.empty(); ++i) {
+    const std::string err = ReadFile(dir_ / "a.err");
+    if (err.rfind("room ", 0) == 0 && err.find('\n') != std::string::npos) room = err.substr(5, err.find('\n') - 5);
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(room.empty()) << ReadFile(dir_ / "a.err");
+  // The field, drawn once the match has come to the joiner's call (the message row's prompt).
+  ASSERT_TRUE(Shows(w, 380, 140, screen::ColourRgb(2), 20s)) << std::hex << PictureColour(w, 380, 140);
+  std::this_thread::sleep_for(300ms);
+  const std::uint32_t code_colour = screen::ColourRgb(14);
+  for (int size = 0; size < 2; ++size) {
+    if (size == 1) {
+      XResizeWindow(display_, w, 640, 480);
+      XFlush(display_);
+      for (int i = 0; i < 100 && CaptureWindow(display_, w).width != 640; ++i) std::this_thread::sleep_for(50ms);
+      std::this_thread::sleep_for(300ms);
+    }
+    Capture c = CaptureWindow(display_, w);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    // Sixteen letters and digits of the code in yellow, under the picture.
+    EXPECT_GT(StripPixels(c, code_colour), 16 * 8) << "no room under the picture";
+    EXPECT_EQ(PictureColour(w, 380, 140), screen::ColourRgb(2));
+  }
+
+  Program joiner("fieldcall", dir_, {"FIELDCALL_CLOCK=virtual", "FIELDCALL_COACH=" + (dir_ / "b.coach").string()},
+                 {"--data", (dir_ / "b").string(), "--online", url, "--room", room}, dir_ / "b.err");
+  Window v = FindWindow(10s, w);
+  ASSERT_NE(v, 0u);
+  // The title's and the set-up's last pictures: each waits for a key of the joiner's own.
+  for (int held = 1; held <= 2; ++held) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < 200; ++i) {
+      const std::string coach = ReadFile(dir_ / "b.coach");
+      std::size_t from = 0;
+      int n = 0;
+      while ((from = coach.find("\tPress any key to go on.\n", from)) != std::string::npos) ++n, ++from;
+      if (n >= held) {
+        at = 0;
+        break;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(at, std::string::npos) << ReadFile(dir_ / "b.coach");
+    Key(v, XK_space);
+  }
+  ASSERT_NE(WaitForText(dir_ / "b.coach", "is on defence and calls first", 20s), std::string::npos) << ReadFile(dir_ / "b.coach");
+  EXPECT_EQ(ReadFile(dir_ / "b.coach").find("waiting for the other player: Press any key"), std::string::npos);
 }
 
 }  // namespace

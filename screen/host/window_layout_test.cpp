@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "screen/surface/surface.h"
 
 namespace screen {
@@ -163,6 +165,40 @@ TEST(WindowLayout, CoachTextWrapsAndFits) {
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(CoachText(v, 30, 5, true).size(), 5u);
   EXPECT_TRUE(CoachText(v, 0, 5, true).empty());
+}
+
+// The room in the strip: the whole line with its code picked out where the strip holds it, else
+// the code with its word, else as much of the code as fits.
+TEST(WindowLayout, RoomLineFitsTheStrip) {
+  const std::string code = "abcdefghijkmnpqr";
+  const std::string line = "room " + code + ": your friend joins with --room " + code;
+  auto text = [](const AsideLine& l) {
+    std::string s;
+    for (const AsideSpan& span : l) s += span.text;
+    return s;
+  };
+  const struct {
+    int columns;
+    std::string shown;
+  } cases[] = {
+      {static_cast<int>(line.size()), line},
+      {static_cast<int>(line.size()) - 1, "room " + code},
+      {21, "room " + code},
+      {20, code},
+      {8, "abcdefgh"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    const AsideLine shown = RoomLine(code, line, c.columns);
+    EXPECT_EQ(text(shown), c.shown);
+    // The code (its first letters) stands out in yellow.
+    if (!shown.empty()) {
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                              [&](const AsideSpan& s) { return s.colour == 14 && code.rfind(s.text, 0) == 0; }));
+    }
+  }
+  EXPECT_TRUE(RoomLine("", line, 80).empty());
 }
 
 }  // namespace

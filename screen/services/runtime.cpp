@@ -391,8 +391,12 @@ void CheckPointServing(Runtime& r, Runtime::Check check) {
 
 void PresentIfChanged() {
   Runtime& r = R();
-  // The trace is current whenever the program waits on real time (someone may be watching).
-  if (!r.settings.virtual_clock) r.trace->Flush();
+  // The trace and the coach's lines are current whenever the program waits on real time or in
+  // a window (someone may be watching).
+  if (!r.settings.virtual_clock || r.host->HasLiveKeyboard()) {
+    r.trace->Flush();
+    if (r.coach_file != nullptr) r.coach_file->Flush();
+  }
   if (r.surface->version != r.presented_version) {
     r.host->Present(*r.surface);
     r.presented_version = r.surface->version;
