@@ -425,6 +425,9 @@ void CoachAsks(const std::string& asked_here, const std::string& keys, std::vect
   v.asked = asked;
   v.keys = keys;
   v.any_key = false;
+  // The codes of the other player's question are not this player's to type (not even the call
+  // he types ahead, which is of the other list).
+  if (asked != asked_here) codes.clear();
   v.codes = std::move(codes);
   CoachChanged(r, new_text ? asked : "");
 }

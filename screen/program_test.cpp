@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "screen/host/record.h"
+#include "screen/key_feed.h"
 #include "screen/services.h"
 #include "testing/support.h"
 
@@ -343,6 +344,60 @@ TEST_F(ProgramRun, ARealClockRecordingReplaysAtTheSamePointsOnTheVirtualClock) {
   EXPECT_EQ(replayed.f4_at, recorded.f4_at);
   EXPECT_EQ(replayed.typed, "ab");
   EXPECT_EQ(replayed.draw, recorded.draw);
+}
+
+// A feed for one machine of a match on two: every question is the other player's, the home's
+// (his side when the question names none); its keys never come.
+class TheirFeed final : public KeyFeed {
+ public:
+  void Asked(const Question&, const RunPoint&, std::uint64_t) override {}
+  bool LocalFunction(int, const RunPoint&) override { return true; }
+  void DueFunctions(const RunPoint&, std::vector<Due>&) override {}
+  bool Holding() override { return false; }
+  std::optional<char> Char(const RunPoint&, const std::function<std::optional<char>(bool)>&) override { return std::nullopt; }
+  void Wait(double) override {}
+  std::string Stopped() override { return ""; }
+  int TheirSide(const Question& q) override { return q.side == 0 ? 2 : q.side; }
+};
+
+// The coach of the machine whose player waits names the club whose question it is, in the shape
+// of the question; the player who may type his call ahead is told so; the codes of the other's
+// question are not listed; before the clubs are known the question itself is shown.
+TEST(Coach, TheOtherPlayersQuestionIsShownAsHisToWaitFor) {
+  using K = Question::Kind;
+  const struct {
+    K kind;
+    int side;
+    bool next_calls;
+    const char* visitor;
+    std::string shown;
+  } cases[] = {
+      {K::DefenceCall, 2, false, "BUF", "waiting for ATL's call."},
+      {K::DefenceCall, 2, true, "BUF",
+       "waiting for ATL's call, sealed: type your own call now; neither sees the other's before both are in."},
+      {K::OffenceCall, 1, false, "BUF", "waiting for BUF's call."},
+      {K::FourthDown, 1, false, "BUF", "waiting for BUF's 4th-down choice."},
+      {K::Penalty, 2, false, "BUF", "waiting for ATL's penalty decision."},
+      {K::TimeOut, 0, false, "BUF", "waiting for ATL's time-out choice."},
+      {K::CoinToss, 1, false, "", "waiting for the visitor's coin-toss call."},  // before the clubs are read
+      {K::KickOff, 1, false, "BUF", "waiting for BUF's kick-off choice."},
+      {K::GoOn, 0, false, "BUF", "waiting for ATL to go on."},
+      {K::Other, 0, false, "", "waiting for the other player: Type the club's number."},
+  };
+  TheirFeed feed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Settings s;
+    s.feed = &feed;
+    s.keep_picture = true;
+    RunResult run = RunProgramHere("game", s, [&] {
+      Asking(c.kind, c.side, c.next_calls, c.visitor, *c.visitor != '\0' ? "ATL" : "");
+      CoachAsks("Type the club's number.", "0123456789", {{{15, "10 "}, {11, "3-4"}}});
+    });
+    EXPECT_EQ(run.status, kStatusOk);
+    EXPECT_EQ(run.coach.asked, c.shown);
+    EXPECT_TRUE(run.coach.codes.empty());
+  }
 }
 
 }  // namespace
