@@ -220,9 +220,14 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
                                   const std::function<std::optional<char>(bool must)>& local) {
   now_ = at;
   while (std::optional<std::string> m = link_.Receive(0)) Take(*m);
-  auto next = [this] {
-    char c = chars_.front();
-    chars_.pop_front();
+  // Each question's keys come from its owner's side only: keys of the other's that arrive while
+  // the question is this player's wait for the other's next question (a peer that sends more
+  // than his questions read then differs at the next digest).
+  const bool own = OwnerNow(at) == mine_;
+  std::deque<char>& agreed = own ? own_chars_ : peer_chars_;
+  auto next = [this, &agreed] {
+    char c = agreed.front();
+    agreed.pop_front();
     if (waiting_since_) {
       const bool call = question_.kind == screen::Question::Kind::DefenceCall ||
                         question_.kind == screen::Question::Kind::OffenceCall;
@@ -234,11 +239,11 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
     }
     return c;
   };
-  if (!chars_.empty()) return next();
+  if (!agreed.empty()) return next();
   if (!stopped_.empty()) return std::nullopt;
   const bool sealed = question_at_.program == at.program && question_.kind == screen::Question::Kind::DefenceCall &&
                       question_.next_calls;
-  if (OwnerNow(at) == mine_) {
+  if (own) {
     if (!ahead_.empty()) {
       // The keys typed ahead answer this player's first question since.
       if (ahead_secret_.empty()) {
@@ -246,14 +251,14 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
       } else {
         Send("open " + Hex(ahead_) + " " + ahead_secret_);
       }
-      for (char c : ahead_) chars_.push_back(c);
+      own_chars_.assign(ahead_.begin(), ahead_.end());
       ahead_.clear();
       ahead_secret_.clear();
       return next();
     }
     std::optional<char> c = local(true);
     if (!c) return std::nullopt;
-    chars_.push_back(*c);
+    own_chars_.push_back(*c);
     if (sealed) {
       typed_ += *c;
       if (typed_.size() >= static_cast<std::size_t>(std::max(1, question_.count))) {
@@ -315,8 +320,8 @@ void Session::Take(const std::string& message) {
     return;
   }
   auto agree = [this](const std::string& keys) {
-    if (chars_.size() + keys.size() > kMostChars) return Fault("the other machine sent more keys than a match can hold");
-    chars_.insert(chars_.end(), keys.begin(), keys.end());
+    if (peer_chars_.size() + keys.size() > kMostChars) return Fault("the other machine sent more keys than a match can hold");
+    peer_chars_.insert(peer_chars_.end(), keys.begin(), keys.end());
   };
   if (kind == "keys" && f.size() == 1) {
     if (auto keys = Unhex(f[0])) return agree(*keys);

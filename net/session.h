@@ -126,7 +126,7 @@ class Session final : public screen::KeyFeed {
   SnapHashes hashes_;
   Side time_out_side_;
 
-  std::deque<char> chars_;                      // agreed characters not yet read
+  std::deque<char> own_chars_, peer_chars_;     // agreed characters not yet read, by side
   std::vector<Placed> placed_;                  // agreed function keys, in order of place
   std::map<std::uint64_t, int> asked_places_;   // this player's keys waiting for their place
   std::uint64_t next_id_ = 1;

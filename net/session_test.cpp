@@ -123,6 +123,24 @@ TEST(Session, TheOffenceTypesAheadUnderSeal) {
   EXPECT_EQ(other.Sent(), (std::vector<std::string>{"bye the other player's call does not match its seal"}));
 }
 
+// Keys of the other machine never answer this player's question: a modified client that sends
+// its own keys for this player's call keeps them for its next question, and this player's call
+// is his own.
+TEST(Session, TheOthersKeysNeverAnswerThisPlayersQuestion) {
+  ScriptedLink link;
+  Session visitor(link, Side::Visitor, Side::Visitor);
+  Player player{"14"};
+  auto local = [&](bool must) { return player(must); };
+  visitor.Asked(Ask(Question::Kind::DefenceCall, 1, 2, false), RunPoint{1, 500}, 7);
+  link.inbox.push_back("keys 3939");
+  EXPECT_EQ(visitor.Char(RunPoint{1, 500}, local), '1');
+  EXPECT_EQ(visitor.Char(RunPoint{1, 500}, local), '4');
+  visitor.Asked(Ask(Question::Kind::OffenceCall, 2), RunPoint{1, 510}, 8);
+  EXPECT_EQ(visitor.Char(RunPoint{1, 510}, local), '9');
+  EXPECT_EQ(visitor.Char(RunPoint{1, 510}, local), '9');
+  EXPECT_EQ(visitor.Stopped(), "");
+}
+
 // A function key of this player holds the run until the other machine places it just past
 // the further point; one of the other's is placed here and answered. F6 acts at once, here only.
 TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
