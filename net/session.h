@@ -77,6 +77,7 @@ class Session final : public screen::KeyFeed {
                            const std::function<std::optional<char>(bool must)>& local) override;
   void Wait(double seconds) override;
   std::string Stopped() override;
+  void Ended(const std::string& line) override { Leave(line); }
   int TheirSide(const screen::Question& q) override { return OwnerOf(q) == mine_ ? 0 : SideNumber(Other(mine_)); }
 
   // What the other machine may have outstanding here at once: its seals not yet opened, its

@@ -61,6 +61,9 @@ class KeyFeed {
   virtual void Wait(double seconds) = 0;
   // Not empty: the match cannot go on; the one line to end it with.
   virtual std::string Stopped() = 0;
+  // The program stopped here with this line (a fatal error, a used-up key script): the other
+  // machine is told why before this one holds its last picture.
+  virtual void Ended(const std::string& line) { (void)line; }
   // The side of the other machine's player when the question is his (1 the visitor, 2 the
   // home; the coach then says here whose it is to wait for), else 0.
   virtual int TheirSide(const Question& q) = 0;

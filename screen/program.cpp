@@ -191,6 +191,7 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
   if (!message.empty()) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
+    if (r.feed != nullptr) r.feed->Ended(message);
   }
   // The end: nothing here may throw or stop the process.
   try {

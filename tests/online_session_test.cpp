@@ -109,8 +109,8 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   }
 }
 
-// A player whose keys run out mid-match leaves; the other ends with one line and the game
-// saved at the last snap. Two machines whose matches differ both stop at the first question.
+// A player whose keys run out mid-match leaves; the other ends with one line saying why and the
+// game saved at the last snap. Two machines whose matches differ both stop at the first question.
 TEST_F(TwoMachines, ALeaverAndADesyncEndBothWithOneLineAndASave) {
   {
     auto [a, b] = LinkedPair();
@@ -124,7 +124,8 @@ TEST_F(TwoMachines, ALeaverAndADesyncEndBothWithOneLineAndASave) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(v.status, screen::kStatusExhausted);
     EXPECT_EQ(h.status, screen::kStatusFatal);
-    EXPECT_EQ(err, "key script exhausted\ngame: the connection was closed\n");
+    // The leaver's machine tells why.
+    EXPECT_EQ(err, "key script exhausted\ngame: the other player left: key script exhausted\n");
     EXPECT_FALSE(h.save.empty());
     EXPECT_EQ(h.save, v.save);
   }
