@@ -276,11 +276,16 @@ std::optional<char> Session::Char(const screen::RunPoint& at,
   if (sealed && ahead_secret_.empty()) {
     while (std::optional<char> c = local(false)) {
       ahead_ += *c;
+      // The program reads none of these keys yet, so the coach says what became of them.
+      std::string shown;
+      for (char k : ahead_) shown += k >= 0x20 && k <= 0x7E ? k : '?';
       if (WholeCall(ahead_)) {
         ahead_secret_ = FreshSecret();
         Send("seal " + Seal(ahead_, ahead_secret_));
+        screen::CoachSays("Your call " + shown + " is in, sealed until the other's is in too.");
         break;
       }
+      screen::CoachSays("Typed ahead: " + shown + "_");
     }
   }
   return std::nullopt;

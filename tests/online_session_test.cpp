@@ -75,7 +75,8 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   EXPECT_EQ(v.save, h.save);
 
   // Each coach names the club whose question the other player answers; the offence's player is
-  // told he may type his call while the defence's is sealed. Nobody waits for his own club, and
+  // told he may type his call while the defence's is sealed, and what became of the keys he typed
+  // ahead. Nobody waits for his own club, and
   // the save both machines make before every snap is not told as an F9 nobody pressed.
   const struct {
     const std::string& coach;
@@ -85,7 +86,10 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
        {"waiting for the visitor's coin-toss call.", "waiting for the visitor's kick-off choice.",
         "waiting for BUF's call.", "waiting for BUF to go on.", "F1 is for BUF, the other player's club: yours is F2."},
        {"waiting for ATL", "waiting for the home club", "F9:"}},
-      {v.coach, {"waiting for ATL's call, sealed: type your own call now"}, {"waiting for BUF", "waiting for the visitor", "F9:"}},
+      {v.coach,
+       {"waiting for ATL's call, sealed: type your own call now", "Typed ahead: 2_",
+        "Your call 20 is in, sealed until the other's is in too."},
+       {"waiting for BUF", "waiting for the visitor", "F9:"}},
   };
   for (const auto& c : coaches) {
     for (const std::string& line : c.waits) EXPECT_NE(c.coach.find("\t" + line), std::string::npos) << line << "\n" << c.coach;
