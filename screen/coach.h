@@ -33,6 +33,8 @@ class DialogueWatcher {
 
 // True when someone reads the coach: the host shows it, or FIELDCALL_COACH names a file.
 bool CoachWanted();
+// True in a match on two machines: each player types on a keyboard of his own.
+bool OnTwoMachines();
 // The watcher of the running program (null: none). It is dropped when the program ends.
 void WatchDialogue(DialogueWatcher* watcher);
 

@@ -367,6 +367,8 @@ bool CoachWanted() {
          (r.coach_file != nullptr && r.coach_file->is_open()) || r.settings.keep_picture;
 }
 
+bool OnTwoMachines() { return detail::R().feed != nullptr; }
+
 void WatchDialogue(DialogueWatcher* watcher) { detail::R().watcher = watcher; }
 
 namespace {

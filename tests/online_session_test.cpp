@@ -76,7 +76,7 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
 
   // Each coach names the club whose question the other player answers; the offence's player is
   // told he may type his call while the defence's is sealed, and what became of the keys he typed
-  // ahead. Nobody waits for his own club, and
+  // ahead; each sees his own call as he types it. Nobody waits for his own club, and
   // the save both machines make before every snap is not told as an F9 nobody pressed.
   const struct {
     const std::string& coach;
@@ -84,8 +84,10 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   } coaches[] = {
       {h.coach,
        {"waiting for the visitor's coin-toss call.", "waiting for the visitor's kick-off choice.",
-        "waiting for BUF's call.", "waiting for BUF to go on.", "F1 is for BUF, the other player's club: yours is F2."},
-       {"waiting for ATL", "waiting for the home club", "F9:"}},
+        "waiting for BUF's call.", "waiting for BUF to go on.", "F1 is for BUF, the other player's club: yours is F2.",
+        "ATL (home, person) is on defence and calls first: type two digits, 10 to 19 (20: the computer calls). F11 "
+        "lists the codes. Typed: 2_"},
+       {"waiting for ATL", "waiting for the home club", "F9:", "Typed: *"}},
       {v.coach,
        {"waiting for ATL's call, sealed: type your own call now", "Typed ahead: 2_",
         "Your call 20 is in, sealed until the other's is in too."},

@@ -48,6 +48,10 @@ bool IsComputer(const MatchState& m, float team) {
 
 bool TwoPeople(const MatchState& m) { return m.Team1Computer == 0 && m.Team2Computer == 0; }
 
+// Two people at one keyboard: a call typed must stay hidden from the other. (On two machines
+// the other's keys never show here: his question is shown as his to wait for.)
+bool OneKeyboardForTwo(const MatchState& m) { return TwoPeople(m) && !screen::OnTwoMachines(); }
+
 const std::string& Name(const MatchState& m, float team) { return m.TeamName(team == 1 ? 1 : 2); }
 
 // "BUF (visitor, you)".
@@ -182,8 +186,7 @@ void Coach::AskNow() {
   const std::string f11 = " F11 lists the codes.";
   std::string typed;
   if (!typed_.empty()) {
-    // With two people at one keyboard the calls stay hidden.
-    typed = " Typed: " + (TwoPeople(m) ? std::string(typed_.size(), '*') : setup::VisibleKeys(typed_)) + "_";
+    typed = " Typed: " + (OneKeyboardForTwo(m) ? std::string(typed_.size(), '*') : setup::VisibleKeys(typed_)) + "_";
   }
   switch (asked_) {
     case Ask::DefenceCode:
