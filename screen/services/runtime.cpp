@@ -391,12 +391,10 @@ void CheckPointServing(Runtime& r, Runtime::Check check) {
 
 void PresentIfChanged() {
   Runtime& r = R();
-  // The trace and the coach's lines are current whenever the program waits on real time or in
-  // a window (someone may be watching).
-  if (!r.settings.virtual_clock || r.host->HasLiveKeyboard()) {
-    r.trace->Flush();
-    if (r.coach_file != nullptr) r.coach_file->Flush();
-  }
+  // The trace is current whenever the program waits on real time, the coach's lines also in a
+  // window (someone may be watching).
+  if (!r.settings.virtual_clock) r.trace->Flush();
+  if (r.coach_file != nullptr && (!r.settings.virtual_clock || r.host->HasLiveKeyboard())) r.coach_file->Flush();
   if (r.surface->version != r.presented_version) {
     r.host->Present(*r.surface);
     r.presented_version = r.surface->version;
