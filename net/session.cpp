@@ -130,7 +130,8 @@ void Session::Send(const std::string& message) {
 
 void Session::Fault(const std::string& line) {
   if (!stopped_.empty()) return;
-  Send("bye " + line);
+  // Short enough for any line of a program's error (the other shows 120 characters of it).
+  Send("bye " + line.substr(0, 200));
   stopped_ = line;
 }
 

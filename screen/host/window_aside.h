@@ -1,7 +1,8 @@
 // What the window shows beside the emulated picture, never in it: the hint strip under the
-// picture (a hint fading after a few seconds, else the room of a match on two machines), the play card F11 shows over the field band, a question
-// in a box over the picture, and the coach beside the picture or in a strip under it. Painted
-// from the VGA font into SDL textures; only the window host uses it.
+// picture (a hint fading after a few seconds, else the room of a match on two machines), the
+// play card F11 shows over the field band, a question in a box over the picture, and the coach
+// beside the picture or in a strip under it. Painted from the VGA font into SDL textures; only
+// the window host uses it.
 #pragma once
 
 #include <SDL.h>
