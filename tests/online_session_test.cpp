@@ -87,11 +87,11 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
         "waiting for BUF's call.", "waiting for BUF to go on.", "F1 is for BUF, the other player's club: yours is F2.",
         "ATL (home, person) is on defence and calls first: type two digits, 10 to 19 (20: the computer calls). F11 "
         "lists the codes. Typed: 2_"},
-       {"waiting for ATL", "waiting for the home club", "F9:", "Typed: *"}},
+       {"waiting for ATL", "waiting for the home club", "F9:", "Saved in GAM17.STS", "Typed: *"}},
       {v.coach,
        {"waiting for ATL's call, sealed: type your own call now", "Typed ahead: 2_",
         "Your call 20 is in, sealed until the other's is in too."},
-       {"waiting for BUF", "waiting for the visitor", "F9:"}},
+       {"waiting for BUF", "waiting for the visitor", "F9:", "Saved in GAM17.STS"}},
   };
   for (const auto& c : coaches) {
     for (const std::string& line : c.waits) EXPECT_NE(c.coach.find("\t" + line), std::string::npos) << line << "\n" << c.coach;

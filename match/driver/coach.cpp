@@ -289,7 +289,10 @@ void Coach::FunctionKeyServed(int n) {
       said = m.ToggleF8 == 1 ? "F8: the computer's penalty decisions are asked at the keyboard too."
                              : "F8: the computer decides penalties for its clubs again.";
       break;
-    case 9: said = "F9: the game will be saved before the next snap."; break;
+    case 9:
+      said = "F9: the game will be saved before the next snap.";
+      save_asked_ = true;
+      break;
     case 10:
       said = m.QuickMode == 1 ? "F10: quick clock on: a 16-second huddle between downs."
                               : "F10: quick clock off: a 37-second huddle between downs.";
@@ -303,12 +306,14 @@ void Coach::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
   // A question belongs to one step: the next step asks afresh.
   pending_ = asked_ = Ask::None;
   typed_.clear();
-  if (from == Step::SnapCheck && save_due_ && m.SaveKey == 0) {
+  const bool saved = from == Step::SnapCheck && save_due_ && m.SaveKey == 0;
+  if (saved && save_asked_) {
     // A series won on the last play is saved before its first down is set up.
     const std::string down = m.YardsToGo <= 0 ? "1st and 10" : Ordinal(m.Down) + " and " + Whole(std::ceil(m.YardsToGo));
     screen::CoachSays("Saved in GAM17.STS: " + PeriodName(m.Quarter) + " " + ClockText(m.ClockMinutes) + ", " + down +
                       " at " + SpotName(m, m.BallNewX) + ".");
   }
+  if (saved) save_asked_ = false;
   save_due_ = to == Step::SnapCheck && m.SaveKey == 1;
   const bool person_called = !IsComputer(m, m.Possession) || !IsComputer(m, m.Defense);
   if (from == Step::Huddle && in_huddle_ && to == Step::PeriodEnd && person_called) {

@@ -78,6 +78,8 @@ class Coach final : public screen::DialogueWatcher, public PlayWatcher {
   Ask asked_ = Ask::None;       // the question keys are being read for
   std::string typed_;           // the keys typed for it so far
   bool save_due_ = false;       // SnapCheck saves the game on this pass
+  bool save_asked_ = false;     // a player pressed F9 for it (not a save a match on two machines
+                                // makes before every snap)
   float two_minute_ = 0;        // TwoMinuteMode as last seen
   bool in_huddle_ = false;      // a call was made and the huddle clock runs
   Before before_;
