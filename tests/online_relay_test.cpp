@@ -180,6 +180,23 @@ TEST_F(ThroughTheRelay, AMistypedRoomCodeIsToldApartFromAnUnknownOne) {
   EXPECT_EQ(Read("b.err"), "fieldcall: there is no room abcdefghijkmnpqr (or its players are in)\n");
 }
 
+// A player whose program stops with an error tells the other why: here the creator continues a
+// saved game that only his machine holds.
+TEST_F(ThroughTheRelay, AnErrorOnOneMachineIsToldToTheOther) {
+  SavedGameForBoth();
+  fs::remove(dir_ / "b" / "GAM17.STS");
+  // The creator's first call is held back by the real clock: his match waits, not his script.
+  auto a = Player("a", "11{Enter}31{Enter}YNPY{wait 60}20", "", {{"FIELDCALL_SEED", "1"}, {"FIELDCALL_CLOCK", "real"}});
+  const std::string room = Room("a");
+  ASSERT_FALSE(room.empty()) << Read("a.err");
+  auto b = Player("b", "", room);
+  EXPECT_EQ(b->Wait(30s), 1) << Read("b.err");
+  EXPECT_EQ(a->Wait(10s), 1) << Read("a.err");
+  const std::string why = "game: GAM17.STS not found: there is no saved game to restart (answer N for a new game)";
+  EXPECT_EQ(Read("b.err"), why + "\n");
+  EXPECT_EQ(Read("a.err"), "room " + room + "\ngame: the other player left: " + why.substr(0, 120) + "\n");
+}
+
 // The joiner is killed while the creator waits for his call: the creator ends within 10 s with
 // one line and the saved game it had; a new pair is then served to the end.
 TEST_F(ThroughTheRelay, AKilledPlayerEndsTheOtherWithOneLineAndTheRelayGoesOn) {
