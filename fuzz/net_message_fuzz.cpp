@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.DueFunctions(screen::RunPoint{1000000, 0}, due);
   for (const auto& [n, pressed] : due) {
     if (!pressed && n != 9) fuzz::Finding("function key " + std::to_string(n) + " placed as the session's own");
-    if (n < 1 || n > 10 || n == 6 || n == 7 || n == 1) fuzz::Finding("function key " + std::to_string(n) + " placed");
+    if (n < 1 || n > 10 || n == 7 || n == 1) fuzz::Finding("function key " + std::to_string(n) + " placed");
   }
   if (chars > most_chars) fuzz::Finding(std::to_string(chars) + " characters from " + std::to_string(size) + " bytes");
   if (!session.Stopped().empty()) fuzz::CheckRefusal(session.Stopped(), "session");

@@ -25,7 +25,9 @@ std::string Sha256Hex(const std::string& bytes) {
 Side Other(Side s) { return s == Side::Visitor ? Side::Home : Side::Visitor; }
 const char* SideName(Side s) { return s == Side::Visitor ? "visitor" : "home"; }
 
-Reach ReachOf(int function_key) { return function_key == 6 || function_key == 7 ? Reach::Local : Reach::Both; }
+// F6 changes no result, but the animations' frames it changes are service calls, and the two
+// machines' points of the run count those: it goes to both, or their points would part.
+Reach ReachOf(int function_key) { return function_key == 7 ? Reach::Local : Reach::Both; }
 
 bool MayPress(int function_key, Side mine) {
   if (function_key == 1) return mine == Side::Visitor;

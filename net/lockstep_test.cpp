@@ -6,7 +6,7 @@ namespace net {
 namespace {
 
 TEST(Lockstep, FunctionKeysThatChangeTheMatchGoToBothAndEachClubSwitchesOnlyItsOwn) {
-  for (int f = 1; f <= 10; ++f) EXPECT_EQ(ReachOf(f), f == 6 || f == 7 ? Reach::Local : Reach::Both) << f;
+  for (int f = 1; f <= 10; ++f) EXPECT_EQ(ReachOf(f), f == 7 ? Reach::Local : Reach::Both) << f;
   EXPECT_TRUE(MayPress(1, Side::Visitor));
   EXPECT_FALSE(MayPress(1, Side::Home));
   EXPECT_TRUE(MayPress(2, Side::Home));

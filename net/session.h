@@ -9,7 +9,7 @@
 //
 // Function keys that change the match: the machine whose player pressed one stays where it is
 // and asks the other for its place; the other places it just past the further of the two points
-// and answers; both then serve it there. F6 and F7 act at once on their own machine only. Both
+// and answers; both then serve it there. F7 (sound) acts at once on its own machine only. Both
 // machines serve an F9 at every call, so the saved game always stands at the last snap.
 //
 // At every question each side sends a digest of its run's state there; a difference stops both.

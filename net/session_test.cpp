@@ -142,7 +142,7 @@ TEST(Session, TheOthersKeysNeverAnswerThisPlayersQuestion) {
 }
 
 // A function key of this player holds the run until the other machine places it just past
-// the further point; one of the other's is placed here and answered. F6 acts at once, here only.
+// the further point; one of the other's is placed here and answered. F7 acts at once, here only.
 TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
   ScriptedLink link;
   Session visitor(link, Side::Visitor, Side::Visitor);
@@ -152,7 +152,7 @@ TEST(Session, FunctionKeysArePlacedWhereNeitherMachineHasBeen) {
     for (const Session::Due& d : due) n.push_back(d.n);
     return n;
   };
-  EXPECT_TRUE(visitor.LocalFunction(6, RunPoint{1, 90}));
+  EXPECT_TRUE(visitor.LocalFunction(7, RunPoint{1, 90}));
   EXPECT_FALSE(visitor.LocalFunction(2, RunPoint{1, 90}));  // the home club's key
   EXPECT_FALSE(visitor.Holding());
   EXPECT_FALSE(visitor.LocalFunction(10, RunPoint{1, 100}));
@@ -190,7 +190,7 @@ TEST(Session, BadMessagesADesyncAndALostLinkStopWithOneLine) {
       {"seal 1234", "cannot read"},
       {"open 31 x", "cannot read"},  // no seal to open
       {"fn 1 1 1 5", "not his"},     // the visitor's F1 from the home machine
-      {"fn 1 6 1 5", "not his"},     // F6 never travels
+      {"fn 1 7 1 5", "not his"},     // F7 never travels
       {"fn 1 99 1 5", "not his"},
       {"at 9 1 5", "cannot read"},   // no such key asked for
       {"hash 1 0000000000000001", "desync"},

@@ -62,9 +62,10 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
   auto [a, b] = LinkedPair();
   Session visitor(*a, Side::Visitor, Side::Visitor), home(*b, Side::Home, Side::Visitor);
   Played v, h;
-  // The home player's F1 is not his: it stays on his machine, and changes nothing.
+  // The home player's F1 is not his: it stays on his machine, and changes nothing. The
+  // visitor's F6 (faster animations) plays fewer frames on both machines, which stay in step.
   std::thread other([&] { h = PlayOn(home, "20{F1}2020{F2}", dir_.path(), "home"); });
-  v = PlayOn(visitor, "PNxH202020{F1}xxxx", dir_.path(), "visitor");
+  v = PlayOn(visitor, "PNxH{F6}202020{F1}xxxx", dir_.path(), "visitor");
   a.reset();
   other.join();
   EXPECT_EQ(v.status, screen::kStatusOk) << visitor.Stopped();
