@@ -4,16 +4,17 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "screen/aside.h"
 #include "screen/coach.h"
+#include "screen/files.h"
 #include "screen/key_feed.h"
 #include "screen/host/host.h"
+#include "screen/host/record.h"
 #include "screen/services.h"
+#include "screen/settings.h"
 #include "screen/services/runtime.h"
 
 namespace screen {
@@ -63,12 +64,17 @@ Process& TheProcess() {
 }
 
 // The bytes of a file of the working directory, or nothing when there is none.
+// Fix: read as the match reads it, so a FIFO in its place no longer holds the start in open()
+// for ever, and a file the recording cannot hold is refused in one line.
 std::optional<std::string> FileIfAny(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  int error = 0;
+  const FileRead read = ReadRegularFile(name, kMaxRecordedFile, &bytes, &error);
+  if (read == FileRead::kMissing) return std::nullopt;
+  if (read != FileRead::kOk) {
+    Fatal(std::string(Setting("FIELDCALL_RECORD")) + ": " + name + ": " + FileReadFault(read, error, kMaxRecordedFile));
+  }
+  return bytes;
 }
 
 // The recording of the run, from its first program on (FIELDCALL_RECORD).
@@ -94,6 +100,8 @@ void Start(Process& p) {
   // and survive, instead of killing the program with SIGXFSZ at its first write.
   std::signal(SIGXFSZ, SIG_IGN);
   r.output_failed = false;
+  // A setting refused here leaves no earlier program's settings behind (its screenshot path).
+  r.settings = Settings{};
   r.settings = ReadSettings();
   const Settings& s = r.settings;
   if (!p.host || p.headless != s.headless || p.virtual_clock != s.virtual_clock) {
@@ -242,9 +250,11 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
       p.last_coach_path.clear();
       if (status == kStatusOk) status = kStatusFatal;
     }
+    // A failure is this program's: said once, it is not carried to a later program.
     if (p.trace.failed()) {
       std::fprintf(stderr, "%s: FIELDCALL_TRACE: %s\n", name.c_str(), p.trace.failure().c_str());
       std::fflush(stderr);
+      p.trace.ClearFailure();
       if (status == kStatusOk) status = kStatusFatal;
     }
   } catch (...) {
@@ -273,7 +283,6 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   // run writes no pixel, so after one the pixels need no clearing.
   thread_local std::unique_ptr<Process> kept;
   thread_local bool pixels_clear = true;
-  if (kept && kept->trace.failed()) kept.reset();  // a trace that failed starts afresh
   if (!kept) kept = std::make_unique<Process>();
   Process* p = kept.get();
   p->host.reset();

@@ -6,16 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/files.h"
 #include "screen/numeric.h"
 #include "setup/team_data.h"
 
 namespace setup {
-
-namespace {
-
-std::string Cause(int err) { return std::strerror(err); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- items
 
@@ -42,13 +37,9 @@ ItemFile ItemFile::Read(const std::string& path, const std::string& missing_mess
   constexpr std::size_t kLimit = 1 << 20;  // the files are a few hundred bytes
   std::string bytes;
   int err = 0;
-  switch (ReadRegularFile(path, kLimit + 1, &bytes, &err)) {
-    case FileRead::kOk: break;
-    case FileRead::kMissing: screen::Fatal(missing_message);
-    case FileRead::kNotRegular: screen::Fatal(path + ": not a regular file");
-    case FileRead::kFailed: screen::Fatal(path + ": cannot be read (" + Cause(err) + ")");
-  }
-  if (bytes.size() > kLimit) screen::Fatal(path + ": too large to be this file");
+  const screen::FileRead read = screen::ReadRegularFile(path, kLimit, &bytes, &err);
+  if (read == screen::FileRead::kMissing) screen::Fatal(missing_message);
+  if (read != screen::FileRead::kOk) screen::Fatal(path + ": " + screen::FileReadFault(read, err, kLimit));
   return ItemFile(path, bytes);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screen/files.h"
+
 namespace setup {
 
 // ---------------------------------------------------------------- records
@@ -279,17 +281,18 @@ bool ReadTeamFile(const std::string& path, TeamFile kind, std::array<TeamRecordD
                   std::string* error) {
   std::string bytes;
   int err = 0;
-  switch (ReadRegularFile(path, kClubs * kRecordBytes, &bytes, &err)) {
-    case FileRead::kOk: return DecodeTeamFile(path, kind, bytes, records, error);
-    case FileRead::kMissing:
+  // Only the first 30 records are read: a longer file is read as far as they go.
+  const std::size_t used = kClubs * kRecordBytes;
+  switch (const screen::FileRead read = screen::ReadRegularFile(path, used, &bytes, &err)) {
+    case screen::FileRead::kOk:
+    case screen::FileRead::kTooLarge: return DecodeTeamFile(path, kind, bytes, records, error);
+    case screen::FileRead::kMissing:
       *error = path +
                " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
                "(the build puts them beside the programs)";
       return false;
-    case FileRead::kNotRegular: *error = path + ": not a regular file"; return false;
-    case FileRead::kFailed: *error = path + ": cannot be read (" + std::strerror(err) + ")"; return false;
+    default: *error = path + ": " + screen::FileReadFault(read, err, used); return false;
   }
-  return false;
 }
 
 bool ReadLeague(const std::string& dir, League* league, std::string* error) {

@@ -212,7 +212,7 @@ bool ParseNumber(std::string_view text, float* value) {
   return true;
 }
 
-// ---------------------------------------------------------------- reading a file safely
+// ---------------------------------------------------------------- for the tools and tests
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -229,42 +229,6 @@ std::string ProgramsDir() {
   self[n] = 0;
   const std::filesystem::path exe(self);
   return (exe.parent_path().parent_path() / "bin").string();
-}
-
-FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error) {
-  bytes->clear();
-  // Fix: O_NONBLOCK, so that open() returns at once on a FIFO with no writer instead of
-  // waiting for one for ever; fstat then refuses anything but a regular file before a read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    *error = errno;
-    ::close(fd);
-    return FileRead::kFailed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return FileRead::kNotRegular;
-  }
-  char buf[4096];
-  while (bytes->size() < limit) {
-    std::size_t want = std::min(sizeof buf, limit - bytes->size());
-    ssize_t n = ::read(fd, buf, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = errno;
-      ::close(fd);
-      return FileRead::kFailed;
-    }
-    if (n == 0) break;
-    bytes->append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return FileRead::kOk;
 }
 
 // ---------------------------------------------------------------- writing a file safely
