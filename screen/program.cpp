@@ -233,29 +233,29 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     // Ended by a stop signal: the status a shell gives a program the signal ended.
     if (signal != 0) status = 128 + signal;
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
-    if (p.recorder.failed() && r.recorder != nullptr) {
-      std::fprintf(stderr, "%s: FIELDCALL_RECORD: %s\n", name.c_str(), p.recorder.failure().c_str());
+    // A file that could not be written is said once, naming its setting, and fails the
+    // program; the failure is this program's and is not carried to a later one.
+    auto failed = [&](const char* setting, const std::string& failure) {
+      std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), setting, failure.c_str());
       std::fflush(stderr);
-      r.recorder = nullptr;
       if (status == kStatusOk) status = kStatusFatal;
+    };
+    if (p.recorder.failed() && r.recorder != nullptr) {
+      failed(Setting("FIELDCALL_RECORD"), p.recorder.failure());
+      r.recorder = nullptr;
     }
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
     p.coach_file.Flush();
     if (p.coach_file.failed()) {
-      std::fprintf(stderr, "%s: FIELDCALL_COACH: %s\n", name.c_str(), p.coach_file.failure().c_str());
-      std::fflush(stderr);
+      failed(Setting("FIELDCALL_COACH"), p.coach_file.failure());
       p.coach_file.Close();
       p.coach_file.ClearFailure();
       p.last_coach_path.clear();
-      if (status == kStatusOk) status = kStatusFatal;
     }
-    // A failure is this program's: said once, it is not carried to a later program.
     if (p.trace.failed()) {
-      std::fprintf(stderr, "%s: FIELDCALL_TRACE: %s\n", name.c_str(), p.trace.failure().c_str());
-      std::fflush(stderr);
+      failed(Setting("FIELDCALL_TRACE"), p.trace.failure());
       p.trace.ClearFailure();
-      if (status == kStatusOk) status = kStatusFatal;
     }
   } catch (...) {
     if (status == kStatusOk) status = kStatusFatal;

@@ -94,28 +94,29 @@ std::string ShortestFixed(float value) {
   return out;
 }
 
-Parsed ParseFloat(std::string_view body, float* value) {
+namespace {
+
+float StrTo(const char* text, char** end, float*) { return std::strtof(text, end); }
+double StrTo(const char* text, char** end, double*) { return std::strtod(text, end); }
+
+template <typename T>
+Parsed ParseWithTheCLibrary(std::string_view body, T* value) {
   std::string text(body);
   errno = 0;
   char* end = nullptr;
-  float v = std::strtof(text.c_str(), &end);
+  const T v = StrTo(text.c_str(), &end, value);
   if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
-  // strtof also reports a result below the normal range; <charconv> takes a subnormal one.
-  if (errno == ERANGE && (v == 0.0f || std::isinf(v))) return Parsed::OutOfRange;
+  // strtof and strtod also report a result below the normal range; <charconv> takes a
+  // subnormal one.
+  if (errno == ERANGE && (v == T{0} || std::isinf(v))) return Parsed::OutOfRange;
   *value = v;
   return Parsed::Ok;
 }
 
-Parsed ParseDouble(std::string_view body, double* value) {
-  std::string text(body);
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
-  if (errno == ERANGE && (v == 0.0 || std::isinf(v))) return Parsed::OutOfRange;
-  *value = v;
-  return Parsed::Ok;
-}
+}  // namespace
+
+Parsed ParseFloat(std::string_view body, float* value) { return ParseWithTheCLibrary(body, value); }
+Parsed ParseDouble(std::string_view body, double* value) { return ParseWithTheCLibrary(body, value); }
 
 }  // namespace number_text
 
