@@ -279,6 +279,24 @@ TEST_F(ProgramRun, CoachLinesGoToTheirFile) {
   }
 }
 
+// A recording that cannot be made or written: one line naming the setting, a fatal status,
+// and the program does not run.
+TEST_F(ProgramRun, ARecordingThatCannotBeWrittenIsOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/full", "prog: FIELDCALL_RECORD: cannot write /dev/full: No space left on device\n"},
+      {Path("missing-dir/run.rec"),
+       "prog: FIELDCALL_RECORD: cannot write " + Path("missing-dir/run.rec") + ": No such file or directory\n"},
+  };
+  for (const auto& [path, line] : cases) {
+    Set("FIELDCALL_RECORD", path);
+    ::testing::internal::CaptureStderr();
+    bool ran = false;
+    EXPECT_EQ(RunProgram("prog", [&] { ran = true; }), kStatusFatal) << path;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+    EXPECT_FALSE(ran) << path;
+  }
+}
+
 TEST_F(ProgramRun, KeysFileAndSeed) {
   {
     std::ofstream f(Path("keys.txt"));
