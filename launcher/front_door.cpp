@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "screen/files.h"
+#include "screen/read_file.h"
 #include "setup/game_file.h"
 
 namespace launcher {

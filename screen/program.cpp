@@ -9,13 +9,13 @@
 
 #include "screen/aside.h"
 #include "screen/coach.h"
-#include "screen/files.h"
-#include "screen/key_feed.h"
 #include "screen/host/host.h"
 #include "screen/host/record.h"
+#include "screen/key_feed.h"
+#include "screen/read_file.h"
 #include "screen/services.h"
-#include "screen/settings.h"
 #include "screen/services/runtime.h"
+#include "screen/settings.h"
 
 namespace screen {
 namespace {

@@ -8,12 +8,12 @@
 #include <random>
 #include <utility>
 
-#include "screen/files.h"
 #include "screen/host/key_script.h"
 #include "screen/numeric.h"
 #include "screen/program.h"
-#include "screen/settings.h"
+#include "screen/read_file.h"
 #include "screen/services/runtime.h"
+#include "screen/settings.h"
 #include "screen/surface/surface.h"
 
 namespace screen {

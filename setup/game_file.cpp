@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/files.h"
 #include "screen/numeric.h"
+#include "screen/read_file.h"
 #include "setup/team_data.h"
 
 namespace setup {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/files.h"
+#include "screen/read_file.h"
 
 namespace setup {
 

@@ -25,7 +25,7 @@
 
 #include "match/driver/steps.h"
 #include "match/state/state.h"
-#include "screen/files.h"
+#include "screen/output_file.h"
 
 namespace match {
 

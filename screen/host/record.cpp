@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "screen/host/key_script.h"
+#include "screen/read_file.h"
 
 namespace screen {
 namespace {

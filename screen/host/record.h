@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/files.h"
+#include "screen/output_file.h"
 
 namespace screen {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/files.h"
+#include "screen/output_file.h"
 
 namespace screen {
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "screen/files.h"
 #include "screen/program.h"
+#include "screen/read_file.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
 #include "tools/batch/league_play.h"

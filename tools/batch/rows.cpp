@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "match/state/geometry.h"
-#include "screen/files.h"
+#include "screen/read_file.h"
 #include "tools/batch/table.h"
 
 namespace batch {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/files.h"
+#include "screen/read_file.h"
 #include "setup/game_file.h"
 #include "tools/league/league_text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/files.h"
+#include "screen/read_file.h"
 #include "setup/team_data.h"
 #include "tools/league/league_text.h"
 

@@ -1,4 +1,7 @@
-#include "screen/files.h"
+#include "screen/output_file.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace screen {
 

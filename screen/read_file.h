@@ -1,17 +1,9 @@
-// The files the programs read whole and the files they write a piece at a time.
-//
-// Reading: every file a program reads whole (the key script of FIELDCALL_KEYS_FILE, a
-// recording, GAME.DAT, GAM17.STS, the league files) goes through ReadRegularFile. It opens
-// without blocking, so a FIFO with no writer cannot hold the program in open() for ever; it
-// takes only a regular file, so a FIFO, a device or a directory is refused before any read; and
-// it reads to a bound of the caller's, so an endless or huge file cannot fill the memory. The
-// reader is inline: the build-time league converter links no library of screen/.
-//
-// Writing: OutputFile is a file written a piece at a time (the trace, the coach's lines, a
-// recording, the play log). Every write, flush and close is checked; the first failure closes
-// the file, nothing more is written, and failure() names the file and why ("cannot write
-// trace.txt: No space left on device") until it is reported (ClearFailure) or the file opened
-// again.
+// Every file a program reads whole (the key script of FIELDCALL_KEYS_FILE, a recording,
+// GAME.DAT, GAM17.STS, the league files and the league text) goes through ReadRegularFile. It
+// opens without blocking, so a FIFO with no writer cannot hold the program in open() for ever;
+// it takes only a regular file, so a FIFO, a device or a directory is refused before any read;
+// and it reads to a bound of the caller's, so an endless or huge file cannot fill the memory.
+// Inline: the build-time league converter links no library of screen/.
 #pragma once
 
 #include <fcntl.h>
@@ -21,10 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 namespace screen {
 
@@ -107,37 +97,5 @@ inline bool ReadWholeFile(const std::string& path, std::size_t limit, std::strin
   *refusal = path + ": " + FileReadFault(read, error, limit);
   return false;
 }
-
-class OutputFile {
- public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { Close(); }
-
-  // Opens path, replacing the file or appending to it; false with *error naming the file and
-  // why. An earlier failure is forgotten.
-  bool Open(const std::string& path, bool append, std::string* error);
-  // Flushes and closes (a failure is kept as any other) and forgets the path.
-  void Close();
-  bool is_open() const { return file_ != nullptr; }
-  const std::string& path() const { return path_; }
-
-  // Buffered; Flush hands what is buffered to the system.
-  void Write(std::string_view bytes);
-  void Flush();
-
-  bool failed() const { return !failure_.empty(); }
-  const std::string& failure() const { return failure_; }
-  // The failure has been reported: forget it (the file stays closed).
-  void ClearFailure() { failure_.clear(); }
-
- private:
-  void Fail(int err);
-
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string failure_;
-};
 
 }  // namespace screen
