@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "screen/read_file.h"
+#include "screen/shown_text.h"
 
 namespace setup {
 
@@ -51,21 +52,6 @@ bool ValidTeamName(std::string_view name) {
     if (u < 0x20 || u > 0x7E || c == '"' || c == ',') return false;
   }
   return true;
-}
-
-std::string ShowName(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u <= 0x7E) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 // ---------------------------------------------------------------- ratings' names and scales
@@ -259,7 +245,7 @@ bool DecodeTeamFile(const std::string& file, TeamFile kind, std::string_view byt
     TeamRecordData& r = (*records)[static_cast<std::size_t>(n - 1)];
     r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * kRecordBytes);
     if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
-      *error = RecordText(file, n) + " name: \"" + ShowName(r.name) +
+      *error = RecordText(file, n) + " name: \"" + screen::Escaped(r.name) +
                "\" is not 3 printable characters without a quote or comma";
       return false;
     }
