@@ -289,11 +289,14 @@ TEST_F(ProgramRun, ARecordingThatCannotBeWrittenIsOneLine) {
   };
   for (const auto& [path, line] : cases) {
     Set("FIELDCALL_RECORD", path);
-    ::testing::internal::CaptureStderr();
-    bool ran = false;
-    EXPECT_EQ(RunProgram("prog", [&] { ran = true; }), kStatusFatal) << path;
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
-    EXPECT_FALSE(ran) << path;
+    // A later program of the process given the same path tries it again.
+    for (int program = 1; program <= 2; ++program) {
+      ::testing::internal::CaptureStderr();
+      bool ran = false;
+      EXPECT_EQ(RunProgram("prog", [&] { ran = true; }), kStatusFatal) << path;
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+      EXPECT_FALSE(ran) << path;
+    }
   }
 }
 

@@ -33,6 +33,7 @@ bool Recorder::Open(const std::string& path, const Recording& start, std::string
   file_.Flush();
   if (file_.failed()) {
     error = file_.failure();
+    file_.Close();  // a later program tries the path again
     return false;
   }
   return true;
