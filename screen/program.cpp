@@ -81,6 +81,7 @@ std::optional<std::string> FileIfAny(const char* name) {
 void OpenRecorder(Process& p) {
   detail::Runtime& r = p.runtime;
   const Settings& s = r.settings;
+  r.recorder = nullptr;  // until this program's recording is known to be open
   if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
     Recording start;
     start.first = p.starting;

@@ -287,6 +287,9 @@ TEST_F(ProgramRun, ARecordingThatCannotBeWrittenIsOneLine) {
       {Path("missing-dir/run.rec"),
        "prog: FIELDCALL_RECORD: cannot write " + Path("missing-dir/run.rec") + ": No such file or directory\n"},
   };
+  // An earlier program's recording, still open in the process, is not this one's to report.
+  Set("FIELDCALL_RECORD", Path("earlier.rec"));
+  ASSERT_EQ(RunProgram("prog", [] {}), kStatusOk);
   for (const auto& [path, line] : cases) {
     Set("FIELDCALL_RECORD", path);
     // A later program of the process given the same path tries it again.
