@@ -19,7 +19,8 @@ int Usage(const char* why) {
                "fieldcall-relay: %s\n"
                "Usage: fieldcall-relay [--listen HOST:PORT] [--idle SECONDS] [--per-address N]\n"
                "Pairs two FIELDCALL players by a room code and forwards their messages (WebSocket).\n"
-               "  --listen HOST:PORT  the address to serve (default 127.0.0.1:8765)\n"
+               "  --listen HOST:PORT  the address to serve (default 127.0.0.1:8765; IPv6 in brackets,\n"
+               "                      [::1]:8765)\n"
                "  --idle SECONDS      how long a connection may stay silent (default 900)\n"
                "  --per-address N     connections from one address (default 16; behind a reverse\n"
                "                      proxy every player comes from its address: raise it)\n",
