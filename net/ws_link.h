@@ -15,7 +15,8 @@ class WebSocketLink final : public Link {
   // Connects to url (ws:// or wss://HOST[:PORT][/PATH], see net/address.h); nullptr with a
   // one-line error. For wss:// the relay's certificate must be trusted by the system (or by
   // SSL_CERT_FILE) and name its host; nothing is sent before it is. Connecting and the
-  // handshakes take at most a few seconds beyond the host name's lookup.
+  // handshakes take at most 10 seconds, after the host name's lookup (bounded by the system's
+  // resolver).
   static std::unique_ptr<WebSocketLink> Connect(const std::string& url, std::string& error);
   ~WebSocketLink() override;
 
