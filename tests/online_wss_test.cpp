@@ -11,7 +11,7 @@
 #include <utility>  // before Asio: its awaitable.hpp of Boost 1.74 uses std::exchange unincluded
 
 #include <array>
-#include <atomic>
+#include <mutex>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <cstdio>
@@ -105,8 +105,12 @@ class TlsTerminator {
   }
   unsigned short port() const { return acceptor_.local_endpoint().port(); }
   unsigned short silent_port() const { return silent_.local_endpoint().port(); }
-  // The TLS sessions a client completed: only these reach the relay.
-  int sessions() const { return sessions_; }
+  // The host name (SNI) each TLS session a client completed asked for ("" for none): only these
+  // sessions reach the relay.
+  std::vector<std::string> server_names() {
+    std::lock_guard lock(mutex_);
+    return server_names_;
+  }
 
  private:
   void Accept() {
@@ -115,7 +119,11 @@ class TlsTerminator {
       auto t = std::make_shared<Tunnel>(std::move(socket), tls_);
       t->client.async_handshake(ssl::stream_base::server, [this, t](boost::system::error_code e) {
         if (e) return t->End();
-        ++sessions_;
+        const char* name = SSL_get_servername(t->client.native_handle(), TLSEXT_NAMETYPE_host_name);
+        {
+          std::lock_guard lock(mutex_);
+          server_names_.push_back(name == nullptr ? "" : name);
+        }
         t->relay.async_connect({asio::ip::make_address("127.0.0.1"), relay_port_}, [t](boost::system::error_code c) {
           if (c) return t->End();
           t->Pump(t->client, t->relay, t->up);
@@ -131,7 +139,8 @@ class TlsTerminator {
   ssl::context tls_{ssl::context::tls_server};
   tcp::acceptor acceptor_{io_}, silent_{io_};
   tcp::socket held_{io_};
-  std::atomic<int> sessions_{0};
+  std::mutex mutex_;
+  std::vector<std::string> server_names_;
   std::thread thread_;
 };
 
@@ -151,7 +160,7 @@ class ThroughATlsProxy : public ThroughTheRelay {
 
 TEST_F(ThroughATlsProxy, TwoPlayersTrustingTheRelayPlayAMatchToItsEnd) {
   PlayTheSavedGame({{"SSL_CERT_FILE", cert_.string()}});
-  EXPECT_EQ(terminator_->sessions(), 2);
+  EXPECT_EQ(terminator_->server_names(), (std::vector<std::string>{"localhost", "localhost"}));
 }
 
 // Each client refuses with one line and exit status 1, within the bound of connecting; all run
@@ -183,7 +192,7 @@ TEST_F(ThroughATlsProxy, AClientThatCannotTrustTheRelayRefusesWithOneLine) {
     const std::string url = std::regex_replace(c.url, std::regex("\\."), "\\.");
     EXPECT_TRUE(std::regex_match(err, std::regex("fieldcall: cannot reach the relay at " + url + ": " + c.line + "\n"))) << err;
   }
-  EXPECT_EQ(terminator_->sessions(), 0);
+  EXPECT_TRUE(terminator_->server_names().empty());
 }
 
 }  // namespace
