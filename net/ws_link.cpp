@@ -85,10 +85,11 @@ struct WebSocketLink::Impl {
     tcp::resolver resolver(io);
     tcp::resolver::results_type found;
     beast::error_code ec = Step([&](auto done) {
-      resolver.async_resolve(host, std::to_string(url.where.port), [&found, done](beast::error_code e, tcp::resolver::results_type r) {
-        found = std::move(r);
-        done(e);
-      });
+      resolver.async_resolve(host, std::to_string(url.where.port),
+                             [&found, done](beast::error_code e, tcp::resolver::results_type r) {
+                               found = std::move(r);
+                               done(e);
+                             });
     });
     if (ec) {
       why = "cannot find " + host + " (" + ec.message() + ")";
@@ -100,7 +101,10 @@ struct WebSocketLink::Impl {
       StartTls(host);
       ec = Step([&](auto done) { secure->next_layer().async_handshake(ssl::stream_base::client, done); });
     }
-    if (!ec) ec = Step([&](auto done) { WithStream([&](auto& ws) { ws.async_handshake(url.HostField(), url.path, done); }); });
+    websocket::response_type answer;
+    if (!ec) {
+      ec = Step([&](auto done) { WithStream([&](auto& ws) { ws.async_handshake(answer, url.HostField(), url.path, done); }); });
+    }
     if (!ec) {
       Tcp().expires_never();
       return true;
@@ -109,6 +113,10 @@ struct WebSocketLink::Impl {
       why = "no answer within " + std::to_string(kOpenTime.count()) + " seconds";
     } else if (!refused.empty()) {
       why = refused;
+    } else if (ec == websocket::error::upgrade_declined) {
+      // A web server, or a proxy whose relay is at another path.
+      why = "no relay at " + url.path + " (the server answered " + std::to_string(answer.result_int()) + " " +
+            std::string(answer.reason()) + ")";
     } else if (ec.category() == asio::error::get_ssl_category() || ec.category() == ssl::error::get_stream_category()) {
       why = "the TLS handshake failed (" + ec.message() + ")";
     } else {
@@ -134,10 +142,11 @@ struct WebSocketLink::Impl {
     beast::error_code not_an_address;
     asio::ip::make_address(host, not_an_address);
     if (not_an_address) SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
-    stream.set_verify_callback([this, check = ssl::host_name_verification(host), host](bool preverified, ssl::verify_context& context) mutable {
+    auto check = ssl::host_name_verification(host);
+    stream.set_verify_callback([this, check, host](bool preverified, ssl::verify_context& context) mutable {
       if (!preverified) {
-        const int error = X509_STORE_CTX_get_error(context.native_handle());
-        if (refused.empty()) refused = "the relay's certificate is not trusted (" + std::string(X509_verify_cert_error_string(error)) + ")";
+        const char* error = X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.native_handle()));
+        if (refused.empty()) refused = "the relay's certificate is not trusted (" + std::string(error) + ")";
         return false;
       }
       if (!check(preverified, context)) {

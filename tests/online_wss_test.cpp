@@ -3,7 +3,8 @@
 // "localhost" made at the start of each test) and forwards what it decrypts to the relay's plain
 // port. Two players through it play a match to its end; a client that does not trust the
 // certificate, or finds it made out to another name, or meets no TLS, or no host, or no answer,
-// refuses with one line, exit status 1, and sends the relay nothing.
+// or a web server with no relay at the path, refuses with one line, exit status 1, and sends the
+// relay nothing.
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -42,7 +43,9 @@ void MakeCertificate(ssl::context& server, const fs::path& pem_file) {
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  for (auto [nid, value] : {std::pair{NID_subject_alt_name, "DNS:localhost"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+  const std::pair<int, const char*> extensions[] = {{NID_subject_alt_name, "DNS:localhost"},
+                                                    {NID_basic_constraints, "critical,CA:TRUE"}};
+  for (auto [nid, value] : extensions) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
     ASSERT_NE(extension, nullptr) << value;
     X509_add_ext(cert, extension, -1);
@@ -66,12 +69,14 @@ struct Tunnel : std::enable_shared_from_this<Tunnel> {
 
   template <typename From, typename To>
   void Pump(From& from, To& to, std::array<char, 4096>& buffer) {
-    from.async_read_some(asio::buffer(buffer), [self = shared_from_this(), &from, &to, &buffer](boost::system::error_code ec, std::size_t n) {
+    auto self = shared_from_this();
+    from.async_read_some(asio::buffer(buffer), [self, &from, &to, &buffer](boost::system::error_code ec, std::size_t n) {
       if (ec) return self->End();
-      asio::async_write(to, asio::buffer(buffer.data(), n), [self, &from, &to, &buffer](boost::system::error_code e, std::size_t) {
+      auto again = [self, &from, &to, &buffer](boost::system::error_code e, std::size_t) {
         if (e) return self->End();
         self->Pump(from, to, buffer);
-      });
+      };
+      asio::async_write(to, asio::buffer(buffer.data(), n), again);
     });
   }
   void End() {
@@ -85,18 +90,20 @@ struct Tunnel : std::enable_shared_from_this<Tunnel> {
   std::array<char, 4096> up{}, down{};
 };
 
-// The terminator, serving on a thread of its own; a second port accepts and never answers.
+// The terminator, serving on a thread of its own. Two more ports stand for servers that are no
+// relay: one accepts and never answers, one answers every request "404 Not Found".
 class TlsTerminator {
  public:
   TlsTerminator(unsigned short relay_port, const fs::path& pem_file) : relay_port_(relay_port) {
     MakeCertificate(tls_, pem_file);
-    for (tcp::acceptor* a : {&acceptor_, &silent_}) {
+    for (tcp::acceptor* a : {&acceptor_, &silent_, &web_}) {
       a->open(tcp::v4());
       a->bind({asio::ip::make_address("127.0.0.1"), 0});
       a->listen();
     }
     Accept();
     silent_.async_accept([this](boost::system::error_code, tcp::socket s) { held_ = std::move(s); });
+    NotFound();
     thread_ = std::thread([this] { io_.run(); });
   }
   ~TlsTerminator() {
@@ -105,6 +112,7 @@ class TlsTerminator {
   }
   unsigned short port() const { return acceptor_.local_endpoint().port(); }
   unsigned short silent_port() const { return silent_.local_endpoint().port(); }
+  unsigned short web_port() const { return web_.local_endpoint().port(); }
   // The host name (SNI) each TLS session a client completed asked for ("" for none): only these
   // sessions reach the relay.
   std::vector<std::string> server_names() {
@@ -113,6 +121,22 @@ class TlsTerminator {
   }
 
  private:
+  // Reads a request's head, answers 404 and closes.
+  void NotFound() {
+    web_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+      if (ec) return;
+      auto s = std::make_shared<tcp::socket>(std::move(socket));
+      auto request = std::make_shared<std::string>();
+      auto answer = [s, request](boost::system::error_code e, std::size_t) {
+        if (e) return;
+        static const std::string not_found = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        asio::async_write(*s, asio::buffer(not_found), [s](boost::system::error_code, std::size_t) {});
+      };
+      asio::async_read_until(*s, asio::dynamic_buffer(*request), "\r\n\r\n", answer);
+      NotFound();
+    });
+  }
+
   void Accept() {
     acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
       if (ec) return;
@@ -137,7 +161,7 @@ class TlsTerminator {
   unsigned short relay_port_;
   asio::io_context io_;
   ssl::context tls_{ssl::context::tls_server};
-  tcp::acceptor acceptor_{io_}, silent_{io_};
+  tcp::acceptor acceptor_{io_}, silent_{io_}, web_{io_};
   tcp::socket held_{io_};
   std::mutex mutex_;
   std::vector<std::string> server_names_;
@@ -177,6 +201,8 @@ TEST_F(ThroughATlsProxy, AClientThatCannotTrustTheRelayRefusesWithOneLine) {
       {"wss://127.0.0.1:" + std::to_string(relay_port_), trusted, "the TLS handshake failed \\(.+\\)"},
       {"wss://no-such-host.invalid/fieldcall", trusted, "cannot find no-such-host\\.invalid \\(.+\\)"},
       {"wss://127.0.0.1:" + std::to_string(terminator_->silent_port()), trusted, "no answer within 10 seconds"},
+      {"ws://127.0.0.1:" + std::to_string(terminator_->web_port()) + "/fieldcall", "",
+       "no relay at /fieldcall \\(the server answered 404 Not Found\\)"},
   };
   std::vector<std::unique_ptr<Child>> clients;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
