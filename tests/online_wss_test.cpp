@@ -189,7 +189,7 @@ TEST_F(ThroughATlsProxy, TwoPlayersTrustingTheRelayPlayAMatchToItsEnd) {
 
 // Each client refuses with one line and exit status 1, within the bound of connecting; all run
 // at once. None completes a TLS session, so nothing of theirs reaches the relay.
-TEST_F(ThroughATlsProxy, AClientThatCannotTrustTheRelayRefusesWithOneLine) {
+TEST_F(ThroughATlsProxy, AnUntrustedOrUnreachableRelayIsRefusedInOneLine) {
   const std::string port = std::to_string(terminator_->port());
   const std::string trusted = cert_.string();
   struct Case {
