@@ -30,6 +30,7 @@ var FieldcallPage = (function () {
     hint: null, defaultHint: '',
     status: document.getElementById('status'),
     firstPictureMs: -1,
+    ended: false, lastWords: '',
     holding: false, coach: {asked: '', keys: '', anyKey: false, said: '', account: []}, padShows: null,
   };
 
@@ -499,8 +500,7 @@ var FieldcallPage = (function () {
       clearTimeout(timer);
       if (page.waker === finish) page.waker = null;
       done();
-      // The program runs on from here until its next wait; none means it has ended.
-      if (!Asyncify.currData) page.setHint('The match is over: reload the page to play again.');
+      page.woke();
     }
     if (wakeOnKey) {
       if (page.keys.length > 0) return finish();
@@ -512,6 +512,28 @@ var FieldcallPage = (function () {
     } else {
       timer = setTimeout(finish, ms);
     }
+  };
+
+  // The program runs on after a wait until its next one; none means it has ended: with the
+  // line it ended on, if it ended on one, else as a match ends.
+  page.woke = function () {
+    if (Asyncify.currData || page.ended) return;
+    page.ended = true;
+    var line = page.lastWords;
+    if (!line) return page.setHint('The match is over: reload the page to play again.');
+    if (page.firstPictureMs < 0) {
+      say(line);
+      page.status.className = 'failed';
+      page.status.setAttribute('role', 'alert');
+    }
+    page.setHint(line + ' Reload the page to play again.');
+  };
+
+  // What the program writes to its error stream: the line a program ends on ("room CODE" is
+  // online play's news, not an end).
+  Module['printErr'] = function (text) {
+    console.warn(text);
+    if (!/^room /.test(text)) page.lastWords = text.replace(/^fieldcall: /, '');
   };
 
   page.present = function (heap, shown, hidden) {
@@ -616,6 +638,9 @@ var FieldcallPage = (function () {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
+// A program that ends before its first wait ends here.
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function () { FieldcallPage.woke(); });
 Module['onRuntimeInitialized'] = function () {
   FieldcallPage.setBlinkHalfPeriod(Module['_fieldcall_blink_half_period_ms']());
   FieldcallPage.placeCard = function (x, y, w, h, cw, ch) {
@@ -642,6 +667,10 @@ window['fieldcall'] = {
   },
   'hasCard': function () { return FieldcallPage.card !== null; },
   'cardShown': function () { return FieldcallPage.cardShown; },
+  // The room of an online match this page made: {code, link} (null: none).
+  'room': function () { return FieldcallPage.room || null; },
+  // True once the program has ended.
+  'ended': function () { return FieldcallPage.ended; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
   // The coach's last view: asked, keys, anyKey, said, account.
   'coach': function () { return FieldcallPage.coach; },
