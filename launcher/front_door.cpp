@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screen/read_file.h"
 #include "setup/game_file.h"
 
 namespace launcher {
@@ -162,11 +163,9 @@ std::string PrepareDataDir(const DataDir& dir, const fs::path& installed) {
     if (!Exists(source)) return "fieldcall: no league file " + source.string() + " to put in " + dir.path.string();
     // Through a temporary renamed into place: a copy that fails (a full disk) leaves no empty or
     // cut league file, which, never replaced, would spoil every later start.
-    std::string bytes;
-    int read_error = 0;
-    if (setup::ReadRegularFile(source.string(), kLeagueFileLimit, &bytes, &read_error) != setup::FileRead::kOk) {
-      return "fieldcall: cannot read the league file " + source.string() +
-             (read_error ? ": " + std::string(std::strerror(read_error)) : ": not a regular file");
+    std::string bytes, refusal;
+    if (!screen::ReadWholeFile(source.string(), kLeagueFileLimit, &bytes, &refusal)) {
+      return "fieldcall: cannot read the league file " + refusal;
     }
     std::string error;
     if (!setup::WriteFileAtomically(target.string(), bytes, &error)) return "fieldcall: cannot put in the league: " + error;

@@ -360,7 +360,7 @@ TEST_F(Launcher, ReplayRefusesABadRecordingWithOneLine) {
   EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "bad.rec").string() + ": not a recording: GAME.DAT is cut short\n");
   fs::create_directory(scratch_ / "dir.rec");
   EXPECT_EQ(Run("", {"--replay", (scratch_ / "dir.rec").string()}, {{"FIELDCALL_KEYS", ""}}), 1);
-  EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "dir.rec").string() + ": a directory, not a recording\n");
+  EXPECT_EQ(err_, "fieldcall: " + (scratch_ / "dir.rec").string() + ": not a regular file\n");
   std::ofstream(scratch_ / "good.rec") << "FIELDCALL RECORDING 1\nfrom title\nseed 7\nGAME.DAT none\nGAM17.STS none\nkeys\n";
   EXPECT_EQ(Run("x", {"--replay", (scratch_ / "good.rec").string()}), 1);
   EXPECT_EQ(err_, "fieldcall: --replay plays the recording's seed and keys: unset FIELDCALL_KEYS\n");

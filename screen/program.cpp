@@ -4,17 +4,18 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "screen/aside.h"
 #include "screen/coach.h"
-#include "screen/key_feed.h"
 #include "screen/host/host.h"
+#include "screen/host/record.h"
+#include "screen/key_feed.h"
+#include "screen/read_file.h"
 #include "screen/services.h"
 #include "screen/services/runtime.h"
+#include "screen/settings.h"
 
 namespace screen {
 namespace {
@@ -63,18 +64,24 @@ Process& TheProcess() {
 }
 
 // The bytes of a file of the working directory, or nothing when there is none.
+// Fix: read as the match reads it, so a FIFO in its place no longer holds the start in open()
+// for ever, and a file the recording cannot hold is refused in one line.
 std::optional<std::string> FileIfAny(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  int error = 0;
+  const FileRead read = ReadRegularFile(name, kMaxRecordedFile, &bytes, &error);
+  if (read == FileRead::kMissing) return std::nullopt;
+  if (read != FileRead::kOk) {
+    Fatal(std::string(Setting("FIELDCALL_RECORD")) + ": " + name + ": " + FileReadFault(read, error, kMaxRecordedFile));
+  }
+  return bytes;
 }
 
 // The recording of the run, from its first program on (FIELDCALL_RECORD).
 void OpenRecorder(Process& p) {
   detail::Runtime& r = p.runtime;
   const Settings& s = r.settings;
+  r.recorder = nullptr;  // until this program's recording is known to be open
   if (!s.record_path.empty() && p.recorder.path() != s.record_path) {
     Recording start;
     start.first = p.starting;
@@ -94,6 +101,8 @@ void Start(Process& p) {
   // and survive, instead of killing the program with SIGXFSZ at its first write.
   std::signal(SIGXFSZ, SIG_IGN);
   r.output_failed = false;
+  // A setting refused here leaves no earlier program's settings behind (its screenshot path).
+  r.settings = Settings{};
   r.settings = ReadSettings();
   const Settings& s = r.settings;
   if (!p.host || p.headless != s.headless || p.virtual_clock != s.virtual_clock) {
@@ -225,27 +234,29 @@ int Run(Process& p, const std::string& name, const std::function<void()>& entry,
     // Ended by a stop signal: the status a shell gives a program the signal ended.
     if (signal != 0) status = 128 + signal;
     if (r.output_failed && status == kStatusOk) status = kStatusFatal;
-    if (p.recorder.failed() && r.recorder != nullptr) {
-      std::fprintf(stderr, "%s: FIELDCALL_RECORD: %s\n", name.c_str(), p.recorder.failure().c_str());
+    // A file that could not be written is said once, naming its setting, and fails the
+    // program; the failure is this program's and is not carried to a later one.
+    auto failed = [&](const char* setting, const std::string& failure) {
+      std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), setting, failure.c_str());
       std::fflush(stderr);
-      r.recorder = nullptr;
       if (status == kStatusOk) status = kStatusFatal;
+    };
+    if (p.recorder.failed() && r.recorder != nullptr) {
+      failed(Setting("FIELDCALL_RECORD"), p.recorder.failure());
+      r.recorder = nullptr;
     }
     p.trace.Write(detail::Now(), "END", {std::to_string(status)});
     p.trace.Close();
     p.coach_file.Flush();
     if (p.coach_file.failed()) {
-      std::fprintf(stderr, "%s: FIELDCALL_COACH: %s\n", name.c_str(), p.coach_file.failure().c_str());
-      std::fflush(stderr);
+      failed(Setting("FIELDCALL_COACH"), p.coach_file.failure());
       p.coach_file.Close();
       p.coach_file.ClearFailure();
       p.last_coach_path.clear();
-      if (status == kStatusOk) status = kStatusFatal;
     }
     if (p.trace.failed()) {
-      std::fprintf(stderr, "%s: FIELDCALL_TRACE: %s\n", name.c_str(), p.trace.failure().c_str());
-      std::fflush(stderr);
-      if (status == kStatusOk) status = kStatusFatal;
+      failed(Setting("FIELDCALL_TRACE"), p.trace.failure());
+      p.trace.ClearFailure();
     }
   } catch (...) {
     if (status == kStatusOk) status = kStatusFatal;
@@ -273,7 +284,6 @@ RunResult RunProgramHere(const std::string& name, const Settings& settings, cons
   // run writes no pixel, so after one the pixels need no clearing.
   thread_local std::unique_ptr<Process> kept;
   thread_local bool pixels_clear = true;
-  if (kept && kept->trace.failed()) kept.reset();  // a trace that failed starts afresh
   if (!kept) kept = std::make_unique<Process>();
   Process* p = kept.get();
   p->host.reset();

@@ -92,7 +92,15 @@ TEST_F(ProgramRun, TraceFormatAndNormalEnds) {
     PrintText("never");
   });
   EXPECT_EQ(status, kStatusOk);
+  // Program time goes on from an earlier program of the process: the times from the first.
   std::vector<std::string> lines = Lines(Path("t.tsv"));
+  ASSERT_FALSE(lines.empty());
+  const double start = std::stod(lines[0]);
+  for (std::string& l : lines) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", std::stod(l) - start);
+    l = at + l.substr(l.find('\t'));
+  }
   std::vector<std::string> expected = {
       "0.000\tMODE\t9", "0.000\tCLS", "0.000\tKEY\tx", "1.500\tKEY\t╔", "1.500\tTONE\t440\t3",
       "1.500\tWARN\tsomething odd", "1.500\tPRINT\t2\t3\t14\t╔═╗", "1.500\tEND\t0"};
@@ -161,6 +169,12 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
       {"FIELDCALL_SCREENSHOT", "/dev/null"}, {"FIELDCALL_SCREENSHOT", "/"},
       {"FIELDCALL_SCREENSHOT", "/nonexistent/x.png"},
   };
+  // A program refused for a setting keeps nothing of an earlier program's settings: the
+  // screenshot of this one is not written.
+  Set("FIELDCALL_SCREENSHOT", Path("earlier.png"));
+  ASSERT_EQ(RunProgram("prog", [] {}), kStatusOk);
+  ::unsetenv("FIELDCALL_SCREENSHOT");
+  fs::remove(Path("earlier.png"));
   for (auto [name, value] : cases) {
     Set(name, value);
     if (std::string(name) == "FIELDCALL_VIDEO") ::setenv("FIELDCALL_VIDEO", value, 1);
@@ -175,6 +189,7 @@ TEST_F(ProgramRun, BadSettingsNameTheVariableAndValue) {
     ::unsetenv(name);
     Set("FIELDCALL_VIDEO", "headless");
   }
+  EXPECT_FALSE(fs::exists(Path("earlier.png")));
   // Two settings that write one file: refused before the program runs, naming both.
   Set("FIELDCALL_TRACE", Path("same.out"));
   Set("FIELDCALL_RECORD", Path("./same.out"));
@@ -215,6 +230,11 @@ TEST_F(ProgramRun, TraceWriteFailureIsOneLineAndAFatalStatus) {
   EXPECT_EQ(RunProgram("prog", [] {}), kStatusFatal);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "prog: FIELDCALL_TRACE: cannot write /dev/full: No space left on device\n");
+  // The failure was the program's: a later program of the process, with no trace, ends well.
+  ::unsetenv("FIELDCALL_TRACE");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunProgram("prog", [] {}), kStatusOk);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // FIELDCALL_COACH: every new line of the coach, program time and text, from program to program
@@ -256,6 +276,30 @@ TEST_F(ProgramRun, CoachLinesGoToTheirFile) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("FIELDCALL_COACH"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+// A recording that cannot be made or written: one line naming the setting, a fatal status,
+// and the program does not run.
+TEST_F(ProgramRun, ARecordingThatCannotBeWrittenIsOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/full", "prog: FIELDCALL_RECORD: cannot write /dev/full: No space left on device\n"},
+      {Path("missing-dir/run.rec"),
+       "prog: FIELDCALL_RECORD: cannot write " + Path("missing-dir/run.rec") + ": No such file or directory\n"},
+  };
+  // An earlier program's recording, still open in the process, is not this one's to report.
+  Set("FIELDCALL_RECORD", Path("earlier.rec"));
+  ASSERT_EQ(RunProgram("prog", [] {}), kStatusOk);
+  for (const auto& [path, line] : cases) {
+    Set("FIELDCALL_RECORD", path);
+    // A later program of the process given the same path tries it again.
+    for (int program = 1; program <= 2; ++program) {
+      ::testing::internal::CaptureStderr();
+      bool ran = false;
+      EXPECT_EQ(RunProgram("prog", [&] { ran = true; }), kStatusFatal) << path;
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+      EXPECT_FALSE(ran) << path;
+    }
   }
 }
 

@@ -1,7 +1,4 @@
 // Reads the FIELDCALL_* settings of the table in settings.h.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -14,8 +11,9 @@
 #include "screen/host/key_script.h"
 #include "screen/numeric.h"
 #include "screen/program.h"
-#include "screen/settings.h"
+#include "screen/read_file.h"
 #include "screen/services/runtime.h"
+#include "screen/settings.h"
 #include "screen/surface/surface.h"
 
 namespace screen {
@@ -31,36 +29,15 @@ std::optional<std::string> Get(const char* name) {
   Fatal(std::string(name) + "=\"" + value + "\" is not valid: " + expected);
 }
 
-// Far beyond any script a person or a test writes; an endless file (/dev/zero) stops here.
+// Far beyond any script a person or a test writes.
 constexpr std::size_t kMaxKeysFileBytes = std::size_t{64} << 20;
 
+// Fix: the file must be a regular one and is read to a bound: a FIFO with no writer no longer
+// holds the program in open() for ever, and a device or an endless file is refused in one line
+// instead of filling the memory.
 std::string ReadKeysFile(const std::string& path) {
-  const std::string name = "FIELDCALL_KEYS_FILE=\"" + path + "\": ";
-  std::error_code ec;
-  // Fix: a directory opens as an empty stream; it is refused instead of read as no keys.
-  if (std::filesystem::is_directory(path, ec)) Fatal(name + "is a directory, not a key script file");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fatal(name + "cannot read the file: " + std::strerror(errno));
-  // Fix: the file is read to a bound, so an endless one (a device, a FIFO fed for ever) is
-  // refused in one line instead of filling the memory.
-  std::string s;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      Fatal(name + "cannot read the file: " + std::strerror(error));
-    }
-    if (n == 0) break;
-    if (s.size() + static_cast<std::size_t>(n) > kMaxKeysFileBytes) {
-      ::close(fd);
-      Fatal(name + "longer than 64 MiB, too long for a key script");
-    }
-    s.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::string s, refusal;
+  if (!ReadWholeFile(path, kMaxKeysFileBytes, &s, &refusal)) Fatal(std::string(Setting("FIELDCALL_KEYS_FILE")) + ": " + refusal);
   // A file's final line end is not a key; {Enter} names Enter.
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;

@@ -32,7 +32,7 @@ inline constexpr SettingInfo kSettings[] = {
     {"FIELDCALL_KEYS", SettingKind::kKeyScript, "a key script",
      "typed into the program (syntax in screen/host/key_script.h)"},
     {"FIELDCALL_KEYS_FILE", SettingKind::kFilePath, "a file path",
-     "the key script read from that file (at most 64 MiB; only one of the two may be set)"},
+     "the key script read from that file (a regular file of at most 64 MiB; only one of the two may be set)"},
     {"FIELDCALL_TRACE", SettingKind::kFilePath, "a file path", "the trace (format in screen/host/trace.h)"},
     {"FIELDCALL_SCREENSHOT", SettingKind::kFilePath, "a file path",
      "a PNG of the final picture (a regular file or a free name; a link is followed)"},

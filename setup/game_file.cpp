@@ -7,48 +7,21 @@
 #include <cstring>
 
 #include "screen/numeric.h"
+#include "screen/read_file.h"
+#include "screen/shown_text.h"
 #include "setup/team_data.h"
 
 namespace setup {
 
-namespace {
-
-std::string Cause(int err) { return std::strerror(err); }
-
-}  // namespace
-
 // ---------------------------------------------------------------- items
-
-namespace {
-
-// An item as a message shows it: quoted, unprintable bytes as \xNN, long texts cut.
-std::string Show(std::string_view text) {
-  std::string shown = ShowName(text.substr(0, 24));
-  if (text.size() > 24) shown += "...";
-  return "\"" + shown + "\"";
-}
-
-// A number item as a message shows it: a well-formed number holds only digits, signs, a point
-// and an exponent letter, but may be very long ("0.000...1").
-// Fix: a long number is cut in the message, so a refusal stays one short line.
-std::string ShowNumber(std::string_view text) {
-  if (text.size() <= 24) return std::string(text);
-  return std::string(text.substr(0, 24)) + "...";
-}
-
-}  // namespace
 
 ItemFile ItemFile::Read(const std::string& path, const std::string& missing_message) {
   constexpr std::size_t kLimit = 1 << 20;  // the files are a few hundred bytes
   std::string bytes;
   int err = 0;
-  switch (ReadRegularFile(path, kLimit + 1, &bytes, &err)) {
-    case FileRead::kOk: break;
-    case FileRead::kMissing: screen::Fatal(missing_message);
-    case FileRead::kNotRegular: screen::Fatal(path + ": not a regular file");
-    case FileRead::kFailed: screen::Fatal(path + ": cannot be read (" + Cause(err) + ")");
-  }
-  if (bytes.size() > kLimit) screen::Fatal(path + ": too large to be this file");
+  const screen::FileRead read = screen::ReadRegularFile(path, kLimit, &bytes, &err);
+  if (read == screen::FileRead::kMissing) screen::Fatal(missing_message);
+  if (read != screen::FileRead::kOk) screen::Fatal(path + ": " + screen::FileReadFault(read, err, kLimit));
   return ItemFile(path, bytes);
 }
 
@@ -83,7 +56,7 @@ ItemFile::ItemFile(std::string name, std::string_view bytes) : name_(std::move(n
         std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
         item.text = std::string(line.substr(i, stop - i));
         if (item.text.find('"') != std::string::npos) {
-          Fail(number, static_cast<int>(items.size()) + 1, "broken quoting in " + Show(item.text));
+          Fail(number, static_cast<int>(items.size()) + 1, "broken quoting in " + screen::Quoted(item.text));
         }
         i = stop;
       }
@@ -126,17 +99,19 @@ const ItemFile::Item& ItemFile::At(int line, int item) const {
 
 float ItemFile::Number(int line, int item) const {
   const Item& it = At(line, item);
-  if (it.quoted) Fail(line, item, Show(it.text) + " is a quoted text, not a number");
+  if (it.quoted) Fail(line, item, screen::Quoted(it.text) + " is a quoted text, not a number");
   if (it.text.empty()) Fail(line, item, "empty, expected a number");
   float v = 0.0f;
-  if (!ParseNumber(it.text, &v)) Fail(line, item, Show(it.text) + " is not a number a float can hold");
+  if (!ParseNumber(it.text, &v)) Fail(line, item, screen::Quoted(it.text) + " is not a number a float can hold");
   return v;
 }
 
+// Fix: a number out of its range is shown cut: well formed, it may still be very long
+// ("0.000...1"), and the refusal stays one short line.
 float ItemFile::Number(int line, int item, float lo, float hi) const {
   float v = Number(line, item);
   if (!(v >= lo && v <= hi)) {
-    Fail(line, item, ShowNumber(At(line, item).text) + " is outside " + ShortestNumber(lo) + " to " + ShortestNumber(hi));
+    Fail(line, item, screen::Shortened(At(line, item).text) + " is outside " + ShortestNumber(lo) + " to " + ShortestNumber(hi));
   }
   return v;
 }
@@ -145,7 +120,7 @@ float ItemFile::WholeNumber(int line, int item, int lo, int hi) const {
   float v = Number(line, item);
   if (!(v >= static_cast<float>(lo) && v <= static_cast<float>(hi)) || std::floor(v) != v) {
     Fail(line, item,
-         ShowNumber(At(line, item).text) + " is not a whole number from " + std::to_string(lo) + " to " +
+         screen::Shortened(At(line, item).text) + " is not a whole number from " + std::to_string(lo) + " to " +
              std::to_string(hi));
   }
   return v;
@@ -161,7 +136,7 @@ const std::string& ItemFile::Name(int line, int item, int length) const {
     if (u < 0x20 || u > 0x7E || c == '"') ok = false;
   }
   if (!ok) {
-    Fail(line, item, Show(text) + " is not a name of " + std::to_string(length) + " printable characters");
+    Fail(line, item, screen::Quoted(text) + " is not a name of " + std::to_string(length) + " printable characters");
   }
   return text;
 }
@@ -191,7 +166,7 @@ GameDat GameDatFrom(const ItemFile& f) {
   auto name = [&f](int item) {
     const std::string& text = f.Text(1, item);
     if (!ValidTeamName(text)) {
-      f.Fail(1, item, Show(text) + " is not a name of 3 printable characters without a quote or comma");
+      f.Fail(1, item, screen::Quoted(text) + " is not a name of 3 printable characters without a quote or comma");
     }
     return text;
   };
@@ -207,7 +182,7 @@ GameDat GameDatFrom(const ItemFile& f) {
       // in the writer as here, so a league the loader accepts always gives a file.
       if (!GameRatingOnScale(k, v)) {
         f.Fail(k + 1, team,
-               std::string(RatingName(k)) + " " + ShowNumber(f.Text(k + 1, team)) + " is off its scale " +
+               std::string(RatingName(k)) + " " + screen::Shortened(f.Text(k + 1, team)) + " is off its scale " +
                    GameRatingScaleText(k));
       }
       game.rating[team - 1][k - 1] = v;
@@ -241,7 +216,7 @@ void WriteGameDat(const std::string& path, const GameDat& game) {
   const float codes[2] = {game.code1, game.code2};
   for (int t = 0; t < 2; ++t) {
     if (!ValidTeamName(*names[t])) {
-      screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " name \"" + ShowName(*names[t]) +
+      screen::Fatal(path + ": not written: team " + std::to_string(t + 1) + " name \"" + screen::Escaped(*names[t]) +
                     "\" is not 3 printable characters without a quote or comma");
     }
     if (!(codes[t] >= 1.0f && codes[t] <= static_cast<float>(kClubs)) || std::floor(codes[t]) != codes[t]) {

@@ -95,12 +95,6 @@ std::string TemporaryPathFor(const std::string& path);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          bool durable = true);
 
-// Reads at most limit bytes of the file at path into *bytes. The file is opened without
-// blocking and must be a regular file: a FIFO or a device in its place would otherwise hang
-// the program in open() or read(). *error holds errno for kFailed.
-enum class FileRead { kOk, kMissing, kNotRegular, kFailed };
-FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error);
-
 // For the tools and tests: the bytes of the file at path ("" when it cannot be read), and the
 // directory of the built programs and league files: FIELDCALL_BIN when set, else bin/ beside
 // the folder of the running executable (build/tests/x and build/bin/x give build/bin), "" when

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screen/read_file.h"
+#include "screen/shown_text.h"
+
 namespace setup {
 
 // ---------------------------------------------------------------- records
@@ -49,21 +52,6 @@ bool ValidTeamName(std::string_view name) {
     if (u < 0x20 || u > 0x7E || c == '"' || c == ',') return false;
   }
   return true;
-}
-
-std::string ShowName(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u <= 0x7E) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 // ---------------------------------------------------------------- ratings' names and scales
@@ -257,7 +245,7 @@ bool DecodeTeamFile(const std::string& file, TeamFile kind, std::string_view byt
     TeamRecordData& r = (*records)[static_cast<std::size_t>(n - 1)];
     r = DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * kRecordBytes);
     if (kind == TeamFile::kOffence && !ValidTeamName(r.name)) {
-      *error = RecordText(file, n) + " name: \"" + ShowName(r.name) +
+      *error = RecordText(file, n) + " name: \"" + screen::Escaped(r.name) +
                "\" is not 3 printable characters without a quote or comma";
       return false;
     }
@@ -279,17 +267,18 @@ bool ReadTeamFile(const std::string& path, TeamFile kind, std::array<TeamRecordD
                   std::string* error) {
   std::string bytes;
   int err = 0;
-  switch (ReadRegularFile(path, kClubs * kRecordBytes, &bytes, &err)) {
-    case FileRead::kOk: return DecodeTeamFile(path, kind, bytes, records, error);
-    case FileRead::kMissing:
+  // Only the first 30 records are read: a longer file is read as far as they go.
+  const std::size_t used = kClubs * kRecordBytes;
+  switch (const screen::FileRead read = screen::ReadRegularFile(path, used, &bytes, &err)) {
+    case screen::FileRead::kOk:
+    case screen::FileRead::kTooLarge: return DecodeTeamFile(path, kind, bytes, records, error);
+    case screen::FileRead::kMissing:
       *error = path +
                " not found: the team-data files TMDO.DAT and TMDD.DAT must be in the current directory "
                "(the build puts them beside the programs)";
       return false;
-    case FileRead::kNotRegular: *error = path + ": not a regular file"; return false;
-    case FileRead::kFailed: *error = path + ": cannot be read (" + std::strerror(err) + ")"; return false;
+    default: *error = path + ": " + screen::FileReadFault(read, err, used); return false;
   }
-  return false;
 }
 
 bool ReadLeague(const std::string& dir, League* league, std::string* error) {

@@ -41,8 +41,6 @@ bool ItemUsed(TeamFile file, int k);
 // A club's name is 3 printable bytes without a double quote or comma (it is written between
 // quotes into GAME.DAT and the saved game).
 bool ValidTeamName(std::string_view name);
-// The name as a message shows it: printable bytes as they are, others as \xNN.
-std::string ShowName(std::string_view name);
 
 // ---------------------------------------------------------------- the league list
 

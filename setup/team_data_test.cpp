@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "screen/shown_text.h"
+
 namespace setup {
 namespace {
 
@@ -186,9 +188,9 @@ TEST(TeamNames, PrintableWithoutQuoteOrComma) {
   EXPECT_TRUE(ValidTeamName("N Y"));
   for (std::string bad : {std::string("BU"), std::string("BUFF"), std::string("B\"F"), std::string("B,F"),
                           std::string("B\0F", 3), std::string("B\x7F" "F"), std::string("B\xC4" "F")}) {
-    EXPECT_FALSE(ValidTeamName(bad)) << ShowName(bad);
+    EXPECT_FALSE(ValidTeamName(bad)) << screen::Escaped(bad);
   }
-  EXPECT_EQ(ShowName(std::string("A\0\xFF", 3)), "A\\x00\\xFF");
+  EXPECT_EQ(screen::Escaped(std::string("A\0\xFF", 3)), "A\\x00\\xFF");
 }
 
 }  // namespace

@@ -94,28 +94,29 @@ std::string ShortestFixed(float value) {
   return out;
 }
 
-Parsed ParseFloat(std::string_view body, float* value) {
+namespace {
+
+float StrTo(const char* text, char** end, float*) { return std::strtof(text, end); }
+double StrTo(const char* text, char** end, double*) { return std::strtod(text, end); }
+
+template <typename T>
+Parsed ParseWithTheCLibrary(std::string_view body, T* value) {
   std::string text(body);
   errno = 0;
   char* end = nullptr;
-  float v = std::strtof(text.c_str(), &end);
+  const T v = StrTo(text.c_str(), &end, value);
   if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
-  // strtof also reports a result below the normal range; <charconv> takes a subnormal one.
-  if (errno == ERANGE && (v == 0.0f || std::isinf(v))) return Parsed::OutOfRange;
+  // strtof and strtod also report a result below the normal range; <charconv> takes a
+  // subnormal one.
+  if (errno == ERANGE && (v == T{0} || std::isinf(v))) return Parsed::OutOfRange;
   *value = v;
   return Parsed::Ok;
 }
 
-Parsed ParseDouble(std::string_view body, double* value) {
-  std::string text(body);
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) return Parsed::Invalid;
-  if (errno == ERANGE && (v == 0.0 || std::isinf(v))) return Parsed::OutOfRange;
-  *value = v;
-  return Parsed::Ok;
-}
+}  // namespace
+
+Parsed ParseFloat(std::string_view body, float* value) { return ParseWithTheCLibrary(body, value); }
+Parsed ParseDouble(std::string_view body, double* value) { return ParseWithTheCLibrary(body, value); }
 
 }  // namespace number_text
 
@@ -212,7 +213,7 @@ bool ParseNumber(std::string_view text, float* value) {
   return true;
 }
 
-// ---------------------------------------------------------------- reading a file safely
+// ---------------------------------------------------------------- for the tools and tests
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -229,42 +230,6 @@ std::string ProgramsDir() {
   self[n] = 0;
   const std::filesystem::path exe(self);
   return (exe.parent_path().parent_path() / "bin").string();
-}
-
-FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string* bytes, int* error) {
-  bytes->clear();
-  // Fix: O_NONBLOCK, so that open() returns at once on a FIFO with no writer instead of
-  // waiting for one for ever; fstat then refuses anything but a regular file before a read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    *error = errno;
-    ::close(fd);
-    return FileRead::kFailed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return FileRead::kNotRegular;
-  }
-  char buf[4096];
-  while (bytes->size() < limit) {
-    std::size_t want = std::min(sizeof buf, limit - bytes->size());
-    ssize_t n = ::read(fd, buf, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = errno;
-      ::close(fd);
-      return FileRead::kFailed;
-    }
-    if (n == 0) break;
-    bytes->append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return FileRead::kOk;
 }
 
 // ---------------------------------------------------------------- writing a file safely

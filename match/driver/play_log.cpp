@@ -1,10 +1,8 @@
 #include "match/driver/play_log.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "match/driver/booking.h"
 #include "match/state/state.h"
@@ -147,19 +145,15 @@ void WatchPlaysOnThisThread(PlayWatcher* watcher) { t_watcher = watcher; }
 
 // Fix: a write, flush or close that fails (a full disk) is reported once and ends the program
 // with status 1; before, the log was cut off mid-line and the program ended normally.
-void PlayLog::Sink::Fail(int err) {
-  if (failed) return;
-  failed = true;
-  screen::OutputFailed("game: FIELDCALL_PLAYLOG: cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO));
-  if (file != nullptr) std::fclose(file);
-  file = nullptr;
+void PlayLog::Sink::ReportFailure() {
+  if (reported || !file.failed()) return;
+  reported = true;
+  screen::OutputFailed("game: FIELDCALL_PLAYLOG: " + file.failure());
 }
 
 PlayLog::Sink::~Sink() {
-  if (file != nullptr && std::fclose(file) != 0) {
-    file = nullptr;
-    Fail(errno);
-  }
+  file.Close();
+  ReportFailure();
 }
 
 void PlayLog::Open(const std::string& path) {
@@ -167,13 +161,9 @@ void PlayLog::Open(const std::string& path) {
   open_ = false;
   watcher_ = t_watcher;
   if (path.empty()) return;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    screen::Fatal("FIELDCALL_PLAYLOG: cannot create " + path + ": " + std::strerror(errno));
-  }
   out_ = std::make_shared<Sink>();
-  out_->file = f;
-  out_->path = path;
+  std::string error;
+  if (!out_->file.Open(path, false, &error)) screen::Fatal("FIELDCALL_PLAYLOG: " + error);
 }
 
 void PlayLog::AtBoundary(const MatchState& m, std::optional<Step> from, Step to) {
@@ -318,10 +308,9 @@ void PlayLog::End(const MatchState& m) {
       .Num("ClockStopped", m.ClockStopped);
   std::string line = "{\"action\":\"" + action_ + "\",\"snap\":" + snap_ + ",\"result\":" + result_ +
                      ",\"end\":" + g.Done() + "}\n";
-  errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), out_->file) != line.size() || std::fflush(out_->file) != 0) {
-    out_->Fail(errno);
-  }
+  out_->file.Write(line);
+  out_->file.Flush();
+  out_->ReportFailure();
 }
 
 }  // namespace match

@@ -19,13 +19,13 @@
 // captured or written.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "match/driver/steps.h"
 #include "match/state/state.h"
+#include "screen/output_file.h"
 
 namespace match {
 
@@ -77,16 +77,15 @@ class PlayLog {
 
   // The open file; closed (and the close checked) when the last copy of the log goes.
   struct Sink {
-    std::FILE* file = nullptr;
-    std::string path;
-    bool failed = false;
-    void Fail(int err);
+    screen::OutputFile file;
+    bool reported = false;
+    void ReportFailure();  // once
     ~Sink();
   };
   std::shared_ptr<Sink> out_;
   PlayWatcher* watcher_ = nullptr;
   PlayWatcher* also_ = nullptr;
-  bool writing() const { return out_ != nullptr && !out_->failed; }
+  bool writing() const { return out_ != nullptr && out_->file.is_open(); }
   bool open_ = false;
   bool has_result_ = false;
   std::string action_, snap_, result_;

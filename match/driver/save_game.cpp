@@ -14,6 +14,7 @@
 #include "match/field/say.h"
 #include "screen/program.h"
 #include "screen/services.h"
+#include "screen/shown_text.h"
 #include "setup/game_file.h"
 #include "setup/team_data.h"
 
@@ -168,20 +169,13 @@ std::string NumberProblem(float v, Rule rule, float quarter) {
   return "";
 }
 
-// A text as a message shows it: quoted, unprintable bytes as \xNN, cut after 24 characters.
-std::string ShownText(const std::string& text) {
-  std::string shown = setup::ShowName(std::string_view(text).substr(0, 24));
-  if (text.size() > 24) shown += "...";
-  return "\"" + shown + "\"";
-}
-
 std::string TextProblem(const std::string& text, Rule rule) {
   // Fix: the text is shown escaped and cut, so control bytes and a huge item never reach the
   // terminal as they stand.
   for (char c : text) {
-    if (c < 0x20 || c > 0x7E || c == '"') return ShownText(text) + " holds a character that is not printable";
+    if (c < 0x20 || c > 0x7E || c == '"') return screen::Quoted(text) + " holds a character that is not printable";
   }
-  if (rule == Rule::Name && text.size() != 3) return ShownText(text) + " is not 3 characters";
+  if (rule == Rule::Name && text.size() != 3) return screen::Quoted(text) + " is not 3 characters";
   return "";
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "screen/shown_text.h"
+
 namespace screen {
 namespace {
 
@@ -31,25 +33,6 @@ bool ParseSeconds(std::string_view s, double& out) {
   if (points > 1 || digits == 0) return false;
   out = std::strtod(std::string(s).c_str(), nullptr);
   return std::isfinite(out);
-}
-
-// Text from the script as a message shows it: printable characters as they are, others as \xNN,
-// cut after 24 characters.
-std::string Show(std::string_view text) {
-  std::string out;
-  for (char c : text.substr(0, 24)) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u <= 0x7E) {
-      out += c;
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    }
-  }
-  if (text.size() > 24) out += "...";
-  return out;
 }
 
 // "T P C" or "T P C w" of {at}: a finite time >= 0, a program >= 1 and a call count.
@@ -134,7 +117,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
                (name.size() == 2 || std::isdigit(static_cast<unsigned char>(name[2])))) {
       int n = std::atoi(name.c_str() + 1);
       if (n < 1 || n > 10 || name[1] == '0') {
-        error = "no function key {" + Show(inner) + "} (F1 to F10) at character " + std::to_string(i + 1);
+        error = "no function key {" + Shortened(inner) + "} (F1 to F10) at character " + std::to_string(i + 1);
         return false;
       }
       key.kind = ScriptKey::Kind::Function;
@@ -145,7 +128,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
       while (!arg.empty() && arg.back() == ' ') arg.remove_suffix(1);
       double s = 0.0;
       if (!ParseSeconds(arg, s)) {
-        error = "bad {" + Show(inner) + "} at character " + std::to_string(i + 1) +
+        error = "bad {" + Shortened(inner) + "} at character " + std::to_string(i + 1) +
                 ": the wait needs a number of seconds";
         return false;
       }
@@ -154,7 +137,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
     } else if (name.rfind("at ", 0) == 0) {
       ScriptKey at;
       if (placed || !ParsePlacement(std::string_view(name).substr(3), at)) {
-        error = "bad {" + Show(inner) + "} at character " + std::to_string(i + 1) +
+        error = "bad {" + Shortened(inner) + "} at character " + std::to_string(i + 1) +
                 ": a placement is {at SECONDS PROGRAM CALL} or {at SECONDS PROGRAM CALL w}, before a key";
         return false;
       }
@@ -166,7 +149,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& out, std::string& error) {
     } else {
       // Fix: the name is shown escaped and cut, so control bytes never reach the terminal and a
       // long text never makes a long line.
-      error = "unknown key {" + Show(inner) + "} at character " + std::to_string(i + 1);
+      error = "unknown key {" + Shortened(inner) + "} at character " + std::to_string(i + 1);
       return false;
     }
     if (key.kind == ScriptKey::Kind::Wait && placed) {

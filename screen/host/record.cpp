@@ -1,18 +1,15 @@
 #include "screen/host/record.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include "screen/host/key_script.h"
+#include "screen/read_file.h"
 
 namespace screen {
 namespace {
 
 constexpr const char* kHead = "FIELDCALL RECORDING 1";
-constexpr std::size_t kMaxFile = 1u << 20;        // GAME.DAT and GAM17.STS are a few hundred bytes
 constexpr std::size_t kMaxRecording = 64u << 20;  // a match has a few thousand keys
 
 void PutFile(std::string& out, const char* name, const std::optional<std::string>& bytes) {
@@ -26,76 +23,31 @@ void PutFile(std::string& out, const char* name, const std::optional<std::string
 
 }  // namespace
 
-Recorder::~Recorder() { Close(); }
-
 bool Recorder::Open(const std::string& path, const Recording& start, std::string& error) {
-  Close();
-  failure_.clear();
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  path_ = path;
+  if (!file_.Open(path, false, &error)) return false;
   std::string head = std::string(kHead) + "\nfrom " + start.first + "\nseed " + std::to_string(start.seed) + "\n";
   PutFile(head, "GAME.DAT", start.game_dat);
   PutFile(head, "GAM17.STS", start.saved_game);
   head += "keys\n";
-  if (std::fwrite(head.data(), 1, head.size(), file_) != head.size() || std::fflush(file_) != 0) {
-    Fail(errno);
-    error = failure_;
+  file_.Write(head);
+  file_.Flush();
+  if (file_.failed()) {
+    error = file_.failure();
+    file_.Close();  // a later program tries the path again
     return false;
   }
   return true;
 }
 
-void Recorder::Fail(int err) {
-  if (failure_.empty()) failure_ = "cannot write " + path_ + ": " + std::strerror(err != 0 ? err : EIO);
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
-
-void Recorder::Close() {
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fclose(file_) != 0) {
-      file_ = nullptr;
-      Fail(errno);
-    }
-    file_ = nullptr;
-  }
-  path_.clear();
-}
-
 void Recorder::Key(double at, long program, unsigned long long call, bool in_wait, const std::string& name) {
-  if (file_ == nullptr) return;
-  std::string line = PlacementText(at, program, call, in_wait) + name + "\n";
-  errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) Fail(errno);
+  if (!file_.is_open()) return;
+  file_.Write(PlacementText(at, program, call, in_wait) + name + "\n");
+  file_.Flush();
 }
 
 bool ReadRecording(const std::string& path, Recording& out, std::string& error) {
-  // A directory opens as an empty stream: refused as what it is, not as a wrong first line.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": a directory, not a recording";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the recording: " + std::strerror(errno);
-    return false;
-  }
   std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxRecording) {
-      error = path + ": not a recording (larger than " + std::to_string(kMaxRecording >> 20) + " MB)";
-      return false;
-    }
-  }
-  return ParseRecording(bytes, path, out, error);
+  return ReadWholeFile(path, kMaxRecording, &bytes, &error) && ParseRecording(bytes, path, out, error);
 }
 
 bool ParseRecording(const std::string& bytes, const std::string& name, Recording& out, std::string& error) {
@@ -136,7 +88,7 @@ bool ParseRecording(const std::string& bytes, const std::string& name, Recording
       continue;
     }
     if (size.empty() || size.size() > 7 || size.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(size) > kMaxFile) {
+        std::stoul(size) > kMaxRecordedFile) {
       return fail("a bad length of " + std::string(file));
     }
     std::size_t n = std::stoul(size);

@@ -12,11 +12,15 @@
 //   {at T P C}KEY               one key a line, in the order read, written as it is read
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "screen/output_file.h"
+
 namespace screen {
+
+// The most a recording holds of GAME.DAT or GAM17.STS (they are a few hundred bytes).
+inline constexpr std::size_t kMaxRecordedFile = std::size_t{1} << 20;
 
 struct Recording {
   std::string first = "title";            // the program the run began with
@@ -28,29 +32,20 @@ struct Recording {
 
 class Recorder {
  public:
-  Recorder() = default;
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
-  ~Recorder();
-
   // Writes the head of the recording to path (replacing the file); false with error on failure.
   bool Open(const std::string& path, const Recording& start, std::string& error);
-  void Close();  // and forgets the path
-  bool is_open() const { return file_ != nullptr; }
-  const std::string& path() const { return path_; }
+  void Close() { file_.Close(); }  // and forgets the path
+  bool is_open() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
   // One key read: its placement and its script name ("a", "{Enter}", "{F3}"). Written at once,
   // so a run that is killed leaves a recording up to its last key.
   void Key(double at, long program, unsigned long long call, bool in_wait, const std::string& name);
   // A write failed: nothing more is written; failure() names the file and why.
-  bool failed() const { return !failure_.empty(); }
-  const std::string& failure() const { return failure_; }
+  bool failed() const { return file_.failed(); }
+  const std::string& failure() const { return file_.failure(); }
 
  private:
-  void Fail(int err);
-
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string failure_;
+  OutputFile file_;
 };
 
 // Reads a recording; false with a one-line error naming the file and the fault.

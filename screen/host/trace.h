@@ -13,28 +13,24 @@
 // Characters above 127 are written as their Unicode equivalents of code page 437, in UTF-8.
 #pragma once
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "screen/output_file.h"
+
 namespace screen {
 
 class Trace {
  public:
-  Trace() = default;
-  Trace(const Trace&) = delete;
-  Trace& operator=(const Trace&) = delete;
-  ~Trace();
-
   // Opens the file (truncating it, or appending when append); false with error on failure.
-  bool Open(const std::string& path, bool append, std::string& error);
-  void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool Open(const std::string& path, bool append, std::string& error) { return file_.Open(path, append, &error); }
+  void Close() { file_.Close(); }
+  bool is_open() const { return file_.is_open(); }
   // Lines go somewhere (a file or memory); callers may skip building them otherwise.
-  bool active() const { return file_ != nullptr || capture_; }
-  const std::string& path() const { return path_; }
+  bool active() const { return file_.is_open() || capture_; }
+  const std::string& path() const { return file_.path(); }
   // Also keeps every line in memory (tests read them with lines()).
   void set_capture(bool on) { capture_ = on; }
   const std::vector<std::string>& lines() const { return lines_; }
@@ -42,23 +38,19 @@ class Trace {
 
   // One event line; fields are joined by tabs (tabs and line ends inside a field become blanks).
   void Write(double time_s, std::string_view event, std::initializer_list<std::string_view> fields);
-  void Flush();
+  void Flush() { file_.Flush(); }
   // A write, flush or close of the file failed: the file is no longer written, and failure()
   // says which file and why ("cannot write trace.txt: No space left on device"). Open clears it.
-  bool failed() const { return !failure_.empty(); }
+  bool failed() const { return file_.failed(); }
   // The failure has been reported: forget it (the file stays closed).
-  void ClearFailure() { failure_.clear(); }
-  const std::string& failure() const { return failure_; }
+  void ClearFailure() { file_.ClearFailure(); }
+  const std::string& failure() const { return file_.failure(); }
 
   // Code page 437 text as UTF-8.
   static std::string Utf8(std::string_view cp437);
 
  private:
-  void Fail(int err);
-
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string failure_;
+  OutputFile file_;
   bool capture_ = false;
   std::vector<std::string> lines_;
 };

@@ -70,6 +70,32 @@ void PlotEllipse(int cx, int cy, long long a, long long b, std::uint8_t c) {
   }
 }
 
+// A figure from (x1, y1) to (x2, y2): its colour and corners in pixels.
+struct Figure {
+  int colour, x1, y1, x2, y2;
+};
+
+// The start of a line or box service: a check point, and the graphics screen, the colour and
+// the corners checked, each refusal naming the service.
+Figure StartFigure(const char* service, float x1, float y1, float x2, float y2, int colour) {
+  CheckPoint();
+  RequireGraphics(service);
+  Figure f{};
+  f.colour = GraphicsColour(colour, service);
+  f.x1 = Px(x1, service);
+  f.y1 = Px(y1, service);
+  f.x2 = Px(x2, service);
+  f.y2 = Px(y2, service);
+  return f;
+}
+
+// The end of a drawing service: the pen stands at (x, y) and the picture has changed.
+void EndFigure(float x, float y) {
+  R().pen_x = x;
+  R().pen_y = y;
+  Touch();
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -77,34 +103,24 @@ using detail::Px;
 using detail::R;
 
 void DrawLine(float x1, float y1, float x2, float y2, int colour, std::optional<std::uint16_t> style) {
-  detail::CheckPoint();
-  detail::RequireGraphics("DrawLine");
-  int c = detail::GraphicsColour(colour, "DrawLine");
-  detail::PlotLine(Px(x1, "DrawLine"), Px(y1, "DrawLine"), Px(x2, "DrawLine"), Px(y2, "DrawLine"), c, style);
-  R().pen_x = x2;
-  R().pen_y = y2;
-  detail::Touch();
+  const detail::Figure f = detail::StartFigure("DrawLine", x1, y1, x2, y2, colour);
+  detail::PlotLine(f.x1, f.y1, f.x2, f.y2, f.colour, style);
+  detail::EndFigure(x2, y2);
 }
 
 void DrawBox(float x1, float y1, float x2, float y2, int colour, std::optional<std::uint16_t> style) {
-  detail::CheckPoint();
-  detail::RequireGraphics("DrawBox");
-  int c = detail::GraphicsColour(colour, "DrawBox");
-  int a = Px(x1, "DrawBox"), b = Px(y1, "DrawBox"), p = Px(x2, "DrawBox"), q = Px(y2, "DrawBox");
-  detail::PlotLine(a, b, p, b, c, style);
-  detail::PlotLine(p, b, p, q, c, style);
-  detail::PlotLine(p, q, a, q, c, style);
-  detail::PlotLine(a, q, a, b, c, style);
-  R().pen_x = x2;
-  R().pen_y = y2;
-  detail::Touch();
+  const detail::Figure f = detail::StartFigure("DrawBox", x1, y1, x2, y2, colour);
+  detail::PlotLine(f.x1, f.y1, f.x2, f.y1, f.colour, style);
+  detail::PlotLine(f.x2, f.y1, f.x2, f.y2, f.colour, style);
+  detail::PlotLine(f.x2, f.y2, f.x1, f.y2, f.colour, style);
+  detail::PlotLine(f.x1, f.y2, f.x1, f.y1, f.colour, style);
+  detail::EndFigure(x2, y2);
 }
 
 void FillBox(float x1, float y1, float x2, float y2, int colour, std::optional<std::uint16_t> style) {
-  detail::CheckPoint();
-  detail::RequireGraphics("FillBox");
-  int c = detail::GraphicsColour(colour, "FillBox");
-  int left = Px(x1, "FillBox"), top = Px(y1, "FillBox"), right = Px(x2, "FillBox"), bottom = Px(y2, "FillBox");
+  const detail::Figure f = detail::StartFigure("FillBox", x1, y1, x2, y2, colour);
+  const int c = f.colour;
+  int left = f.x1, top = f.y1, right = f.x2, bottom = f.y2;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   Surface& s = *R().surface;
@@ -118,9 +134,7 @@ void FillBox(float x1, float y1, float x2, float y2, int colour, std::optional<s
       if (!style || ((*style >> (15 - (n & 15))) & 1u)) s.Pixel(x, y) = static_cast<std::uint8_t>(c);
     }
   }
-  R().pen_x = x2;
-  R().pen_y = y2;
-  detail::Touch();
+  detail::EndFigure(x2, y2);
 }
 
 void DrawCircle(float x, float y, float r, int colour, float aspect) {
@@ -135,9 +149,7 @@ void DrawCircle(float x, float y, float r, int colour, float aspect) {
   int rx = std::min(Round(r, "DrawCircle"), 20000);
   int ry = std::min(Round(r * aspect, "DrawCircle"), 20000);
   detail::PlotEllipse(Px(x, "DrawCircle"), Px(y, "DrawCircle"), rx, ry, static_cast<std::uint8_t>(c));
-  R().pen_x = x;
-  R().pen_y = y;
-  detail::Touch();
+  detail::EndFigure(x, y);
 }
 
 namespace {

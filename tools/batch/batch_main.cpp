@@ -21,8 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "setup/game_file.h"
 #include "screen/program.h"
+#include "screen/read_file.h"
+#include "setup/game_file.h"
 #include "setup/team_data.h"
 #include "tools/batch/league_play.h"
 #include "tools/batch/options.h"
@@ -115,14 +116,8 @@ Options ParseArgs(batch::Args& args) {
       o.draw = true;
     } else if (a == "--game-dat") {
       const std::string path = args.Value();
-      std::string bytes;
-      int err = 0;
-      switch (setup::ReadRegularFile(path, 1 << 20, &bytes, &err)) {
-        case setup::FileRead::kOk: break;
-        case setup::FileRead::kMissing: args.Refuse("--game-dat " + path + ": no such file");
-        case setup::FileRead::kNotRegular: args.Refuse("--game-dat " + path + ": not a regular file");
-        case setup::FileRead::kFailed: args.Refuse("--game-dat " + path + ": " + std::strerror(err));
-      }
+      std::string bytes, refusal;
+      if (!screen::ReadWholeFile(path, 1 << 20, &bytes, &refusal)) args.Refuse("--game-dat " + refusal);
       // Fix: read once here as the match reads it; a file the match refuses failed every match.
       const int status = screen::RunProgramHere("fieldcall-batch", screen::Settings{},
                                                 [&] { setup::ParseGameDat(path, bytes); }).status;

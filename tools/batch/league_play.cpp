@@ -358,43 +358,32 @@ void MatchupTable::Add(const MatchRow& row) {
 
 void MatchupTable::Print(std::FILE* out) const {
   const auto& clubs = LeagueClubList();
-  auto header = [&](const char* title) {
+  // One table: a measure of each pairing summed over its games, shown per game (times scale)
+  // in each cell and over all the row's games at the end.
+  auto table = [&](const char* title, auto measure, double scale, const char* cell_format, const char* all_format) {
     std::fprintf(out, "\n%s\n%-18s", title, "");
     for (const LeagueClubRef& c : clubs) std::fprintf(out, " %4.2s", c.text.c_str());
     std::fprintf(out, "   all\n");
+    for (const LeagueClubRef& a : clubs) {
+      std::fprintf(out, "%-18s", a.text.c_str());
+      double games = 0, sum = 0;
+      for (const LeagueClubRef& b : clubs) {
+        const Cell& c = cells_[a.record][b.record];
+        if (c.games == 0) {
+          std::fprintf(out, " %4s", "-");
+          continue;
+        }
+        games += c.games;
+        sum += measure(c);
+        std::fprintf(out, cell_format, scale * measure(c) / c.games);
+      }
+      std::fprintf(out, all_format, games == 0 ? 0.0 : scale * sum / games);
+    }
   };
-  header("win percentage of the row's club against the column's (both ways; a tie counts half)");
-  for (const LeagueClubRef& a : clubs) {
-    std::fprintf(out, "%-18s", a.text.c_str());
-    double games = 0, wins = 0;
-    for (const LeagueClubRef& b : clubs) {
-      const Cell& c = cells_[a.record][b.record];
-      if (c.games == 0) {
-        std::fprintf(out, " %4s", "-");
-        continue;
-      }
-      games += c.games;
-      wins += c.wins + 0.5 * c.ties;
-      std::fprintf(out, " %4.0f", 100 * (c.wins + 0.5 * c.ties) / c.games);
-    }
-    std::fprintf(out, " %5.0f\n", games == 0 ? 0.0 : 100 * wins / games);
-  }
-  header("average margin of the row's club against the column's (points)");
-  for (const LeagueClubRef& a : clubs) {
-    std::fprintf(out, "%-18s", a.text.c_str());
-    double games = 0, margin = 0;
-    for (const LeagueClubRef& b : clubs) {
-      const Cell& c = cells_[a.record][b.record];
-      if (c.games == 0) {
-        std::fprintf(out, " %4s", "-");
-        continue;
-      }
-      games += c.games;
-      margin += c.margin;
-      std::fprintf(out, " %+4.0f", c.margin / c.games);
-    }
-    std::fprintf(out, " %+5.1f\n", games == 0 ? 0.0 : margin / games);
-  }
+  table("win percentage of the row's club against the column's (both ways; a tie counts half)",
+        [](const Cell& c) { return c.wins + 0.5 * c.ties; }, 100, " %4.0f", " %5.0f\n");
+  table("average margin of the row's club against the column's (points)", [](const Cell& c) { return c.margin; }, 1,
+        " %+4.0f", " %+5.1f\n");
 }
 
 }  // namespace batch

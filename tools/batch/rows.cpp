@@ -1,7 +1,5 @@
 #include "tools/batch/rows.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +14,7 @@
 #include <type_traits>
 
 #include "match/state/geometry.h"
-
+#include "screen/read_file.h"
 #include "tools/batch/table.h"
 
 namespace batch {
@@ -329,11 +327,11 @@ bool ReadRowFiles(const std::vector<std::string>& paths, const std::function<voi
   std::vector<std::pair<long long, std::size_t>> seeds;  // seed, file
   for (std::size_t f = 0; f < paths.size(); ++f) {
     // Fix: opened without blocking and held to a regular file (a directory read as 0 games).
-    const int fd = ::open(paths[f].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      *error = paths[f] + ": " + (fd < 0 ? std::strerror(errno) : "not a regular file");
-      if (fd >= 0) ::close(fd);
+    screen::FileRead opened = screen::FileRead::kOk;
+    int err = 0;
+    const int fd = screen::OpenRegularFile(paths[f], &opened, &err);
+    if (fd < 0) {
+      *error = paths[f] + ": " + screen::FileReadFault(opened, err, 0);
       return false;
     }
     std::string why;

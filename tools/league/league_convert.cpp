@@ -3,10 +3,9 @@
 // A fault in the table is one line on stderr naming line, column and value, and exit status 1;
 // no file is then written.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "screen/read_file.h"
 #include "setup/game_file.h"
 #include "tools/league/league_text.h"
 
@@ -15,12 +14,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: league_convert <league.txt> <TMDO.DAT> <TMDD.DAT>\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+  std::string text, refusal;
+  if (!screen::ReadWholeFile(argv[1], league::kMaxLeagueText, &text, &refusal)) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
     return 1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   league::League table;
   std::string error;
   if (!league::ParseLeague(text, argv[1], &table, &error)) {

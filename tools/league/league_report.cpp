@@ -4,11 +4,10 @@
 // mean predicted margin, and the largest predictions with and without home-field advantage.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "screen/read_file.h"
 #include "setup/team_data.h"
 #include "tools/league/league_text.h"
 
@@ -30,12 +29,11 @@ void Line(const char* what, const std::vector<float>& v) {
 
 int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "data/league.txt";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+  std::string text, refusal;
+  if (!screen::ReadWholeFile(path, league::kMaxLeagueText, &text, &refusal)) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
     return 1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   league::League t;
   std::string error;
   if (!league::ParseLeague(text, path, &t, &error)) {

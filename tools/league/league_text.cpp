@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "screen/shown_text.h"
 #include "setup/game_file.h"
 
 namespace league {
@@ -118,7 +119,7 @@ class Parser {
     const Token& name_token = tokens[2];
     if (!setup::ValidTeamName(name_token.text)) {
       return FailAt(line, name_token, 2,
-                    "\"" + setup::ShowName(name_token.text) +
+                    "\"" + screen::Escaped(name_token.text) +
                         "\" is not 3 printable characters without a quote or comma");
     }
     auto& slot = (defence ? league->defence : league->offence)[static_cast<std::size_t>(record - 1)];

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@
 namespace league {
 
 using League = setup::League;
+
+// The most a league text may hold (the league is some 20 KB): a larger file is no league.
+inline constexpr std::size_t kMaxLeagueText = std::size_t{1} << 20;
 
 // Parses the text. On a fault returns false with *error "<source> line L, column C (<column>):
 // what is wrong, value" (C counts characters from 1).
