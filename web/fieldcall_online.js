@@ -55,7 +55,10 @@
       button.textContent = words;
       setTimeout(function () { button.textContent = 'Copy'; }, 2000);
     }
-    if (navigator.clipboard && navigator.clipboard.writeText) {
+    // A phone sends it as it sends any link; elsewhere it goes to the clipboard.
+    if (navigator.share && FieldcallPage.touch()) {
+      navigator.share({title: 'FIELDCALL', text: 'Play FIELDCALL with me', url: text}).catch(function () {});
+    } else if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).then(function () { said('Copied'); }, function () { said('Select it'); });
     } else {
       said('Select it');

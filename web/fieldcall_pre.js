@@ -374,9 +374,21 @@ var FieldcallPage = (function () {
     };
   }
 
-  // Settings a test may give in the address: ?seed=7&clock=virtual&trace=trace.tsv.
+  // Settings a test may give in the address: ?seed=7&clock=virtual&trace=trace.tsv. The trace
+  // and the play log are plain names of files in a folder of their own, in memory only.
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
                   playlog: 'FIELDCALL_PLAYLOG'};
+  var OUTPUTS = {trace: true, playlog: true};
+  var OUT = '/out';
+
+  // Fix: a name from the address is never a path: a link could otherwise have the page write
+  // its trace over the saved game or the league in the player's folder.
+  function setting(name, value) {
+    if (!OUTPUTS[name]) return value;
+    if (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(value)) return OUT + '/' + value;
+    console.warn('FIELDCALL: ?' + name + '= takes a plain file name (letters, digits, . _ -), not "' + value + '": left out');
+    return null;
+  }
 
   // One tab at a time owns the play folder: two tabs playing at once would overwrite each
   // other's GAME.DAT and saved game. A second tab says so and starts when the first is closed. (A reload also waits a moment here, for
@@ -454,8 +466,10 @@ var FieldcallPage = (function () {
     if (window.visualViewport) window.visualViewport.addEventListener('resize', placeCard);
     setUpKeys();
     var query = new URLSearchParams(window.location.search);
+    FS.mkdir(OUT);
     for (var name in SETTINGS) {
-      if (query.has(name)) ENV[SETTINGS[name]] = query.get(name);
+      var value = query.has(name) ? setting(name, query.get(name)) : null;
+      if (value !== null) ENV[SETTINGS[name]] = value;
     }
     var getDB = IDBFS.getDB, syncfs = IDBFS.syncfs;
     IDBFS.getDB = function (db, callback) { return getDB(db === DIR ? STORE : db, callback); };

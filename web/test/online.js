@@ -149,7 +149,7 @@ async function main() {
     check(status === 0, 'the native friend ends the match normally', friend.err);
     const hint = await page.evaluate(() => window.fieldcall.hint());
     check(hint.startsWith('The match is over'), 'the page ends the match normally', hint);
-    const pageLog = await readFile(page, 'playlog.jsonl');
+    const pageLog = await readFile(page, '/out/playlog.jsonl');
     const nativeLog = fs.readFileSync(path.join(TEMP, 'native.log'));
     check(pageLog !== null && nativeLog.length > 0 && pageLog.equals(nativeLog), 'both have the same play log');
     const pageSaved = await readFile(page, 'GAM17.STS');
