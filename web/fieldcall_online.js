@@ -98,8 +98,13 @@
       try {
         localStorage.setItem(RELAY_KEY, url);
       } catch (err) {}
+      // This page again, making the room: its other settings stay.
       var side = form.querySelector('input[name=side]:checked');
-      window.location.assign(pageWith({online: url, side: side ? side.value : 'visitor'}));
+      var again = new URL(window.location.href);
+      ['online', 'room', 'side', 'replay'].forEach(function (name) { again.searchParams.delete(name); });
+      again.searchParams.set('online', url);
+      again.searchParams.set('side', side ? side.value : 'visitor');
+      window.location.assign(again.toString());
     });
   }
 

@@ -114,7 +114,16 @@ async function main() {
     const page = await browser.newPage();
     page.on('pageerror', (e) => console.log('  page error: ' + e.message));
     if (process.env.DEBUG) page.on('console', (m) => console.log('  console: ' + m.text()));
-    await page.goto(`${base}?online=${encodeURIComponent(RELAY)}&seed=1&clock=virtual&playlog=playlog.jsonl`);
+    // Play a friend: the relay asked for, and the page opens itself again making the room.
+    await page.goto(`${base}?seed=1&clock=virtual&playlog=playlog.jsonl`);
+    await page.waitForFunction(() => window.fieldcall && window.fieldcall.awaitingKey(), {timeout: 30000});
+    await page.click('#friend');
+    await page.click('#friend-relay', {clickCount: 3});
+    await page.keyboard.type(RELAY);
+    await Promise.all([page.waitForNavigation(), page.click('#friend-dialog button[type=submit]')]);
+    const opened = new URL(page.url());
+    check(opened.searchParams.get('online') === RELAY && opened.searchParams.get('side') === 'visitor' &&
+          opened.searchParams.get('seed') === '1', 'Play a friend opens the page making a room on the relay given', page.url());
     let room = null;
     for (let t = Date.now(); !room && Date.now() - t < 30000; await sleep(20)) {
       room = await page.evaluate(() => window.fieldcall && window.fieldcall.room());
