@@ -63,7 +63,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.data_dir = value;
     } else if (auto file = Valued(args, i, "--replay", "a recording", o.error)) {
       o.replay = file;
-    } else if (auto url = Valued(args, i, "--online", "a relay's address (ws://HOST:PORT)", o.error)) {
+    } else if (auto url = Valued(args, i, "--online", "a relay's address (ws:// or wss://HOST[:PORT][/PATH])", o.error)) {
       o.online = url;
     } else if (auto code = Valued(args, i, "--room", "a room code", o.error)) {
       o.room = code;
@@ -91,7 +91,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string Usage() {
   return "Usage: fieldcall [--data DIR] [--headless] [--replay FILE]\n"
-         "       fieldcall [--data DIR] [--headless] --online ws://HOST:PORT [--side visitor|home | --room CODE]\n"
+         "       fieldcall [--data DIR] [--headless] --online URL [--side visitor|home | --room CODE]\n"
          "       fieldcall --help | --version\n"
          "Plays FIELDCALL: the title, the choice of clubs, then the match, in one window.\n"
          "\n"
@@ -102,7 +102,9 @@ std::string Usage() {
          "               in the window at its own pace (space pauses, F6 faster); it plays\n"
          "               in a directory of its own, or in --data DIR, whose GAME.DAT and\n"
          "               GAM17.STS it replaces with the recording's\n"
-         "  --online URL  play a friend on his own machine through fieldcall-relay: makes a\n"
+         "  --online URL  play a friend on his own machine through fieldcall-relay at URL,\n"
+         "               ws://HOST[:PORT][/PATH], or wss://... through a TLS proxy (its\n"
+         "               certificate trusted by the system, or by SSL_CERT_FILE): makes a\n"
          "               room and prints \"room CODE\" (--side: the club you play, visitor by\n"
          "               default), or with --room CODE joins his; the match is recorded in\n"
          "               ONLINE.REC (unless FIELDCALL_RECORD names a file)\n"

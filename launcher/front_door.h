@@ -14,7 +14,7 @@ struct Options {
   bool headless = false;
   std::optional<std::string> data_dir;  // --data DIR
   std::optional<std::string> replay;    // --replay FILE
-  std::optional<std::string> online;    // --online ws://HOST:PORT: a match on two machines
+  std::optional<std::string> online;    // --online ws[s]://HOST[:PORT][/PATH]: a match on two machines
   std::optional<std::string> room;      // --room CODE: join that room (else make one)
   std::optional<std::string> side;      // --side visitor|home: the creator's club
   std::string error;                    // not empty: a bad command line (exit 2)

@@ -60,7 +60,7 @@ TEST(Options, ReplayAndOnline) {
   EXPECT_EQ(ParseOptions({"--replay", "m.rec"}).replay, "m.rec");
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--replay"}, "--replay needs a recording"},
-      {{"--online"}, "--online needs a relay's address (ws://HOST:PORT)"},
+      {{"--online"}, "--online needs a relay's address (ws:// or wss://HOST[:PORT][/PATH])"},
       {{"--room", "abc"}, "--room and --side go with --online"},
       {{"--online", "ws://h:1", "--side", "left"}, "--side takes visitor or home"},
       {{"--online", "ws://h:1", "--side", "home", "--room", "abc"},

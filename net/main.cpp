@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "net/address.h"
 #include "net/relay.h"
 
 namespace {
@@ -17,7 +19,8 @@ int Usage(const char* why) {
                "fieldcall-relay: %s\n"
                "Usage: fieldcall-relay [--listen HOST:PORT] [--idle SECONDS] [--per-address N]\n"
                "Pairs two FIELDCALL players by a room code and forwards their messages (WebSocket).\n"
-               "  --listen HOST:PORT  the address to serve (default 127.0.0.1:8765)\n"
+               "  --listen HOST:PORT  the address to serve (default 127.0.0.1:8765; IPv6 in brackets,\n"
+               "                      [::1]:8765)\n"
                "  --idle SECONDS      how long a connection may stay silent (default 900)\n"
                "  --per-address N     connections from one address (default 16; behind a reverse\n"
                "                      proxy every player comes from its address: raise it)\n",
@@ -33,19 +36,10 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if ((a == "--listen" || a == "--idle" || a == "--per-address") && i + 1 == argc) return Usage((a + " needs a value").c_str());
     if (a == "--listen") {
-      std::string v = argv[++i];
-      std::size_t colon = v.rfind(':');
-      if (colon == std::string::npos || colon == 0) return Usage("--listen takes HOST:PORT");
-      std::string port = v.substr(colon + 1);
-      if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoul(port) > 65535) {
-        return Usage("--listen takes HOST:PORT with a port 0 to 65535");
-      }
-      options.host = v.substr(0, colon);
-      if (options.host.size() > 2 && options.host.front() == '[' && options.host.back() == ']') {
-        options.host = options.host.substr(1, options.host.size() - 2);
-      }
-      options.port = static_cast<unsigned short>(std::stoul(port));
+      std::optional<net::HostPort> where = net::ReadHostPort(argv[++i]);
+      if (!where) return Usage("--listen takes HOST:PORT (an IPv6 address in brackets), a port 0 to 65535");
+      options.host = where->host;
+      options.port = where->port;
     } else if (a == "--idle") {
       char* end = nullptr;
       double s = std::strtod(argv[++i], &end);

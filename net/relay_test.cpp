@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/address.h"
 #include "net/ws_link.h"
 
 namespace net {
@@ -189,6 +190,23 @@ TEST_F(OnLoopback, IdleConnectionsAreBoundedAndTimedOut) {
   auto [a, b] = Pair();
   a->Send("after the crowd");
   EXPECT_EQ(b->Receive(2), "after the crowd");
+}
+
+// A relay told to listen on [::1] (as --listen reads it) is reached at ws://[::1]:PORT.
+TEST_F(OnLoopback, AnIpv6RelayIsReachedByItsAddressInBrackets) {
+  std::optional<HostPort> listen = ReadHostPort("[::1]:0");
+  ASSERT_TRUE(listen);
+  RelayOptions o;
+  o.host = listen->host;
+  o.port = listen->port;
+  relay_ = std::make_unique<Relay>(o);
+  std::string error;
+  if (!relay_->Listen(error)) GTEST_SKIP() << "no IPv6 loopback here: " << error;
+  thread_ = std::thread([this] { relay_->Run(); });
+  url_ = "ws://[::1]:" + std::to_string(relay_->port()) + "/";
+  auto [a, b] = Pair();
+  a->Send("over IPv6");
+  EXPECT_EQ(b->Receive(2), "over IPv6");
 }
 
 }  // namespace

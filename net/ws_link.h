@@ -1,6 +1,6 @@
-// The link to the other machine through fieldcall-relay: a WebSocket client (Boost.Beast) whose
-// reading and writing run on a thread of their own, so the match never waits on the network
-// except when it waits for the other player.
+// The link to the other machine through fieldcall-relay: a WebSocket client (Boost.Beast, over
+// TLS for wss://) whose reading and writing run on a thread of their own, so the match never
+// waits on the network except when it waits for the other player.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,11 @@ namespace net {
 
 class WebSocketLink final : public Link {
  public:
-  // Connects to url (ws://HOST:PORT or ws://HOST:PORT/PATH); nullptr with a one-line error.
+  // Connects to url (ws:// or wss://HOST[:PORT][/PATH], see net/address.h); nullptr with a
+  // one-line error. For wss:// the relay's certificate must be trusted by the system (or by
+  // SSL_CERT_FILE) and name its host; nothing is sent before it is. Connecting and the
+  // handshakes take at most 10 seconds, after the host name's lookup (bounded by the system's
+  // resolver).
   static std::unique_ptr<WebSocketLink> Connect(const std::string& url, std::string& error);
   ~WebSocketLink() override;
 
@@ -36,8 +40,5 @@ class WebSocketLink final : public Link {
   explicit WebSocketLink(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-// ws://HOST:PORT[/PATH] read into its parts; false when it is not such an address.
-bool ReadRelayUrl(const std::string& url, std::string& host, std::string& port, std::string& path);
 
 }  // namespace net

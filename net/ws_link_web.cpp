@@ -2,11 +2,13 @@
 // The browser runs one thread, so where the native link's thread reads and writes, this one
 // takes the messages the page has received whenever the session asks, and a wait for them
 // returns to the browser's event loop.
+#include "net/ws_link.h"
+
 #include <chrono>
 #include <deque>
 #include <vector>
 
-#include "net/ws_link.h"
+#include "net/address.h"
 
 extern "C" {
 int fieldcall_link_open(const char* url);
@@ -83,8 +85,10 @@ struct WebSocketLink::Impl {
 WebSocketLink::WebSocketLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<WebSocketLink> WebSocketLink::Connect(const std::string& url, std::string& error) {
-  if ((url.rfind("ws://", 0) != 0 && url.rfind("wss://", 0) != 0) || fieldcall_link_open(url.c_str()) != 0) {
-    error = "\"" + url + "\" is not a relay's address: use wss://HOST/PATH (or ws://HOST:PORT)";
+  // The browser makes the connection and its TLS; the address is read as natively, so both
+  // take the same ones.
+  if (!ReadRelayUrl(url) || fieldcall_link_open(url.c_str()) != 0) {
+    error = NotARelayUrl(url);
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
