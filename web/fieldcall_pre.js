@@ -381,8 +381,8 @@ var FieldcallPage = (function () {
   var OUTPUTS = {trace: true, playlog: true};
   var OUT = '/out';
 
-  // Fix: a name from the address is never a path: a link could otherwise have the page write
-  // its trace over the saved game or the league in the player's folder.
+  // A name from the address is never a path: a link could otherwise have the page write its
+  // trace over the saved game or the league in the player's folder.
   function setting(name, value) {
     if (!OUTPUTS[name]) return value;
     if (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(value)) return OUT + '/' + value;

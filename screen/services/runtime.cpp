@@ -240,14 +240,14 @@ RunPoint PointOf(const Runtime& r) { return RunPoint{r.program_number - r.feed_b
 
 // While the run waits on the other machine, or on this player's key: the picture kept current,
 // the window's events taken, and an idle wait for news. Waiting for the other machine is a real
-// wait (the virtual clock does not move); a wait for this player's key is the host's, as a key
-// is waited for without a feed.
+// wait (the virtual clock does not move); a wait for this player's key is the host's, woken by
+// his key, as a key is waited for without a feed (the other's news is taken between naps).
 void IdleForFeed(Runtime& r, bool mine) {
   std::string stop = r.feed->Stopped();
   if (!stop.empty()) Fatal(stop);
   PresentIfChanged();
   if (mine && r.host->HasLiveKeyboard()) {
-    r.host->WaitUntil(Now() + (r.settings.virtual_clock ? 1.0 : 0.01), true);
+    r.host->WaitUntil(Now() + (r.settings.virtual_clock ? 1.0 : 0.05), true);
     r.feed->Wait(0);
     return;
   }

@@ -40,7 +40,9 @@ function start(args, env, dir) {
   });
   children.push(child);
   child.err = '';
+  child.out = '';
   child.stderr.on('data', (d) => { child.err += d; });
+  child.stdout.on('data', (d) => { child.out += d; });
   child.ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   return child;
 }
@@ -154,7 +156,8 @@ async function main() {
       throw new Error(e.message + '\n' + coach + '\nfriend: ' + friend.err);
     }
     const status = await within(friend.ended, 30000, 'the native friend\'s end');
-    console.log(`     the match took ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    console.log(`     the match took ${((Date.now() - started) / 1000).toFixed(1)} s; the friend's ` +
+                (friend.out.split('\n').find((l) => l.startsWith('online:')) || 'online: (no counts)'));
     check(status === 0, 'the native friend ends the match normally', friend.err);
     const hint = await page.evaluate(() => window.fieldcall.hint());
     check(hint.startsWith('The match is over'), 'the page ends the match normally', hint);
