@@ -533,8 +533,11 @@ var FieldcallPage = (function () {
   page.woke = function () {
     if (Asyncify.currData || page.ended) return;
     page.ended = true;
-    var line = page.lastWords;
-    if (!line) return page.setHint('The match is over: reload the page to play again.');
+    var words = page.lastWords;
+    if (!words) return page.setHint('The match is over: reload the page to play again.');
+    // A sentence of the program's line, without the program's name before it.
+    words = words.replace(/^(fieldcall|title|teamsetup|game): /, '');
+    var line = words.charAt(0).toUpperCase() + words.slice(1) + (/[.!?]$/.test(words) ? '' : '.');
     if (page.firstPictureMs < 0) {
       say(line);
       page.status.className = 'failed';
@@ -547,7 +550,7 @@ var FieldcallPage = (function () {
   // online play's news, not an end).
   Module['printErr'] = function (text) {
     console.warn(text);
-    if (!/^room /.test(text)) page.lastWords = text.replace(/^fieldcall: /, '');
+    if (!/^room /.test(text)) page.lastWords = text;
   };
 
   page.present = function (heap, shown, hidden) {

@@ -19,7 +19,7 @@ const TEMP = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldcall-online-test-'));
 const children = [];
 process.on('exit', () => {
   for (const c of children) if (c.exitCode === null) c.kill('SIGKILL');
-  fs.rmSync(TEMP, {recursive: true, force: true});
+  if (!process.env.KEEP) fs.rmSync(TEMP, {recursive: true, force: true});
 });
 
 let failures = 0;
@@ -180,14 +180,46 @@ async function main() {
     }
     await page.close();
 
+    // The friend's machine killed while the page waits for his call: the page ends within
+    // 10 s, saying so.
+    const left = await browser.newPage();
+    await left.goto(`${base}?online=${encodeURIComponent(RELAY)}&seed=2&clock=virtual`);
+    let code = null;
+    for (let t = Date.now(); !code && Date.now() - t < 30000; await sleep(20)) {
+      code = await left.evaluate(() => window.fieldcall && window.fieldcall.room() && window.fieldcall.room().code);
+    }
+    const held = start(['fieldcall', '--data', player('held'), '--online', RELAY, '--room', code],
+                       {FIELDCALL_KEYS: '{wait 600}20', FIELDCALL_CLOCK: 'real'}, TEMP);
+    await within(type(left, '\r11\r31\rYN\rPNHV20', false), 60000, 'the page\'s first call');
+    await sleep(1000);
+    const waiting = await left.evaluate(() => !window.fieldcall.ended());
+    held.kill('SIGKILL');
+    const killed = Date.now();
+    // The program shows its last picture with the line, until a key; then the page says it.
+    let stopped = false;
+    while (!stopped && Date.now() - killed < 10000) {
+      await sleep(50);
+      stopped = await left.evaluate(() => window.fieldcall.holding() || window.fieldcall.ended());
+    }
+    const after = (Date.now() - killed) / 1000;
+    await left.screenshot({path: path.join(TEMP, 'left.png')});
+    if (await left.evaluate(() => window.fieldcall.holding())) await left.keyboard.press('Enter');
+    await sleep(300);
+    const leftHint = await left.evaluate(() => window.fieldcall.hint());
+    check(waiting && stopped && leftHint === 'The other player left. Reload the page to play again.',
+          `a friend killed mid-match ends the page in ${after.toFixed(1)} s with one line`, leftHint);
+    const kept = await readFile(left, 'GAM17.STS');
+    check(kept !== null && kept.length > 0, 'and the page keeps its saved game');
+    await left.close();
+
     // A room no one made: said on the page in one line.
     const lost = await browser.newPage();
     await lost.goto(`${base}?online=${encodeURIComponent(RELAY)}&room=abcdefghijkmnpqr`);
     let said = '';
-    for (let t = Date.now(); Date.now() - t < 20000 && !said.includes('no room'); await sleep(50)) {
+    for (let t = Date.now(); Date.now() - t < 20000 && !said.includes(' no room'); await sleep(50)) {
       said = await lost.evaluate(() => document.getElementById('status').textContent);
     }
-    check(said === 'there is no room abcdefghijkmnpqr (or its players are in)', 'a room that is not there is said on the page', said);
+    check(said === 'There is no room abcdefghijkmnpqr (or its players are in).', 'a room that is not there is said on the page', said);
     await lost.close();
   } finally {
     await browser.close();
