@@ -76,15 +76,15 @@ async function readFile(page, name) {
 }
 
 // Types the keys, each when the page's program waits for one (and the other machine has not
-// the question): Enter as \r, F1 as \x01.
+// the question): Enter as \r, F1 and F2 as \x01 and \x02.
 async function type(page, keys, until) {
   for (const k of keys) {
-    for (let t = Date.now(); !(await page.evaluate(() => window.fieldcall.awaitingKey()));) {
-      if (await page.evaluate(() => window.fieldcall.ended())) return;
+    for (let t = Date.now(); !(await page.evaluate(() => window.fieldcall && window.fieldcall.awaitingKey()));) {
+      if (await page.evaluate(() => window.fieldcall && window.fieldcall.ended())) return;
       if (Date.now() - t > 60000) throw new Error('the page waits for no key');
       await sleep(10);
     }
-    await page.keyboard.press(k === '\r' ? 'Enter' : k === '\x01' ? 'F1' : k);
+    await page.keyboard.press(k === '\r' ? 'Enter' : k === '\x01' ? 'F1' : k === '\x02' ? 'F2' : k);
   }
   // Then what the match still asks of this player: the statistics between periods.
   while (until && !(await page.evaluate(() => window.fieldcall.ended()))) {
@@ -179,6 +179,28 @@ async function main() {
             'which replays natively to the same play log and saved game', again.err);
     }
     await page.close();
+
+    // The other way round: a native player makes the room, the page joins it by its link
+    // and plays the home club.
+    const maker = player('maker');
+    const made = start(['fieldcall', '--data', maker, '--online', RELAY],
+                       {FIELDCALL_KEYS: '11{Enter}31{Enter}YNPNHV202020{F1}xxxxxxxx', FIELDCALL_SEED: '3',
+                        FIELDCALL_PLAYLOG: path.join(TEMP, 'maker.log')}, TEMP);
+    let made_code = null;
+    for (let t = Date.now(); !made_code && Date.now() - t < 30000; await sleep(20)) {
+      const m = /^room ([a-z2-9]{16})$/m.exec(made.err);
+      if (m) made_code = m[1];
+    }
+    const joiner = await browser.newPage();
+    await joiner.goto(`${base}?online=${encodeURIComponent(RELAY)}&room=${made_code}&clock=virtual&playlog=playlog.jsonl`);
+    await within(type(joiner, '202020\x0220', true), 240000, 'the joining page\'s match');
+    const madeStatus = await within(made.ended, 30000, 'the native maker\'s end');
+    const joinedLog = await readFile(joiner, '/out/playlog.jsonl');
+    check(madeStatus === 0 && joinedLog !== null && joinedLog.length > 0 &&
+          joinedLog.equals(fs.readFileSync(path.join(TEMP, 'maker.log'))) &&
+          (await readFile(joiner, 'GAM17.STS')).equals(fs.readFileSync(path.join(maker, 'GAM17.STS'))),
+          'a page that joins a native player\'s room plays the same match to the end', made.err);
+    await joiner.close();
 
     // The friend's machine killed while the page waits for his call: the page ends within
     // 10 s, saying so.
