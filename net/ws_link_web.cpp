@@ -87,7 +87,12 @@ WebSocketLink::WebSocketLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 std::unique_ptr<WebSocketLink> WebSocketLink::Connect(const std::string& url, std::string& error) {
   // The browser makes the connection and its TLS; the address is read as natively, so both
   // take the same ones.
-  if (!ReadRelayUrl(url) || fieldcall_link_open(url.c_str()) != 0) {
+  const int opened = ReadRelayUrl(url) ? fieldcall_link_open(url.c_str()) : -1;
+  if (opened == -2) {
+    error = "the browser does not let a page served over https reach " + url + ": use the relay's wss:// address";
+    return nullptr;
+  }
+  if (opened != 0) {
     error = NotARelayUrl(url);
     return nullptr;
   }

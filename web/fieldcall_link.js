@@ -5,14 +5,15 @@ mergeInto(LibraryManager.library, {
   $FieldcallLink: {socket: null, inbox: [], state: 0, gone: '', waker: null,
                    wake: function () { var f = FieldcallLink.waker; FieldcallLink.waker = null; if (f) f(); }},
 
-  // 0: the socket is being opened; -1: the address is not one the browser can open.
+  // 0: the socket is being opened; -1: the address is not one the browser can open; -2 the
+  // browser does not let this page open it (ws:// from a page served over https).
   fieldcall_link_open__deps: ['$FieldcallLink'],
   fieldcall_link_open: function (url) {
     var L = FieldcallLink, socket;
     try {
       socket = new WebSocket(UTF8ToString(url));
     } catch (e) {
-      return -1;
+      return e && e.name === 'SecurityError' ? -2 : -1;
     }
     L.socket = socket;
     L.inbox = [];
