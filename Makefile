@@ -171,3 +171,4 @@ web-test: web build
 	cd web/test && npm ci --no-audit --no-fund
 	cd web/test && node run.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin
 	cd web/test && node replay.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin
+	cd web/test && node online.js $(abspath $(WEB_BUILD))/web/site $(abspath $(BUILD))/bin

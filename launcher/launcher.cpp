@@ -12,9 +12,7 @@
 #include <string>
 
 #include "launcher/front_door.h"
-#ifndef __EMSCRIPTEN__
 #include "launcher/online.h"
-#endif
 #include "match/driver/game.h"
 #include "match/driver/play_card.h"
 #include "screen/aside.h"
@@ -191,10 +189,7 @@ int Main(const std::vector<std::string>& args) {
   screen::SetPlayCard(match::PlayCardLines());
   const std::optional<std::string> video = Env("FIELDCALL_VIDEO");
   const bool headless = options.headless || video == "headless";
-#ifndef __EMSCRIPTEN__
-  // The page plays alone: online play is the native launcher's.
   if (options.online) return PlayOnline(options, headless);
-#endif
   return RunAll(headless, options.replay ? recording.first : "title");
 }
 

@@ -90,4 +90,8 @@ std::string RelayUrl::HostField() const {
   return field;
 }
 
+std::string NotARelayUrl(std::string_view url) {
+  return "\"" + std::string(url) + "\" is not a relay's address: use ws://HOST[:PORT][/PATH] or wss://HOST[:PORT][/PATH]";
+}
+
 }  // namespace net

@@ -32,5 +32,7 @@ struct RelayUrl {
 // ws://HOST[:PORT][/PATH] or wss://HOST[:PORT][/PATH] (the scheme in either case; a #fragment
 // is dropped); nothing when it is not such an address.
 std::optional<RelayUrl> ReadRelayUrl(std::string_view url);
+// The one line that refuses a url ReadRelayUrl does not take.
+std::string NotARelayUrl(std::string_view url);
 
 }  // namespace net

@@ -1,27 +1,10 @@
 #include "net/lockstep.h"
 
-#include <openssl/evp.h>
-
 #include <random>
 
+#include "net/sha256.h"
+
 namespace net {
-namespace {
-
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) return "";
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
-}
-
-}  // namespace
-
 Side Other(Side s) { return s == Side::Visitor ? Side::Home : Side::Visitor; }
 const char* SideName(Side s) { return s == Side::Visitor ? "visitor" : "home"; }
 

@@ -245,7 +245,7 @@ WebSocketLink::WebSocketLink(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 std::unique_ptr<WebSocketLink> WebSocketLink::Connect(const std::string& url, std::string& error) {
   const std::optional<RelayUrl> where = ReadRelayUrl(url);
   if (!where) {
-    error = "\"" + url + "\" is not a relay's address: use ws://HOST[:PORT][/PATH] or wss://HOST[:PORT][/PATH]";
+    error = NotARelayUrl(url);
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();

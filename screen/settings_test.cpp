@@ -54,7 +54,7 @@ TEST(Settings, TheWebPageSettingsAreSettings) {
   ASSERT_FALSE(keys.empty());
   const std::string readme = testing_support::ReadFile(testing_support::SourceDir() / "README.md");
   std::smatch address;
-  ASSERT_TRUE(std::regex_search(readme, address, std::regex(R"(`\?(\w+=[^`]*)`)"))) << "README shows no address settings";
+  ASSERT_TRUE(std::regex_search(readme, address, std::regex(R"(`\?(seed=[^`]*)`)"))) << "README shows no address settings";
   std::set<std::string> in_readme;
   const std::string query = address[1];
   const std::regex item(R"((\w+)=)");

@@ -30,6 +30,7 @@ var FieldcallPage = (function () {
     hint: null, defaultHint: '',
     status: document.getElementById('status'),
     firstPictureMs: -1,
+    ended: false, lastWords: '',
     holding: false, coach: {asked: '', keys: '', anyKey: false, said: '', account: []}, padShows: null,
   };
 
@@ -373,9 +374,21 @@ var FieldcallPage = (function () {
     };
   }
 
-  // Settings a test may give in the address: ?seed=7&clock=virtual&trace=trace.tsv.
+  // Settings a test may give in the address: ?seed=7&clock=virtual&trace=trace.tsv. The trace
+  // and the play log are plain names of files in a folder of their own, in memory only.
   var SETTINGS = {seed: 'FIELDCALL_SEED', clock: 'FIELDCALL_CLOCK', trace: 'FIELDCALL_TRACE',
                   playlog: 'FIELDCALL_PLAYLOG'};
+  var OUTPUTS = {trace: true, playlog: true};
+  var OUT = '/out';
+
+  // A name from the address is never a path: a link could otherwise have the page write its
+  // trace over the saved game or the league in the player's folder.
+  function setting(name, value) {
+    if (!OUTPUTS[name]) return value;
+    if (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(value)) return OUT + '/' + value;
+    console.warn('FIELDCALL: ?' + name + '= takes a plain file name (letters, digits, . _ -), not "' + value + '": left out');
+    return null;
+  }
 
   // One tab at a time owns the play folder: two tabs playing at once would overwrite each
   // other's GAME.DAT and saved game. A second tab says so and starts when the first is closed. (A reload also waits a moment here, for
@@ -453,8 +466,10 @@ var FieldcallPage = (function () {
     if (window.visualViewport) window.visualViewport.addEventListener('resize', placeCard);
     setUpKeys();
     var query = new URLSearchParams(window.location.search);
+    FS.mkdir(OUT);
     for (var name in SETTINGS) {
-      if (query.has(name)) ENV[SETTINGS[name]] = query.get(name);
+      var value = query.has(name) ? setting(name, query.get(name)) : null;
+      if (value !== null) ENV[SETTINGS[name]] = value;
     }
     var getDB = IDBFS.getDB, syncfs = IDBFS.syncfs;
     IDBFS.getDB = function (db, callback) { return getDB(db === DIR ? STORE : db, callback); };
@@ -499,8 +514,7 @@ var FieldcallPage = (function () {
       clearTimeout(timer);
       if (page.waker === finish) page.waker = null;
       done();
-      // The program runs on from here until its next wait; none means it has ended.
-      if (!Asyncify.currData) page.setHint('The match is over: reload the page to play again.');
+      page.woke();
     }
     if (wakeOnKey) {
       if (page.keys.length > 0) return finish();
@@ -512,6 +526,31 @@ var FieldcallPage = (function () {
     } else {
       timer = setTimeout(finish, ms);
     }
+  };
+
+  // The program runs on after a wait until its next one; none means it has ended: with the
+  // line it ended on, if it ended on one, else as a match ends.
+  page.woke = function () {
+    if (Asyncify.currData || page.ended) return;
+    page.ended = true;
+    var words = page.lastWords;
+    if (!words) return page.setHint('The match is over: reload the page to play again.');
+    // A sentence of the program's line, without the program's name before it.
+    words = words.replace(/^(fieldcall|title|teamsetup|game): /, '');
+    var line = words.charAt(0).toUpperCase() + words.slice(1) + (/[.!?]$/.test(words) ? '' : '.');
+    if (page.firstPictureMs < 0) {
+      say(line);
+      page.status.className = 'failed';
+      page.status.setAttribute('role', 'alert');
+    }
+    page.setHint(line + ' Reload the page to play again.');
+  };
+
+  // What the program writes to its error stream: the line a program ends on ("room CODE" is
+  // online play's news, not an end).
+  Module['printErr'] = function (text) {
+    console.warn(text);
+    if (!/^room /.test(text)) page.lastWords = text;
   };
 
   page.present = function (heap, shown, hidden) {
@@ -616,6 +655,9 @@ var FieldcallPage = (function () {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () { FieldcallPage.setUp(); });
+// A program that ends before its first wait ends here.
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function () { FieldcallPage.woke(); });
 Module['onRuntimeInitialized'] = function () {
   FieldcallPage.setBlinkHalfPeriod(Module['_fieldcall_blink_half_period_ms']());
   FieldcallPage.placeCard = function (x, y, w, h, cw, ch) {
@@ -642,6 +684,10 @@ window['fieldcall'] = {
   },
   'hasCard': function () { return FieldcallPage.card !== null; },
   'cardShown': function () { return FieldcallPage.cardShown; },
+  // The room of an online match this page made: {code, link} (null: none).
+  'room': function () { return FieldcallPage.room || null; },
+  // True once the program has ended.
+  'ended': function () { return FieldcallPage.ended; },
   'hint': function () { return FieldcallPage.hint ? FieldcallPage.hint.textContent : ''; },
   // The coach's last view: asked, keys, anyKey, said, account.
   'coach': function () { return FieldcallPage.coach; },

@@ -27,6 +27,7 @@ mergeInto(LibraryManager.library, {
   fieldcall_set_card: function (rgba, w, h) { FieldcallPage.setCard(HEAPU8, rgba, w, h); },
   fieldcall_hint: function (text) { FieldcallPage.setHint(text ? UTF8ToString(text) : null); },
   fieldcall_hint_brief: function (text) { FieldcallPage.setHint(UTF8ToString(text), 5000); },
+  fieldcall_room: function (code, line) { FieldcallPage.showRoom(UTF8ToString(code), UTF8ToString(line)); },
   fieldcall_holding: function (on) { FieldcallPage.setHolding(on !== 0); },
   fieldcall_coach: function (asked, keys, anyKey, said, account) {
     FieldcallPage.setCoach(UTF8ToString(asked), UTF8ToString(keys), anyKey !== 0, UTF8ToString(said),

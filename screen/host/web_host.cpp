@@ -48,6 +48,9 @@ void fieldcall_set_card(const std::uint8_t* rgba, int width, int height);
 void fieldcall_hint(const char* text);  // null: the page's own hint
 void fieldcall_hint_brief(const char* text);  // the page's own hint again after a few seconds
 void fieldcall_holding(int on);  // a program holds its last picture until a key comes
+// The room of a match on two machines: its code ("" none) and the line of how to join it; the
+// page makes the link to send of the code.
+void fieldcall_room(const char* code, const char* line);
 // The coach: what is asked, the keys it takes (the page's touch keys), whether any key goes
 // on, what happened ("" when nothing new), and the last plays, oldest first, a line each.
 void fieldcall_coach(const char* asked, const char* keys, int any_key, const char* said, const char* account);
@@ -89,6 +92,9 @@ class WebHost final : public Host {
   // painted as the window paints it; hints and questions in the page's hint line.
   void SetPlayCard(const std::vector<AsideLine>& lines) override;
   void ShowHint(const std::string& text) override { fieldcall_hint_brief(text.c_str()); }
+  void ShowRoom(const std::string& code, const std::string& line) override {
+    fieldcall_room(code.c_str(), line.c_str());
+  }
   void ShowQuestion(const std::string& text) override { fieldcall_hint(text.empty() ? nullptr : text.c_str()); }
   // The coach as text under or beside the canvas, and the touch keys from its keys.
   bool ShowsCoach() const override { return true; }

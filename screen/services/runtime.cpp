@@ -238,12 +238,19 @@ namespace {
 
 RunPoint PointOf(const Runtime& r) { return RunPoint{r.program_number - r.feed_base, r.calls}; }
 
-// While the run waits on the other machine: the picture kept current, the window's events taken,
-// and an idle wait for news (a real wait; the virtual clock does not move).
-void IdleForFeed(Runtime& r) {
+// While the run waits on the other machine, or on this player's key: the picture kept current,
+// the window's events taken, and an idle wait for news. Waiting for the other machine is a real
+// wait (the virtual clock does not move); a wait for this player's key is the host's, woken by
+// his key, as a key is waited for without a feed (the other's news is taken between naps).
+void IdleForFeed(Runtime& r, bool mine) {
   std::string stop = r.feed->Stopped();
   if (!stop.empty()) Fatal(stop);
   PresentIfChanged();
+  if (mine && r.host->HasLiveKeyboard()) {
+    r.host->WaitUntil(Now() + (r.settings.virtual_clock ? 1.0 : 0.05), true);
+    r.feed->Wait(0);
+    return;
+  }
   if (r.host->HasLiveKeyboard() && !r.settings.virtual_clock) r.host->WaitUntil(Now() + 0.01, true);
   r.feed->Wait(0.02);
 }
@@ -290,7 +297,7 @@ void ServeFeed(Runtime& r) {
       r.unannounced = false;
     }
     if (!r.feed->Holding()) break;
-    IdleForFeed(r);
+    IdleForFeed(r, false);
     PollLive(r);
   }
   ServePending(r);
@@ -347,10 +354,15 @@ namespace {
 char NextCharFromFeed(Runtime& r) {
   for (;;) {
     CheckPointServing(r, Runtime::Check::Wait);
-    if (std::optional<char> c = r.feed->Char(PointOf(r), [&r](bool must) { return LocalChar(r, must); })) {
+    bool mine = false;  // the feed asked for this player's key (his question, or his call
+                        // typed while the other's is sealed) and none had come
+    if (std::optional<char> c = r.feed->Char(PointOf(r), [&r, &mine](bool must) {
+          mine = true;
+          return LocalChar(r, must);
+        })) {
       return Delivered(*c);
     }
-    IdleForFeed(r);
+    IdleForFeed(r, mine);
   }
 }
 

@@ -46,7 +46,7 @@ async function main() {
   try {
     const page = await browser.newPage();
     page.on('pageerror', (e) => console.log('  page error: ' + e.message));
-    await page.goto(`http://127.0.0.1:${server.address().port}/?replay=${NAME}&clock=virtual&playlog=/replay/playlog.jsonl`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/?replay=${NAME}&clock=virtual&playlog=playlog.jsonl`);
     const read = (name) => page.evaluate((n) => {
       try {
         return Array.from(window.fieldcall.files().readFile(n)).map((b) => String.fromCharCode(b)).join('');
@@ -61,12 +61,12 @@ async function main() {
     while (still < 3) {
       if (Date.now() - start > 90000) throw new Error('the replay does not reach its end');
       await new Promise((r) => setTimeout(r, 1000));
-      const now = await read('/replay/playlog.jsonl');
+      const now = await read('/out/playlog.jsonl');
       const waiting = await page.evaluate(() => window.fieldcall && window.fieldcall.awaitingKey());
       still = waiting && now !== null && now === last ? still + 1 : 0;
       last = now;
     }
-    const pageLog = await read('/replay/playlog.jsonl');
+    const pageLog = await read('/out/playlog.jsonl');
     const pageSaved = await read('/replay/GAM17.STS');
     const same = (a, b) => a !== null && Buffer.from(a, 'latin1').equals(b);
     const checks = [[same(pageLog, log), 'the page replays the recording to the same play log'],

@@ -244,6 +244,7 @@ async function boxes(page) {
     };
     const v = window.visualViewport;
     return {picture: box('screen'), coach: box('coach'), keys: box('keys'), hint: box('hint'), manual: box('manual'),
+            friend: box('friend'),
             vw: v ? v.width : innerWidth, vh: v ? v.height : innerHeight,
             beside: document.documentElement.classList.contains('beside')};
   });
@@ -270,6 +271,9 @@ function layoutFault(b) {
   const p = b.picture;
   if (!near(p.w * 3, p.h * 4, 4)) return 'the picture is not 4:3';
   if (!b.manual || b.manual.x + b.manual.w > b.vw + 0.5 || b.manual.w < 10) return 'the Manual link is cut off';
+  if (!b.friend || b.friend.x + b.friend.w > b.vw + 0.5 || b.friend.x < b.manual.x + b.manual.w) {
+    return 'the Play a friend button is cut off';
+  }
   const top = Math.min(...parts.map((k) => b[k].y)), bottom = Math.max(...parts.map((k) => b[k].y + b[k].h));
   if (!near(top, b.vh - bottom, 2)) return 'not centred top to bottom';
   // As large as it can be: as wide as the room across, or the parts fill the height.
@@ -306,7 +310,7 @@ async function endsWithTrace(page) {
     if (await page.evaluate(() => window.fieldcall.awaitingKey())) await page.keyboard.press('N');
     await sleep(20);
   }
-  return readFile(page, 'trace.tsv');
+  return readFile(page, '/out/trace.tsv');
 }
 
 const SETUP_KEYS = '11\r31\rYN';
@@ -659,10 +663,10 @@ async function phone(browser, base) {
       await tap(page, coach.keys[0]);  // the kick-off choice, fourth down, a penalty: the first key
     }
   }
-  await waitFor(page, () => window.fieldcall.files().readdir('.').includes('playlog.jsonl') &&
-                            window.fieldcall.files().readFile('playlog.jsonl', {encoding: 'utf8'}).split('\n').filter((l) => l.includes('"scrimmage"')).length >= 3,
+  await waitFor(page, () => window.fieldcall.files().readdir('/out').includes('playlog.jsonl') &&
+                            window.fieldcall.files().readFile('/out/playlog.jsonl', {encoding: 'utf8'}).split('\n').filter((l) => l.includes('"scrimmage"')).length >= 3,
                 'three plays in the play log');
-  const booked = String(await readFile(page, 'playlog.jsonl')).split('\n').filter((l) => l).map((l) => JSON.parse(l))
+  const booked = String(await readFile(page, '/out/playlog.jsonl')).split('\n').filter((l) => l).map((l) => JSON.parse(l))
     .filter((p) => p.action === 'scrimmage').map((p) => (p.snap.Possession === 2 ? p.snap.OffensePlay : p.snap.DefensePlay));
   check(JSON.stringify(booked.slice(0, 3)) === JSON.stringify(calls), 'three downs called by taps alone, as the play log books them',
         `tapped ${calls.join(' ')}, booked ${booked.join(' ')}`);
@@ -876,7 +880,7 @@ async function main() {
       const seconds = (Date.now() - started) / 1000;
       const trace = await endsWithTrace(page);
       const saved = await readFile(page, 'GAM17.STS');
-      const playlog = await readFile(page, 'playlog.jsonl');
+      const playlog = await readFile(page, '/out/playlog.jsonl');
       console.log(`     the match took ${seconds.toFixed(1)} s in the page (virtual clock)`);
       const native = headless('fieldcall', {keys: '11{Enter}31{Enter}YN' + gameKeys, seed: SEED});
       check(native.status === 0, 'the headless match ends normally', native.stderr);
@@ -915,7 +919,16 @@ async function main() {
       const url = `${base}?seed=${SEED}&clock=virtual&trace=trace.tsv`;
       const page = await open(browser2, url);
       const kept = await saveWithF9(page);
-      await page.reload();
+      // A link whose trace and play log name the saved game: the program starts, and the saved
+      // game stays as it was.
+      await page.goto(`${base}?seed=${SEED}&trace=../play/GAM17.STS&playlog=%2Fplay%2FGAM17.STS`);
+      await awaitingKey(page);
+      await sleep(300);
+      const untouched = await readFile(page, 'GAM17.STS');
+      check(untouched !== null && untouched.equals(kept) &&
+            (await page.evaluate(() => window.fieldcall.files().readdir('/out').length)) === 2,
+            'a trace or play log named by a path in the address writes nothing');
+      await page.goto(url);
       await awaitingKey(page);
       const reloaded = await readFile(page, 'GAM17.STS');
       check(reloaded !== null && reloaded.equals(kept), 'GAM17.STS survives the reload');
