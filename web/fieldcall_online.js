@@ -50,6 +50,28 @@
     FieldcallPage.room = {code: code, link: link};
   };
 
+  // The match over (or ended early): its recording, ONLINE.REC of the play folder, offered to
+  // keep, to watch again with Replay or `fieldcall --replay`.
+  FieldcallPage.onEnd = function () {
+    var box = document.getElementById('room');
+    if (!relay || !box) return;
+    var bytes;
+    try {
+      bytes = FS.readFile('/play/ONLINE.REC');
+    } catch (e) {
+      return;
+    }
+    var a = document.createElement('a');
+    a.className = 'kept';
+    a.id = 'room-recording';
+    a.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    a.download = 'fieldcall-' + (FieldcallPage.room ? FieldcallPage.room.code : query.get('room') || 'online') + '.rec';
+    a.textContent = 'Keep the recording of the match';
+    document.getElementById('room-invite').hidden = true;  // the room is gone
+    box.hidden = false;
+    box.appendChild(a);
+  };
+
   function copy(text, button) {
     function said(words) {
       button.textContent = words;

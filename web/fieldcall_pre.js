@@ -30,7 +30,7 @@ var FieldcallPage = (function () {
     hint: null, defaultHint: '',
     status: document.getElementById('status'),
     firstPictureMs: -1,
-    ended: false, lastWords: '',
+    ended: false, lastWords: '', onEnd: null,
     holding: false, coach: {asked: '', keys: '', anyKey: false, said: '', account: []}, padShows: null,
   };
 
@@ -533,6 +533,7 @@ var FieldcallPage = (function () {
   page.woke = function () {
     if (Asyncify.currData || page.ended) return;
     page.ended = true;
+    if (page.onEnd) page.onEnd();
     var words = page.lastWords;
     if (!words) return page.setHint('The match is over: reload the page to play again.');
     // A sentence of the program's line, without the program's name before it.

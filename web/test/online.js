@@ -166,9 +166,17 @@ async function main() {
     check(pageLog !== null && nativeLog.length > 0 && pageLog.equals(nativeLog), 'both have the same play log');
     const pageSaved = await readFile(page, 'GAM17.STS');
     check(pageSaved !== null && pageSaved.equals(fs.readFileSync(path.join(native, 'GAM17.STS'))), 'and the same saved game');
-    // The page's recording of the match, played again natively: the same match.
+    // The page's recording of the match, offered to keep, and played again natively: the
+    // same match.
     const recorded = await readFile(page, 'ONLINE.REC');
-    check(recorded !== null, 'the page keeps a recording of the match');
+    const offered = await page.evaluate(async () => {
+      const a = document.getElementById('room-recording');
+      if (!a || a.closest('[hidden]')) return null;
+      return {name: a.download, bytes: Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))};
+    });
+    check(recorded !== null && offered !== null && /^fieldcall-[a-z2-9]{16}\.rec$/.test(offered.name) &&
+          Buffer.from(offered.bytes).equals(recorded), 'the page offers to keep the recording of the match',
+          offered && offered.name);
     if (recorded !== null) {
       fs.writeFileSync(path.join(TEMP, 'page.rec'), recorded);
       const again = start(['fieldcall', '--replay', path.join(TEMP, 'page.rec'), '--data', path.join(TEMP, 'again')],
@@ -177,6 +185,26 @@ async function main() {
       check(replayed === 0 && fs.readFileSync(path.join(TEMP, 'again.log')).equals(nativeLog) &&
             fs.readFileSync(path.join(TEMP, 'again', 'GAM17.STS')).equals(pageSaved),
             'which replays natively to the same play log and saved game', again.err);
+    }
+    // Replay: the recording opened from this computer plays the same match in the page.
+    if (recorded !== null) {
+      fs.writeFileSync(path.join(TEMP, 'kept.rec'), recorded);
+      const chooser = page.waitForFileChooser();
+      await page.click('#replay-button');
+      await Promise.all([page.waitForNavigation(), (await chooser).accept([path.join(TEMP, 'kept.rec')])]);
+      const asked = new URL(page.url());
+      let log = null;
+      for (let t = Date.now(); Date.now() - t < 60000; await sleep(200)) {
+        log = await readFile(page, '/out/playlog.jsonl');
+        if (log !== null && log.equals(nativeLog)) break;
+        // A picture held until a key (between the programs) is the watcher's to let go.
+        if (await page.evaluate(() => window.fieldcall && window.fieldcall.holding())) await page.keyboard.press('Enter');
+      }
+      if (process.env.KEEP) await page.screenshot({path: path.join(TEMP, 'replayed.png')});
+      check(asked.searchParams.get('replayfile') === 'kept.rec' && log !== null && log.equals(nativeLog),
+            'Replay opens the kept recording and plays the same match',
+            page.url() + ' ' + (log ? log.length : 'no log') + ' of ' + nativeLog.length + ' bytes of the play log; ' +
+            await page.evaluate(() => document.getElementById('status').textContent + ' | ' + window.fieldcall.hint()));
     }
     await page.close();
 
