@@ -154,8 +154,10 @@ void Session::Asked(const screen::Question& q, const screen::RunPoint& at, std::
   const std::string hash = Digest(digest);
   Send("hash " + std::to_string(++questions_) + " " + hash);
   if (auto stop = hashes_.Mine(questions_, hash)) Fault(*stop);
-  // Both machines save before every snap, at the same point: no message is needed for it.
-  if (q.kind == screen::Question::Kind::DefenceCall || q.kind == screen::Question::Kind::OffenceCall) {
+  // Both machines save before every snap, at the same point: no message is needed for it. The
+  // kick-off choice of a new match asks for the save before its first snap.
+  if (q.kind == screen::Question::Kind::DefenceCall || q.kind == screen::Question::Kind::OffenceCall ||
+      q.kind == screen::Question::Kind::KickOff) {
     Place(Placed{at, 0, 0, 9});
   }
 }

@@ -71,6 +71,20 @@ TEST_F(ThroughTheRelay, AKilledPlayerEndsTheOtherWithOneLineAndTheRelayGoesOn) {
   // No snap could pass without the joiner's call: the save is still the one the match continued.
   EXPECT_EQ(Read("a/GAM17.STS"), saved);
 
+  // A new match left at its first call is saved where it stood: one player continues it alone.
+  auto e = Player("e", "11{Enter}31{Enter}YNPNHV20", "", {{"FIELDCALL_SEED", "1"}});
+  const std::string fresh = Room("e");
+  ASSERT_FALSE(fresh.empty()) << Read("e.err");
+  auto f = Player("f", "{wait 600}20", fresh, {{"FIELDCALL_CLOCK", "real"}});
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(e->Wait(0ms), -1) << "the creator must be waiting for the joiner: " << Read("e.err");
+  f->Kill();
+  EXPECT_EQ(e->Wait(10s), 1);
+  ASSERT_FALSE(Read("e/GAM17.STS").empty()) << Read("e.err");
+  Child alone(bin_ / "fieldcall", {"--data", (dir_ / "e").string()},
+              {{"FIELDCALL_KEYS", "11{Enter}31{Enter}YNCYxxxxxxxxxx"}}, dir_ / "alone.err");
+  EXPECT_EQ(alone.Wait(60s), 0) << Read("alone.err");
+
   auto c = Player("c", "11{Enter}31{Enter}YNPNxH202020{F1}xxxx", "", {{"FIELDCALL_SEED", "5"}});
   const std::string next = Room("c");
   ASSERT_FALSE(next.empty()) << Read("c.err");
