@@ -290,6 +290,36 @@ async function main() {
     check(kept !== null && kept.length > 0, 'and the page keeps its saved game');
     await left.close();
 
+    // The relay itself gone mid-match (its process killed): the page says the connection was
+    // lost, in a player's words.
+    const relay2 = start(['fieldcall-relay', '--listen', '127.0.0.1:0'], {}, TEMP);
+    let port2 = null;
+    for (let t = Date.now(); !port2 && Date.now() - t < 5000; await sleep(10)) {
+      const m = /listening on 127\.0\.0\.1:([0-9]+)/.exec(relay2.err);
+      if (m) port2 = m[1];
+    }
+    const RELAY2 = `ws://127.0.0.1:${port2}`;
+    const cut = await browser.newPage();
+    await cut.goto(`${base}?online=${encodeURIComponent(RELAY2)}&seed=2&clock=virtual`);
+    let code2 = null;
+    for (let t = Date.now(); !code2 && Date.now() - t < 30000; await sleep(20)) {
+      code2 = await cut.evaluate(() => window.fieldcall && window.fieldcall.room() && window.fieldcall.room().code);
+    }
+    start(['fieldcall', '--data', player('cut'), '--online', RELAY2, '--room', code2],
+          {FIELDCALL_KEYS: '{wait 600}20', FIELDCALL_CLOCK: 'real'}, TEMP);
+    await within(type(cut, '\r11\r31\rYN\rPNHV20', false), 60000, 'the page\'s first call');
+    await sleep(1000);
+    relay2.kill('SIGKILL');
+    for (let t = Date.now(); Date.now() - t < 10000; await sleep(50)) {
+      if (await cut.evaluate(() => window.fieldcall.holding() || window.fieldcall.ended())) break;
+    }
+    if (await cut.evaluate(() => window.fieldcall.holding())) await cut.keyboard.press('Enter');
+    await sleep(300);
+    const cutHint = await cut.evaluate(() => window.fieldcall.hint());
+    check(cutHint === 'The connection to the relay was lost. Reload the page to play again.',
+          'a relay gone mid-match is said on the page in one line', cutHint);
+    await cut.close();
+
     // A club that is neither: the page says what is wrong, not the last line of a usage text.
     const wrong = await browser.newPage();
     await wrong.goto(`${base}?online=${encodeURIComponent(RELAY)}&side=left`);
