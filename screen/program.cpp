@@ -45,7 +45,7 @@ struct Process {
 };
 
 // The coach's view: the program waits for any key (asked: the words for it).
-void CoachWaits(detail::Runtime& r, const std::string& asked);
+void CoachWaits(detail::Runtime& r, const std::string& asked, bool any_key = true);
 
 // Opens FIELDCALL_COACH for the program starting (a later program appends to the same file).
 void OpenCoachFile(Process& p, const std::string& path) {
@@ -436,33 +436,39 @@ void CoachAsks(const std::string& asked_here, const std::string& keys, std::vect
   CoachView& v = *r.coach;
   const bool new_text = v.asked != asked;
   v.asked = asked;
-  v.keys = keys;
+  // The other player's question takes none of this player's keys (the touch keys show none),
+  // but for his own call, typed while the other's is sealed: the same digits.
+  const bool theirs = asked != asked_here;
+  const bool typed_ahead = r.question.kind == Question::Kind::DefenceCall && r.question.next_calls;
+  v.keys = theirs && !typed_ahead ? std::string() : keys;
   v.any_key = false;
   // The codes of the other player's question are not this player's to type (not even the call
   // he types ahead, which is of the other list).
-  if (asked != asked_here) codes.clear();
+  if (theirs) codes.clear();
   v.codes = std::move(codes);
   CoachChanged(r, new_text ? asked : "");
 }
 
 namespace {
 
-void CoachWaits(detail::Runtime& r, const std::string& asked) {
+// any_key: the key is this player's to press (not the other player's, on his machine).
+void CoachWaits(detail::Runtime& r, const std::string& asked, bool any_key) {
   if (r.coach == nullptr) return;
   CoachView& v = *r.coach;
-  const bool new_text = v.asked != asked || !v.any_key;
+  const bool new_text = v.asked != asked || v.any_key != any_key;
   v.asked = asked;
   v.keys.clear();
-  v.any_key = true;
+  v.any_key = any_key;
   v.codes.clear();
   CoachChanged(r, new_text ? asked : "");
 }
 
 }  // namespace
 
-void CoachWaitsForKey(const std::string& asked) {
+void CoachWaitsForKey(const std::string& asked_here) {
   detail::Runtime& r = detail::R();
-  CoachWaits(r, Online(r, asked));
+  const std::string asked = Online(r, asked_here);
+  CoachWaits(r, asked, asked == asked_here);
 }
 
 void CoachAsksNothing() {

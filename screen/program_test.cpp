@@ -441,7 +441,19 @@ TEST(Coach, TheOtherPlayersQuestionIsShownAsHisToWaitFor) {
     EXPECT_EQ(run.status, kStatusOk);
     EXPECT_EQ(run.coach.asked, c.shown);
     EXPECT_TRUE(run.coach.codes.empty());
+    // No touch key is the other player's; the call typed ahead takes the digits.
+    EXPECT_EQ(run.coach.keys, c.kind == K::DefenceCall && c.next_calls ? "0123456789" : "");
   }
+  // Nor is the key that lets the other player's statistics go.
+  Settings s;
+  s.feed = &feed;
+  s.keep_picture = true;
+  RunResult go_on = RunProgramHere("game", s, [] {
+    Asking(K::GoOn, 0, false, "BUF", "ATL");
+    CoachWaitsForKey("The statistics after the 1st period: press any key to go on.");
+  });
+  EXPECT_EQ(go_on.coach.asked, "waiting for ATL to go on.");
+  EXPECT_FALSE(go_on.coach.any_key);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
 
   // Each coach names the club whose question the other player answers; the offence's player is
   // told he may type his call while the defence's is sealed, and what became of the keys he typed
-  // ahead; each sees his own call as he types it. Nobody waits for his own club, and
+  // ahead; each sees his own call as he types it; the method of play is told as two machines'.
+  // Nobody waits for his own club, and
   // the save both machines make before every snap is not told as an F9 nobody pressed.
   const struct {
     const std::string& coach;
@@ -90,9 +91,9 @@ TEST_F(TwoMachines, PlayOneMatchWithTheSameLogAndSave) {
         "lists the codes. Typed: 2_"},
        {"waiting for ATL", "waiting for the home club", "F9:", "Saved in GAM17.STS", "Typed: *"}},
       {v.coach,
-       {"waiting for ATL's call, sealed: type your own call now", "Typed ahead: 2_",
-        "Your call 20 is in, sealed until the other's is in too."},
-       {"waiting for BUF", "waiting for the visitor", "F9:", "Saved in GAM17.STS"}},
+       {"Who plays? P you and your friend, each his own club;", "waiting for ATL's call, sealed: type your own call now",
+        "Typed ahead: 2_", "Your call 20 is in, sealed until the other's is in too."},
+       {"waiting for BUF", "waiting for the visitor", "F9:", "Saved in GAM17.STS", "at this keyboard"}},
   };
   for (const auto& c : coaches) {
     for (const std::string& line : c.waits) EXPECT_NE(c.coach.find("\t" + line), std::string::npos) << line << "\n" << c.coach;

@@ -225,8 +225,12 @@ void Coach::AskNow() {
       screen::CoachWaitsForKey("The statistics after the " + PeriodName(m.Quarter - 1) + ": press any key to go on.");
       break;
     case Ask::Method:
-      screen::CoachAsks("Who plays? C computer against computer, H you play the home club, V you play "
-                        "the visitor, P two people at this keyboard.",
+      // On two machines each club's player is at his own screen: P is both of them.
+      screen::CoachAsks(screen::OnTwoMachines()
+                            ? "Who plays? P you and your friend, each his own club; C the computer plays both; H only "
+                              "the home club's player plays (the computer the visitor), V only the visitor's."
+                            : "Who plays? C computer against computer, H you play the home club, V you play "
+                              "the visitor, P two people at this keyboard.",
                         "CHVP");
       break;
     case Ask::Restart:
