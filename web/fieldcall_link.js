@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
       if (!L.gone) {
         if (e.reason === 'peer left') L.gone = 'the other player left';
         else if (L.state === 0) L.gone = 'cannot reach the relay';
+        else if (e.code === 1006) L.gone = 'the connection to the relay was lost';  // no closing word
         else L.gone = 'the relay closed the connection (' + (e.reason || 'code ' + e.code) + ')';
       }
       L.state = 2;

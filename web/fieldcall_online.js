@@ -104,12 +104,28 @@
       address.focus();
       if (e.detail > 0) friend.blur();
     });
-    document.getElementById('friend-cancel').addEventListener('click', function () { dialog.hidden = true; });
-    // The game reads no key while the dialog is open: its typing is the dialog's.
-    dialog.addEventListener('keydown', function (e) {
+    // Closed from the keyboard, the focus goes back to the button that opened it.
+    function close(byKey) {
+      dialog.hidden = true;
+      if (byKey) friend.focus();
+    }
+    document.getElementById('friend-cancel').addEventListener('click', function (e) { close(e.detail === 0); });
+    // While the dialog is open it has every key, wherever the focus stands (a click on the
+    // shade behind it leaves none in it): the game reads none, Escape closes it, and Tab goes
+    // round the dialog's own fields, never to the page behind.
+    var submit = form.querySelector('button[type=submit]');
+    window.addEventListener('keydown', function (e) {
+      if (dialog.hidden) return;
       e.stopPropagation();
-      if (e.key === 'Escape') dialog.hidden = true;
-    });
+      if (e.key === 'Escape') return close(true);
+      var at = document.activeElement, inside = dialog.contains(at);
+      if (e.key === 'Tab' && (!inside || at === (e.shiftKey ? address : submit))) {
+        e.preventDefault();
+        (e.shiftKey && inside ? submit : address).focus();
+      } else if (!inside) {
+        address.focus();
+      }
+    }, true);
     form.addEventListener('submit', function (e) {
       e.preventDefault();
       var url = address.value.trim();

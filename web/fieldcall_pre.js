@@ -548,10 +548,12 @@ var FieldcallPage = (function () {
   };
 
   // What the program writes to its error stream: the line a program ends on ("room CODE" is
-  // online play's news, not an end).
+  // online play's news, not an end). A usage text follows the line that says what was
+  // wrong; that line stays the last words, not the usage's last.
   Module['printErr'] = function (text) {
     console.warn(text);
-    if (!/^room /.test(text)) page.lastWords = text;
+    if (/^Usage: /.test(text)) page.inUsage = true;
+    if (!/^room /.test(text) && !page.inUsage) page.lastWords = text;
   };
 
   page.present = function (heap, shown, hidden) {

@@ -119,6 +119,34 @@ async function main() {
     // Play a friend: the relay asked for, and the page opens itself again making the room.
     await page.goto(`${base}?seed=1&clock=virtual&playlog=playlog.jsonl`);
     await page.waitForFunction(() => window.fieldcall && window.fieldcall.awaitingKey(), {timeout: 30000});
+    // The dialog from the keyboard alone: Tab goes round its own fields, a key typed after a
+    // click on the shade behind it reaches no game, and Escape closes it, back on the button.
+    const focused = () => page.evaluate(() => {
+      const at = document.activeElement;
+      return {inside: document.getElementById('friend-dialog').contains(at), id: at.id,
+              open: !document.getElementById('friend-dialog').hidden};
+    });
+    const asked = await page.evaluate(() => window.fieldcall.coach().asked);
+    await page.focus('#friend');
+    await page.keyboard.press('Enter');
+    const tabbed = [];
+    for (let i = 0; i < 6; i++) {
+      await page.keyboard.press('Tab');
+      tabbed.push(await focused());
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    tabbed.push(await focused());
+    check(tabbed.every((f) => f.open && f.inside), 'Tab and Shift+Tab stay in the open dialog', JSON.stringify(tabbed));
+    await page.mouse.click(2, 2);
+    await page.keyboard.press('x');
+    await page.keyboard.press('Escape');
+    const closed = await focused();
+    await sleep(300);
+    check(!closed.open && closed.id === 'friend' && await page.evaluate(() => window.fieldcall.coach().asked) === asked &&
+          await page.evaluate(() => window.fieldcall.awaitingKey()),
+          'keys after a click beside the dialog are the dialog\'s, and Escape closes it', JSON.stringify(closed));
     await page.click('#friend');
     await page.click('#friend-relay', {clickCount: 3});
     await page.keyboard.type(RELAY);
@@ -261,6 +289,46 @@ async function main() {
     const kept = await readFile(left, 'GAM17.STS');
     check(kept !== null && kept.length > 0, 'and the page keeps its saved game');
     await left.close();
+
+    // The relay itself gone mid-match (its process killed): the page says the connection was
+    // lost, in a player's words.
+    const relay2 = start(['fieldcall-relay', '--listen', '127.0.0.1:0'], {}, TEMP);
+    let port2 = null;
+    for (let t = Date.now(); !port2 && Date.now() - t < 5000; await sleep(10)) {
+      const m = /listening on 127\.0\.0\.1:([0-9]+)/.exec(relay2.err);
+      if (m) port2 = m[1];
+    }
+    const RELAY2 = `ws://127.0.0.1:${port2}`;
+    const cut = await browser.newPage();
+    await cut.goto(`${base}?online=${encodeURIComponent(RELAY2)}&seed=2&clock=virtual`);
+    let code2 = null;
+    for (let t = Date.now(); !code2 && Date.now() - t < 30000; await sleep(20)) {
+      code2 = await cut.evaluate(() => window.fieldcall && window.fieldcall.room() && window.fieldcall.room().code);
+    }
+    start(['fieldcall', '--data', player('cut'), '--online', RELAY2, '--room', code2],
+          {FIELDCALL_KEYS: '{wait 600}20', FIELDCALL_CLOCK: 'real'}, TEMP);
+    await within(type(cut, '\r11\r31\rYN\rPNHV20', false), 60000, 'the page\'s first call');
+    await sleep(1000);
+    relay2.kill('SIGKILL');
+    for (let t = Date.now(); Date.now() - t < 10000; await sleep(50)) {
+      if (await cut.evaluate(() => window.fieldcall.holding() || window.fieldcall.ended())) break;
+    }
+    if (await cut.evaluate(() => window.fieldcall.holding())) await cut.keyboard.press('Enter');
+    await sleep(300);
+    const cutHint = await cut.evaluate(() => window.fieldcall.hint());
+    check(cutHint === 'The connection to the relay was lost. Reload the page to play again.',
+          'a relay gone mid-match is said on the page in one line', cutHint);
+    await cut.close();
+
+    // A club that is neither: the page says what is wrong, not the last line of a usage text.
+    const wrong = await browser.newPage();
+    await wrong.goto(`${base}?online=${encodeURIComponent(RELAY)}&side=left`);
+    let told = '';
+    for (let t = Date.now(); Date.now() - t < 20000 && !told; await sleep(50)) {
+      told = await wrong.evaluate(() => document.getElementById('status').textContent.replace(/^Loading.*/, ''));
+    }
+    check(told === '--side takes visitor or home.', 'a club that is neither is said on the page in one line', told);
+    await wrong.close();
 
     // A room no one made: said on the page in one line.
     const lost = await browser.newPage();
