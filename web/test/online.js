@@ -258,9 +258,11 @@ async function main() {
           'a page that joins a native player\'s room plays the same match to the end', made.err);
     await joiner.close();
 
-    // The friend's machine killed while the page waits for his call: the page ends within
-    // 10 s, saying so.
-    const left = await browser.newPage();
+    // The friend's machine killed while the page waits for his first call: the page ends
+    // within 10 s, saying so, and keeps the new match saved where it stood (a browser of its
+    // own, whose store holds no earlier save).
+    const fresh = await browser.createBrowserContext();
+    const left = await fresh.newPage();
     await left.goto(`${base}?online=${encodeURIComponent(RELAY)}&seed=2&clock=virtual`);
     let code = null;
     for (let t = Date.now(); !code && Date.now() - t < 30000; await sleep(20)) {
@@ -287,8 +289,9 @@ async function main() {
     check(waiting && stopped && leftHint === 'The other player left. Reload the page to play again.',
           `a friend killed mid-match ends the page in ${after.toFixed(1)} s with one line`, leftHint);
     const kept = await readFile(left, 'GAM17.STS');
-    check(kept !== null && kept.length > 0, 'and the page keeps its saved game');
-    await left.close();
+    check(kept !== null && kept.toString('latin1').startsWith('2,1,"BUF",1,"ATL",'),
+          'and the page keeps the match saved where it stood', kept && kept.toString('latin1').slice(0, 40));
+    await fresh.close();
 
     // The relay itself gone mid-match (its process killed): the page says the connection was
     // lost, in a player's words.
