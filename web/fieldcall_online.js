@@ -139,7 +139,7 @@
       // This page again, making the room: its other settings stay.
       var side = form.querySelector('input[name=side]:checked');
       var again = new URL(window.location.href);
-      ['online', 'room', 'side', 'replay'].forEach(function (name) { again.searchParams.delete(name); });
+      ['online', 'room', 'side', 'replay', 'replayfile'].forEach(function (name) { again.searchParams.delete(name); });
       again.searchParams.set('online', url);
       again.searchParams.set('side', side ? side.value : 'visitor');
       window.location.assign(again.toString());
