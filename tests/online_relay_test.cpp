@@ -54,32 +54,30 @@ TEST_F(ThroughTheRelay, AnErrorOnOneMachineIsToldToTheOther) {
 }
 
 // The joiner is killed while the creator waits for his call: the creator ends within 10 s with
-// one line and the saved game it had; a new pair is then served to the end.
+// one line and the game saved where it stood; a new pair is then served to the end.
 TEST_F(ThroughTheRelay, AKilledPlayerEndsTheOtherWithOneLineAndTheRelayGoesOn) {
+  // The creator (keys: his) makes a room; the joiner's first call is held a long while by the
+  // real clock (he is in the match, not answering) and he is killed there. The room's code.
+  auto left_at_first_call = [this](const std::string& creator, const std::string& keys, const std::string& joiner) {
+    auto a = Player(creator, keys, "", {{"FIELDCALL_SEED", "1"}});
+    const std::string room = Room(creator);
+    EXPECT_FALSE(room.empty()) << Read(creator + ".err");
+    auto b = Player(joiner, "{wait 600}20", room, {{"FIELDCALL_CLOCK", "real"}});
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(a->Wait(0ms), -1) << "the creator must be waiting for the joiner: " << Read(creator + ".err");
+    b->Kill();
+    EXPECT_EQ(a->Wait(10s), 1);
+    return room;
+  };
   SavedGameForBoth();
   const std::string saved = Read("a/GAM17.STS");
-  auto a = Player("a", "11{Enter}31{Enter}YNPY2020202020", "", {{"FIELDCALL_SEED", "1"}});
-  const std::string room = Room("a");
-  ASSERT_FALSE(room.empty()) << Read("a.err");
-  // His first call is held a long while by the real clock: he is in the match, not answering.
-  auto b = Player("b", "{wait 600}20", room, {{"FIELDCALL_CLOCK", "real"}});
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(a->Wait(0ms), -1) << "the creator must be waiting for the joiner: " << Read("a.err");
-  b->Kill();
-  EXPECT_EQ(a->Wait(10s), 1);
+  const std::string room = left_at_first_call("a", "11{Enter}31{Enter}YNPY2020202020", "b");
   EXPECT_EQ(Read("a.err"), "room " + room + "\ngame: the other player left\n");
   // No snap could pass without the joiner's call: the save is still the one the match continued.
   EXPECT_EQ(Read("a/GAM17.STS"), saved);
 
   // A new match left at its first call is saved where it stood: one player continues it alone.
-  auto e = Player("e", "11{Enter}31{Enter}YNPNHV20", "", {{"FIELDCALL_SEED", "1"}});
-  const std::string fresh = Room("e");
-  ASSERT_FALSE(fresh.empty()) << Read("e.err");
-  auto f = Player("f", "{wait 600}20", fresh, {{"FIELDCALL_CLOCK", "real"}});
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(e->Wait(0ms), -1) << "the creator must be waiting for the joiner: " << Read("e.err");
-  f->Kill();
-  EXPECT_EQ(e->Wait(10s), 1);
+  left_at_first_call("e", "11{Enter}31{Enter}YNPNHV20", "f");
   ASSERT_FALSE(Read("e/GAM17.STS").empty()) << Read("e.err");
   Child alone(bin_ / "fieldcall", {"--data", (dir_ / "e").string()},
               {{"FIELDCALL_KEYS", "11{Enter}31{Enter}YNCYxxxxxxxxxx"}}, dir_ / "alone.err");
