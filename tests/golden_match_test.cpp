@@ -21,13 +21,13 @@ using testing_support::MatchesGolden;
 
 struct Recorded {
   int status = -1;
-  std::string trace, playlog, saved, coach;
+  std::string trace, playlog, saved, coach, recording;
 };
 
 // Plays `game` in dir (holding GAME.DAT for the seed's clubs, and `saved` as GAM17.STS when
-// given) with the trace and play log on.
+// given) with the trace and play log on; the coach and the recorder when asked.
 Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool draw, const std::string& saved = "",
-              bool coach = false, bool trace = true) {
+              bool coach = false, bool trace = true, bool record = false) {
   const fs::path bin = testing_support::BinDir();
   fs::create_directories(dir);
   int visitor = 0, home = 0;
@@ -45,9 +45,10 @@ Recorded Play(const fs::path& dir, long long seed, const std::string& keys, bool
   run.draw = draw;
   run.trace = trace;
   run.coach = coach;
+  run.record = record;
   batch::RunResult r = batch::RunMatch(run);
   EXPECT_FALSE(r.timed_out) << "FIELDCALL_SEED=" << seed << " FIELDCALL_KEYS=" << keys;
-  return {r.status, r.Trace(), r.PlayLog(), r.SavedGame(), r.Coach()};
+  return {r.status, r.Trace(), r.PlayLog(), r.SavedGame(), r.Coach(), r.Recording()};
 }
 
 void ExpectGolden(const std::string& key, const Recorded& r) {
@@ -114,13 +115,15 @@ TEST_P(GoldenMatch, WholeMatch) {
   }
 }
 
-// The coach watches and says, and changes nothing: with FIELDCALL_COACH the same match, byte
-// for byte, as the one recorded without it, drawing off and on.
+// The coach and the recorder watch, and change nothing: with FIELDCALL_COACH and
+// FIELDCALL_RECORD the same match, byte for byte, as the one recorded without them, drawing off
+// and on.
 TEST_P(GoldenMatch, SameWithTheCoach) {
   const long long seed = GetParam();
   testing_support::TempDir dir("golden", false);
-  Recorded r = Play(dir / "coach", seed, StartKeys(seed) + X(40), false, "", true);
+  Recorded r = Play(dir / "coach", seed, StartKeys(seed) + X(40), false, "", true, true, true);
   EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.recording.find("{at "), std::string::npos) << "no key recorded";
   ExpectGolden("match/" + Seed(seed), r);
   if (seed <= 6) ExpectGolden("match-drawn/" + Seed(seed), Play(dir / "coach-drawn", seed, StartKeys(seed) + X(40), true, "", true));
   // Without a trace nobody else reads the screen: the coach's reading must not change it either.

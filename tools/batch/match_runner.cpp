@@ -86,6 +86,7 @@ RunResult RunMatch(const RunOptions& run) {
   if (run.playlog) env.push_back("FIELDCALL_PLAYLOG=playlog.jsonl");
   if (run.scratch) env.push_back("FIELDCALL_SCRATCH=on");
   if (run.coach) env.push_back("FIELDCALL_COACH=coach.txt");
+  if (run.record) env.push_back("FIELDCALL_RECORD=match.rec");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -47,6 +47,7 @@ struct RunOptions {
   bool playlog = true;       // write playlog.jsonl
   bool scratch = false;      // FIELDCALL_SCRATCH: saved games not synced to disk
   bool coach = false;        // FIELDCALL_COACH: write coach.txt
+  bool record = false;       // FIELDCALL_RECORD: write match.rec
   double timeout_s = 120;    // wall-clock limit; the run is killed after it
   double kill_after_s = -1;  // >= 0: SIGKILL the run after this many seconds (crash tests)
 };
@@ -62,6 +63,7 @@ struct RunResult {
   std::string Trace() const { return ReadBytes(dir / "trace.txt"); }
   std::string SavedGame() const { return ReadBytes(dir / "GAM17.STS"); }
   std::string Coach() const { return ReadBytes(dir / "coach.txt"); }
+  std::string Recording() const { return ReadBytes(dir / "match.rec"); }
 };
 
 // Runs `game` in run.dir (which must already hold GAME.DAT and, for a restart, GAM17.STS).
